@@ -1,0 +1,159 @@
+#include "config/API_GestionFichierConf.h"
+
+#include "config/Constantes.h"
+#include "config/Variables.h"
+#include "source/BoiteMessage.h"
+#include "source/CodePageAnsi.h"
+#include "source/LibXmlParser.h"
+#include "source/Utils.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <cerrno>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+const QLatin1StringView CleBaseUtilisateurs("VemraAdministratorUsersDataBase");
+const QLatin1StringView CleFichierCSV("IACATextFileDataBase");
+const QLatin1StringView CleDestUtilisateurs("VemraAdministratorUsersDestinationPath");
+const QLatin1StringView CleSourceUtilisateurs("IACAUsersSourcePath");
+const QLatin1StringView CleSourceGroupes("IACAGroupsSourcePath");
+const QLatin1StringView CleDestGroupes("VemraAdministratorGroupsDestinationPath");
+const QLatin1StringView CleParametresTexte("TextDataBaseParams");
+const QLatin1StringView CleSeparateur("Separator");
+const QLatin1StringView CleOrdreChamps("FieldsOrder");
+
+QString TexteCourant(const TXmlParser &scanner)
+{
+    return CodePageAnsi::VersUnicode(scanner.CurContent);
+}
+
+// The setting a path key stands for, or null for any other name.
+QString *ReglageDeCle(const TXmlParser &scanner)
+{
+    const std::pair<QLatin1StringView, QString *> cles[] = {
+        {CleBaseUtilisateurs, &FichierBaseUtilisateurs}, {CleFichierCSV, &FichierSourceCSV},
+        {CleDestUtilisateurs, &CheminDestUtilisateurs},  {CleSourceUtilisateurs, &CheminSourceUtilisateurs},
+        {CleSourceGroupes, &CheminSourceGroupes},        {CleDestGroupes, &CheminDestGroupes}};
+    for (const auto &[cle, reglage] : cles) {
+        if (scanner.EstNom(cle))
+            return reglage;
+    }
+    return nullptr;
+}
+
+// "&", "<" and ">" as their predefined entities; nothing else changes.
+QString Echapper(QString valeur)
+{
+    return valeur.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"));
+}
+
+QStringList LignesConfiguration()
+{
+    const QString racine = QStringLiteral("CONFIGURATION_") + Constantes::NomRacineConfiguration;
+    return {
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
+        QStringLiteral("<%1>").arg(racine),
+        QStringLiteral("<Info>"),
+        BaliseTexte(QStringLiteral("Version"), Constantes::Version),
+        BaliseTexte(QStringLiteral("Copyright"), Echapper(Constantes::Copyright)),
+        QStringLiteral("</Info>"),
+        QString(),
+        QString(),
+        BaliseTexte(CleBaseUtilisateurs, Echapper(FichierBaseUtilisateurs)),
+        BaliseTexte(CleFichierCSV, Echapper(FichierSourceCSV)),
+        BaliseTexte(CleDestUtilisateurs, Echapper(CheminDestUtilisateurs)),
+        BaliseTexte(CleSourceUtilisateurs, Echapper(CheminSourceUtilisateurs)),
+        BaliseTexte(CleSourceGroupes, Echapper(CheminSourceGroupes)),
+        BaliseTexte(CleDestGroupes, Echapper(CheminDestGroupes)),
+        QStringLiteral("<%1>").arg(CleParametresTexte),
+        BaliseEntier(CleSeparateur, IndexSeparateur),
+        BaliseTexte(CleOrdreChamps, Echapper(OrdreChamps)),
+        QStringLiteral("</%1>").arg(CleParametresTexte),
+        QStringLiteral("</%1>").arg(racine),
+    };
+}
+
+// The system's error code of the last failed file operation.
+int DerniereErreurSysteme()
+{
+#ifdef Q_OS_WIN
+    const int code = int(GetLastError());
+#else
+    const int code = errno;
+#endif
+    return code != 0 ? code : EIO;
+}
+
+void SignalerEchecEcriture(int code)
+{
+    const QString codeHexa = QString::number(uint(code), 16).toUpper().rightJustified(8, QLatin1Char('0'));
+    MessageErreur(QStringLiteral("Impossible d'écrire le fichier : \n%1\n%2 (Code : 0x%3)")
+                      .arg(FichierConf, MessageErreurSysteme(code), codeHexa));
+}
+
+} // namespace
+
+void LireParametresBaseTexte(TXmlParser &scanner)
+{
+    while (scanner.Scan()) {
+        if (scanner.CurPartType == TPartType::ptEndTag && scanner.EstNom(CleParametresTexte))
+            return;
+        if (scanner.CurPartType != TPartType::ptContent)
+            continue;
+        if (scanner.EstNom(CleOrdreChamps)) {
+            OrdreChamps = TexteCourant(scanner);
+        } else if (scanner.EstNom(CleSeparateur)) {
+            bool ok = false;
+            const qint32 valeur = TexteCourant(scanner).toInt(&ok);
+            IndexSeparateur = ok ? valeur : 0;
+        }
+    }
+}
+
+void LireConfiguration()
+{
+    if (!QFileInfo(FichierConf).isFile())
+        return;
+    try {
+        TXmlParser scanner;
+        scanner.Normalize = true;
+        scanner.LoadFromFile(FichierConf);
+        while (scanner.Scan()) {
+            if (scanner.CurPartType == TPartType::ptStartTag && scanner.EstNom(CleParametresTexte)) {
+                LireParametresBaseTexte(scanner);
+            } else if (scanner.CurPartType == TPartType::ptContent) {
+                if (QString *reglage = ReglageDeCle(scanner))
+                    *reglage = TexteCourant(scanner);
+            }
+        }
+    } catch (...) {
+        // An unreadable file leaves the settings read so far; nothing is reported.
+    }
+}
+
+void EcrireConfiguration()
+{
+    QByteArray contenu;
+    for (const QString &ligne : LignesConfiguration())
+        contenu += CodePageAnsi::DepuisUnicode(ligne) + "\r\n";
+
+    // Written to a temporary file and renamed over the old one only when complete.
+    QSaveFile fichier(FichierConf);
+    errno = 0;
+    if (!fichier.open(QIODevice::WriteOnly)) {
+        SignalerEchecEcriture(DerniereErreurSysteme());
+        return;
+    }
+    errno = 0;
+    if (fichier.write(contenu) != contenu.size() || !fichier.commit())
+        SignalerEchecEcriture(DerniereErreurSysteme());
+}

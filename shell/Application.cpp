@@ -1,0 +1,32 @@
+#include "shell/Application.h"
+
+#include "source/BoiteMessage.h"
+#include "source/Erreurs.h"
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Tramelo"));
+}
+
+bool TApplication::notify(QObject *receveur, QEvent *evenement)
+{
+    try {
+        return QApplication::notify(receveur, evenement);
+    } catch (...) {
+        AfficherErreurCourante();
+        return false;
+    }
+}
+
+void AfficherErreurCourante()
+{
+    try {
+        throw;
+    } catch (const ErreurTramelo &erreur) {
+        MessageErreur(erreur.Texte());
+    } catch (const std::exception &erreur) {
+        MessageErreur(QString::fromLocal8Bit(erreur.what()));
+    } catch (...) {
+        MessageErreur(QStringLiteral("Erreur inconnue."));
+    }
+}

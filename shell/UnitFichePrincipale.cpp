@@ -1,0 +1,292 @@
+#include "shell/UnitFichePrincipale.h"
+
+#include "accounts/NoeudsArbre.h"
+#include "config/API_GestionFichierConf.h"
+#include "config/Variables.h"
+#include "shell/Application.h"
+#include "shell/BarreProgression.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TFichePrincipale *FichePrincipale = nullptr;
+
+namespace {
+
+QFont PoliceCourier(int pixels)
+{
+    QFont police(QStringLiteral("Courier New"));
+    police.setStyleHint(QFont::Monospace);
+    police.setPixelSize(pixels);
+    return police;
+}
+
+QPlainTextEdit *CreerMemo(const QString &nom, int taillePolice, QWidget *parent)
+{
+    auto *memo = new QPlainTextEdit(parent);
+    memo->setObjectName(nom);
+    memo->setFont(PoliceCourier(taillePolice));
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setReadOnly(false);
+    return memo;
+}
+
+QWidget *CreerPage(const QString &nom, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(nom);
+    return page;
+}
+
+QAction *CreerAction(const QString &nom, const QString &libelle, QObject *parent)
+{
+    auto *action = new QAction(libelle, parent);
+    action->setObjectName(nom);
+    return action;
+}
+
+} // namespace
+
+TFichePrincipale::TFichePrincipale(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FichePrincipale"));
+    CreerComposants();
+    if (!FichePrincipale)
+        FichePrincipale = this;
+    // An error inside the creation step ends its remaining steps and is shown by
+    // the general error handler; the window is still created.
+    try {
+        FormCreate();
+    } catch (...) {
+        AfficherErreurCourante();
+    }
+}
+
+TFichePrincipale::~TFichePrincipale()
+{
+    if (FichePrincipale == this)
+        FichePrincipale = nullptr;
+}
+
+void TFichePrincipale::CreerComposants()
+{
+    QFont police(QStringLiteral("Tahoma"));
+    police.setPointSize(8);
+    setFont(police);
+
+    auto *centre = new QWidget(this);
+    auto *disposition = new QVBoxLayout(centre);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->setSpacing(0);
+
+    OngletsGeneral = new QTabWidget(centre);
+    OngletsGeneral->setObjectName(QStringLiteral("OngletsGeneral"));
+    disposition->addWidget(OngletsGeneral, 1);
+
+    ProgressBar = new TBarreProgression(centre);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setFixedHeight(18);
+    ProgressBar->setValue(0);
+    disposition->addWidget(ProgressBar);
+    setCentralWidget(centre);
+
+    CreerPageBaseUtilisateurs();
+    CreerPageFichierCSV();
+    OngletConfiguration = CreerPage(QStringLiteral("OngletConfiguration"), OngletsGeneral);
+    OngletsGeneral->addTab(OngletConfiguration, QStringLiteral("Configuration"));
+    // The stored layout opens on the settings page; FormCreate shows the tree page.
+    OngletsGeneral->setCurrentWidget(OngletConfiguration);
+
+    CreerMenus();
+    CreerMenuContextuel();
+
+    resize(752, 544 + menuBar()->sizeHint().height());
+    if (const QScreen *ecran = QApplication::primaryScreen())
+        move(ecran->availableGeometry().center() - rect().center());
+}
+
+void TFichePrincipale::CreerPageBaseUtilisateurs()
+{
+    OngletBaseDesUtilisateurs = CreerPage(QStringLiteral("OngletBaseDesUtilisateurs"), OngletsGeneral);
+    auto *disposition = new QHBoxLayout(OngletBaseDesUtilisateurs);
+    disposition->setContentsMargins(0, 0, 0, 0);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, OngletBaseDesUtilisateurs);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    disposition->addWidget(Splitter1);
+
+    Arbre = new QTreeWidget(Splitter1);
+    Arbre->setObjectName(QStringLiteral("Arbre"));
+    Arbre->setHeaderHidden(true);
+    Arbre->setColumnCount(1);
+    Arbre->setIndentation(19);
+    Arbre->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Arbre->setStyleSheet(QStringLiteral("QTreeWidget#Arbre { background-color: rgb(183, 209, 236); }"));
+    Arbre->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A right click opens the context menu without changing the selection.
+    Arbre->viewport()->installEventFilter(this);
+
+    OngletsBilan = new QTabWidget(Splitter1);
+    OngletsBilan->setObjectName(QStringLiteral("OngletsBilan"));
+    OngletJournal = CreerPage(QStringLiteral("OngletJournal"), OngletsBilan);
+    auto *dispositionJournal = new QVBoxLayout(OngletJournal);
+    dispositionJournal->setContentsMargins(0, 0, 0, 0);
+    MJournal = CreerMemo(QStringLiteral("MJournal"), 13, OngletJournal);
+    // Selected text white on navy.
+    QPalette palette = MJournal->palette();
+    palette.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0x80));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    MJournal->setPalette(palette);
+    dispositionJournal->addWidget(MJournal);
+    OngletsBilan->addTab(OngletJournal, QStringLiteral("Journal"));
+
+    Splitter1->addWidget(Arbre);
+    Splitter1->addWidget(OngletsBilan);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({240, 512});
+
+    OngletsGeneral->addTab(OngletBaseDesUtilisateurs, QStringLiteral("Base des utilisateurs de Vemra Administrator "));
+}
+
+void TFichePrincipale::CreerPageFichierCSV()
+{
+    OngletFichierCSV = CreerPage(QStringLiteral("OngletFichierCSV"), OngletsGeneral);
+    auto *disposition = new QVBoxLayout(OngletFichierCSV);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    MCSV = CreerMemo(QStringLiteral("MCSV"), 11, OngletFichierCSV);
+    disposition->addWidget(MCSV);
+    OngletsGeneral->addTab(OngletFichierCSV, QStringLiteral("Export IACA (fichier texte tabulé CSV)"));
+}
+
+void TFichePrincipale::CreerMenus()
+{
+    AdvMainMenu1 = menuBar();
+    AdvMainMenu1->setObjectName(QStringLiteral("AdvMainMenu1"));
+
+    Gnral1 = AdvMainMenu1->addMenu(QStringLiteral("Général"));
+    Gnral1->setObjectName(QStringLiteral("Gnral1"));
+    RechargerlabasedeVemraAdministrator1 =
+        CreerAction(QStringLiteral("RechargerlabasedeVemraAdministrator1"), QStringLiteral("Recharger les bases "), this);
+    N1 = CreerAction(QStringLiteral("N1"), QString(), this);
+    N1->setSeparator(true);
+    Quitter1 = CreerAction(QStringLiteral("Quitter1"), QStringLiteral("&Quitter"), this);
+    Gnral1->addActions({RechargerlabasedeVemraAdministrator1, N1, Quitter1});
+
+    Aide1 = AdvMainMenu1->addMenu(QStringLiteral("Aide"));
+    Aide1->setObjectName(QStringLiteral("Aide1"));
+    Aproposde1 = CreerAction(QStringLiteral("Aproposde1"), QStringLiteral("A propos de ..."), this);
+    Aide1->addAction(Aproposde1);
+
+    connect(RechargerlabasedeVemraAdministrator1, &QAction::triggered, this,
+            &TFichePrincipale::RechargerlabasedeVemraAdministrator1Click);
+    connect(Quitter1, &QAction::triggered, this, &TFichePrincipale::Quitter1Click);
+}
+
+void TFichePrincipale::CreerMenuContextuel()
+{
+    PopupArbre = new QMenu(this);
+    PopupArbre->setObjectName(QStringLiteral("PopupArbre"));
+    PopupCopier = CreerAction(QStringLiteral("PopupCopier"), QStringLiteral("&Copier les données des utilisateurs"), this);
+    Cliquerdroitsurungroupeprimaire1 = CreerAction(QStringLiteral("Cliquerdroitsurungroupeprimaire1"),
+                                                   QStringLiteral("Cliquer droit sur un groupe primaire ou secondaire ..."), this);
+    Copierlesdonnesdesgroupessecondaires1 = CreerAction(QStringLiteral("Copierlesdonnesdesgroupessecondaires1"),
+                                                        QStringLiteral("Copier les données des groupes secondaires"), this);
+    PopupArbre->addActions({PopupCopier, Cliquerdroitsurungroupeprimaire1, Copierlesdonnesdesgroupessecondaires1});
+
+    connect(PopupArbre, &QMenu::aboutToShow, this, &TFichePrincipale::PopupArbrePopup);
+    connect(Cliquerdroitsurungroupeprimaire1, &QAction::triggered, this,
+            &TFichePrincipale::Cliquerdroitsurungroupeprimaire1Click);
+    connect(Arbre, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { PopupArbre->popup(Arbre->viewport()->mapToGlobal(position)); });
+}
+
+bool TFichePrincipale::eventFilter(QObject *objet, QEvent *evenement)
+{
+    if (objet == Arbre->viewport() &&
+        (evenement->type() == QEvent::MouseButtonPress || evenement->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent *>(evenement)->button() == Qt::RightButton)
+        return true;
+    return QMainWindow::eventFilter(objet, evenement);
+}
+
+void TFichePrincipale::FormCreate()
+{
+    // 1. The journal styler is created and attached to MJournal here.
+
+    // 2.
+    MJournal->clear();
+
+    // 3. The splash's information line is set here.
+
+    // 4.
+    MCSV->clear();
+
+    // 5. The tree's root, kept for the whole run.
+    NoeudRacine = new QTreeWidgetItem(QStringList{QStringLiteral("Utilisateurs")});
+    Arbre->insertTopLevelItem(0, NoeudRacine);
+
+    // 6. The tree page and the journal page are the first pages seen.
+    OngletsGeneral->setCurrentWidget(OngletBaseDesUtilisateurs);
+    OngletsBilan->setCurrentWidget(OngletJournal);
+
+    // 7, 8. Settings: defaults, then the configuration file over them.
+    InitialiserReglages();
+    LireConfiguration();
+
+    // 9. The settings page is filled from the settings here.
+
+    // 10.
+    MJournal->clear();
+
+    // 11. The account base is loaded into the tree here.
+    TitreAppli();
+
+    // 12. The IACA export is loaded into MCSV here.
+}
+
+void TFichePrincipale::TitreAppli()
+{
+    setWindowTitle(QStringLiteral(":: Tramelo :: %1 utilisateur(s) dans la base de Vemra Administrator").arg(NbUtilisateurs));
+}
+
+void TFichePrincipale::AjouterJournal(const QString &ligne)
+{
+    MJournal->appendPlainText(ligne);
+}
+
+void TFichePrincipale::PopupArbrePopup()
+{
+    // Without a selected node the menu shows what it shows on the root: the hint.
+    const int niveau = NiveauNoeud(Arbre->currentItem());
+    PopupCopier->setVisible(niveau > 0);
+    Copierlesdonnesdesgroupessecondaires1->setVisible(niveau == 1 || niveau == 2);
+    Cliquerdroitsurungroupeprimaire1->setVisible(!PopupCopier->isVisible());
+}
+
+void TFichePrincipale::RechargerlabasedeVemraAdministrator1Click()
+{
+    // The account base, then the export, are reloaded here.
+}
+
+void TFichePrincipale::Quitter1Click()
+{
+    close();
+}
+
+void TFichePrincipale::Cliquerdroitsurungroupeprimaire1Click()
+{
+    // A hint only: choosing it does nothing.
+}
