@@ -1,0 +1,29 @@
+#pragma once
+// Recursive folder copy with its six counters, the message pump that keeps the
+// windows alive during a copy, and the six-line copy report.
+
+#include "transfer/LignesJournal.h"
+
+#include <QString>
+
+struct TBilanCopie
+{
+    qint64 FichiersCopies = 0;
+    qint64 DossiersCopies = 0;
+    qint64 OctetsCopies = 0;
+    qint64 OctetsNonCopies = 0;
+    qint64 FichiersNonCopies = 0;
+    qint64 DossiersNonCopies = 0;
+};
+
+// Handles at most one pending window message; false when none was pending.
+bool TraiterMessage();
+// Handles pending window messages until none is left.
+void TraiterMessages();
+
+// Copies the whole content of Source into Destination (created if missing),
+// adding what was copied and what failed to the counters.
+void CopierArborescence(const QString &Source, const QString &Destination, TBilanCopie &Bilan);
+
+// Appends the six "[STORAGE_COPY] " report lines; nothing when lignes is null.
+void AjouterBilanCopie(const QString &Prefixe, TLignesJournal *lignes, TBilanCopie Bilan);
