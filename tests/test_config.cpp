@@ -1,0 +1,314 @@
+// Settings, their defaults and the configuration file beside the executable.
+
+#include "config/API_GestionFichierConf.h"
+#include "config/Constantes.h"
+#include "config/Variables.h"
+#include "source/BoiteMessage.h"
+
+#include <QtTest>
+
+namespace {
+
+// The 19 lines the program writes, CR LF each, for the given element lines 9 to 17.
+QByteArray FichierAttendu(const QList<QByteArray> &elements)
+{
+    QList<QByteArray> lignes = {
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+        "<CONFIGURATION_Drumelin>",
+        "<Info>",
+        "<Version>1.3.0.0</Version>",
+        "<Copyright>" + Constantes::Copyright.toLatin1() + "</Copyright>",
+        "</Info>",
+        "",
+        ""};
+    lignes += elements;
+    lignes += "</CONFIGURATION_Drumelin>";
+    QByteArray contenu;
+    for (const QByteArray &ligne : lignes)
+        contenu += ligne + "\r\n";
+    return contenu;
+}
+
+QByteArray LireFichier(const QString &chemin)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return fichier.readAll();
+}
+
+void EcrireFichier(const QString &chemin, const QByteArray &contenu)
+{
+    QFile fichier(chemin);
+    QVERIFY(fichier.open(QIODevice::WriteOnly));
+    fichier.write(contenu);
+}
+
+} // namespace
+
+class TestConfig : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void defauts();
+    void cheminAppliBesideExecutable();
+    void ecritureOctetParOctet_data();
+    void ecritureOctetParOctet();
+    void relecture();
+    void relectureValeursVidesEtBlancs();
+    void lecture_data();
+    void lecture();
+    void ecritureImpossible();
+    void ecritureRateeGardeAncienFichier();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dossier;
+    QStringList m_messages;
+};
+
+void TestConfig::init()
+{
+    m_dossier = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dossier->isValid());
+    DossierProgrammeImpose = m_dossier->path();
+    FichierSourceCSV.clear();
+    IndexSeparateur = 0;
+    InitialiserReglages();
+    m_messages.clear();
+    InterceptionMessages([this](const QString &titre, const QString &texte) { m_messages << titre + QLatin1Char('|') + texte; });
+}
+
+void TestConfig::cleanup()
+{
+    InterceptionMessages(nullptr);
+    DossierProgrammeImpose.clear();
+    m_dossier.reset();
+}
+
+void TestConfig::defauts()
+{
+    LireConfiguration(); // no file: nothing changes
+    QCOMPARE(FichierBaseUtilisateurs, QString());
+    QCOMPARE(FichierSourceCSV, QString());
+    QCOMPARE(OrdreChamps, QStringLiteral("5;3;2;1;7"));
+    QCOMPARE(CheminDestUtilisateurs, QStringLiteral("E:\\VemraData\\%PRIMARY_GROUP%\\%SECONDARY_GROUP%\\%USER_ID%\\Documents"));
+    QCOMPARE(CheminSourceUtilisateurs, QStringLiteral("E:\\IACA\\PERSO\\E%SECONDARY_GROUP%\\%IACA_USER_ID%"));
+    QCOMPARE(CheminSourceGroupes, QStringLiteral("E:\\CLASSES\\E%SECONDARY_GROUP%"));
+    QCOMPARE(CheminDestGroupes, QStringLiteral("E:\\VemraData\\CLASSES\\%SECONDARY_GROUP%\\Espace d'échange"));
+    QCOMPARE(IndexSeparateur, 0);
+    QVERIFY(!QFile::exists(FichierConf));
+}
+
+void TestConfig::cheminAppliBesideExecutable()
+{
+    DossierProgrammeImpose.clear();
+    InitialiserReglages();
+    const QString attendu = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator();
+    QCOMPARE(CheminAppli, attendu);
+    QCOMPARE(FichierConf, attendu + QStringLiteral("Tramelo.XML"));
+    // The current folder plays no part.
+    const QString ancien = QDir::currentPath();
+    QDir::setCurrent(m_dossier->path());
+    InitialiserReglages();
+    QDir::setCurrent(ancien);
+    QCOMPARE(CheminAppli, attendu);
+}
+
+void TestConfig::ecritureOctetParOctet_data()
+{
+    QTest::addColumn<QString>("baseUtilisateurs");
+    QTest::addColumn<QString>("cheminDestGroupes");
+    QTest::addColumn<int>("separateur");
+    QTest::addColumn<QByteArray>("ligne9");
+    QTest::addColumn<QByteArray>("ligne14");
+    QTest::addColumn<QByteArray>("ligne16");
+
+    QTest::newRow("defaults") << QString() << Defauts::CheminDestGroupes << 0
+                              << QByteArray("<VemraAdministratorUsersDataBase></VemraAdministratorUsersDataBase>")
+                              << QByteArray("<VemraAdministratorGroupsDestinationPath>E:\\VemraData\\CLASSES\\%SECONDARY_GROUP%\\Espace d'\xE9"
+                                            "change</VemraAdministratorGroupsDestinationPath>")
+                              << QByteArray("<Separator>0</Separator>");
+    QTest::newRow("ampersand and brackets") << QStringLiteral("D:\\A&B\\<x>.xml") << QStringLiteral("F:\\Élèves") << -3
+                                            << QByteArray("<VemraAdministratorUsersDataBase>D:\\A&amp;B\\&lt;x&gt;.xml</VemraAdministratorUsersDataBase>")
+                                            << QByteArray("<VemraAdministratorGroupsDestinationPath>F:\\\xC9l\xE8ves</VemraAdministratorGroupsDestinationPath>")
+                                            << QByteArray("<Separator>-3</Separator>");
+    QTest::newRow("character outside the code page") << QStringLiteral("C:\\Łódź.xml") << QStringLiteral("x") << 2
+                                                     << QByteArray("<VemraAdministratorUsersDataBase>C:\\\xBF\xF3" "d\xBF.xml</VemraAdministratorUsersDataBase>")
+                                                     << QByteArray("<VemraAdministratorGroupsDestinationPath>x</VemraAdministratorGroupsDestinationPath>")
+                                                     << QByteArray("<Separator>2</Separator>");
+}
+
+void TestConfig::ecritureOctetParOctet()
+{
+    QFETCH(QString, baseUtilisateurs);
+    QFETCH(QString, cheminDestGroupes);
+    QFETCH(int, separateur);
+    QFETCH(QByteArray, ligne9);
+    QFETCH(QByteArray, ligne14);
+    QFETCH(QByteArray, ligne16);
+    FichierBaseUtilisateurs = baseUtilisateurs;
+    CheminDestGroupes = cheminDestGroupes;
+    IndexSeparateur = separateur;
+
+    EcrireConfiguration();
+
+    QVERIFY(m_messages.isEmpty());
+    const QByteArray attendu = FichierAttendu({
+        ligne9,
+        "<IACATextFileDataBase></IACATextFileDataBase>",
+        "<VemraAdministratorUsersDestinationPath>E:\\VemraData\\%PRIMARY_GROUP%\\%SECONDARY_GROUP%\\%USER_ID%\\Documents</VemraAdministratorUsersDestinationPath>",
+        "<IACAUsersSourcePath>E:\\IACA\\PERSO\\E%SECONDARY_GROUP%\\%IACA_USER_ID%</IACAUsersSourcePath>",
+        "<IACAGroupsSourcePath>E:\\CLASSES\\E%SECONDARY_GROUP%</IACAGroupsSourcePath>",
+        ligne14,
+        "<TextDataBaseParams>",
+        ligne16,
+        "<FieldsOrder>5;3;2;1;7</FieldsOrder>",
+        "</TextDataBaseParams>",
+    });
+    QCOMPARE(LireFichier(FichierConf), attendu);
+}
+
+void TestConfig::relecture()
+{
+    FichierBaseUtilisateurs = QStringLiteral("/data/base&co.xml");
+    FichierSourceCSV = QStringLiteral("/data/export élèves.csv");
+    CheminSourceUtilisateurs = QStringLiteral("/mnt/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%");
+    CheminDestUtilisateurs = QStringLiteral("/mnt/vemra/<%USER_ID%>");
+    CheminSourceGroupes = QStringLiteral("/mnt/iaca/CLASSES/E%SECONDARY_GROUP%");
+    CheminDestGroupes = QStringLiteral("/mnt/vemra/CLASSES/%SECONDARY_GROUP%/Espace d'échange");
+    IndexSeparateur = 2;
+    OrdreChamps = QStringLiteral("4;3;2;1;5");
+    EcrireConfiguration();
+
+    InitialiserReglages();
+    IndexSeparateur = 0;
+    FichierSourceCSV.clear();
+    LireConfiguration();
+    QCOMPARE(FichierBaseUtilisateurs, QStringLiteral("/data/base&co.xml"));
+    QCOMPARE(FichierSourceCSV, QStringLiteral("/data/export élèves.csv"));
+    QCOMPARE(CheminSourceUtilisateurs, QStringLiteral("/mnt/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%"));
+    QCOMPARE(CheminDestUtilisateurs, QStringLiteral("/mnt/vemra/<%USER_ID%>"));
+    QCOMPARE(CheminSourceGroupes, QStringLiteral("/mnt/iaca/CLASSES/E%SECONDARY_GROUP%"));
+    QCOMPARE(CheminDestGroupes, QStringLiteral("/mnt/vemra/CLASSES/%SECONDARY_GROUP%/Espace d'échange"));
+    QCOMPARE(IndexSeparateur, 2);
+    QCOMPARE(OrdreChamps, QStringLiteral("4;3;2;1;5"));
+}
+
+void TestConfig::relectureValeursVidesEtBlancs()
+{
+    CheminSourceGroupes.clear();                                  // saved empty: comes back as the default
+    CheminDestGroupes = QStringLiteral("  /x   y\t/z  ");          // trimmed and packed
+    EcrireConfiguration();
+    InitialiserReglages();
+    LireConfiguration();
+    QCOMPARE(CheminSourceGroupes, Defauts::CheminSourceGroupes);
+    QCOMPARE(CheminDestGroupes, QStringLiteral("/x y /z"));
+}
+
+void TestConfig::lecture_data()
+{
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("sourceGroupes");
+    QTest::addColumn<int>("separateur");
+    QTest::addColumn<QString>("ordre");
+
+    const QString defautGroupes = Defauts::CheminSourceGroupes;
+    QTest::newRow("names in capitals")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ROOT><VEMRAADMINISTRATORUSERSDATABASE>/b.xml</VEMRAADMINISTRATORUSERSDATABASE>"
+                      "<textdatabaseparams><SEPARATOR>1</SEPARATOR><fieldsorder>1;2;3;4;5</fieldsorder></textdatabaseparams></ROOT>")
+        << "/b.xml" << defautGroupes << 1 << "1;2;3;4;5";
+    QTest::newRow("separator not an integer")
+        << QByteArray("<r><TextDataBaseParams><Separator>deux</Separator></TextDataBaseParams></r>")
+        << "" << defautGroupes << 0 << "5;3;2;1;7";
+    QTest::newRow("separator out of range kept")
+        << QByteArray("<r><TextDataBaseParams><Separator>7</Separator></TextDataBaseParams></r>")
+        << "" << defautGroupes << 7 << "5;3;2;1;7";
+    QTest::newRow("section without end tag swallows the rest")
+        << QByteArray("<r><TextDataBaseParams><Separator>2</Separator><IACAGroupsSourcePath>/g</IACAGroupsSourcePath>"
+                      "<VemraAdministratorUsersDataBase>/b.xml</VemraAdministratorUsersDataBase></r>")
+        << "" << defautGroupes << 2 << "5;3;2;1;7";
+    QTest::newRow("keys met twice: last wins, any depth")
+        << QByteArray("<r><VemraAdministratorUsersDataBase>/1.xml</VemraAdministratorUsersDataBase><a><b>"
+                      "<VemraAdministratorUsersDataBase>/2.xml</VemraAdministratorUsersDataBase></b></a>"
+                      "<TextDataBaseParams><FieldsOrder>1</FieldsOrder><FieldsOrder>2</FieldsOrder></TextDataBaseParams></r>")
+        << "/2.xml" << defautGroupes << 0 << "2";
+    QTest::newRow("section keys ignored outside the section")
+        << QByteArray("<r><Separator>2</Separator><FieldsOrder>9</FieldsOrder><IACAGroupsSourcePath>/g</IACAGroupsSourcePath></r>")
+        << "" << "/g" << 0 << "5;3;2;1;7";
+    QTest::newRow("path keys ignored inside the section")
+        << QByteArray("<r><TextDataBaseParams><IACAGroupsSourcePath>/g</IACAGroupsSourcePath></TextDataBaseParams></r>")
+        << "" << defautGroupes << 0 << "5;3;2;1;7";
+    QTest::newRow("entities decoded")
+        << QByteArray("<r><IACAGroupsSourcePath>/a&amp;b&#233;</IACAGroupsSourcePath></r>")
+        << "" << "/a&bé" << 0 << "5;3;2;1;7";
+    QTest::newRow("utf-8 declared")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><IACAGroupsSourcePath>/\xC3\xA9l\xC3\xA8ve</IACAGroupsSourcePath></r>")
+        << "" << "/élève" << 0 << "5;3;2;1;7";
+    QTest::newRow("cut short keeps what was read")
+        << QByteArray("<r><VemraAdministratorUsersDataBase>/b.xml</VemraAdministratorUsersDataBase><IACAGroupsSourcePath>/g")
+        << "/b.xml" << defautGroupes << 0 << "5;3;2;1;7";
+    QTest::newRow("not xml") << QByteArray("\x00\x01\x02 binaire", 11) << "" << defautGroupes << 0 << "5;3;2;1;7";
+    QTest::newRow("empty file") << QByteArray() << "" << defautGroupes << 0 << "5;3;2;1;7";
+}
+
+void TestConfig::lecture()
+{
+    QFETCH(QByteArray, contenu);
+    QFETCH(QString, base);
+    QFETCH(QString, sourceGroupes);
+    QFETCH(int, separateur);
+    QFETCH(QString, ordre);
+    EcrireFichier(FichierConf, contenu);
+    LireConfiguration();
+    QCOMPARE(FichierBaseUtilisateurs, base);
+    QCOMPARE(CheminSourceGroupes, sourceGroupes);
+    QCOMPARE(IndexSeparateur, separateur);
+    QCOMPARE(OrdreChamps, ordre);
+}
+
+void TestConfig::ecritureImpossible()
+{
+    // A folder that does not exist: the file cannot be created.
+    FichierConf = m_dossier->filePath(QStringLiteral("absent/Tramelo.XML"));
+    EcrireConfiguration();
+    QCOMPARE(m_messages.size(), 1);
+    const QStringList lignes = m_messages.first().split(QLatin1Char('\n'));
+    QCOMPARE(lignes.size(), 3);
+    QCOMPARE(lignes[0], QStringLiteral("Erreur|Impossible d'écrire le fichier : "));
+    QCOMPARE(lignes[1], FichierConf);
+    QVERIFY2(QRegularExpression(QStringLiteral("^.+ \\(Code : 0x[0-9A-F]{8}\\)$")).match(lignes[2]).hasMatch(),
+             qPrintable(lignes[2]));
+    QVERIFY(lignes[2].endsWith(QStringLiteral("(Code : 0x00000002)")));
+    QVERIFY(!QFile::exists(FichierConf));
+}
+
+void TestConfig::ecritureRateeGardeAncienFichier()
+{
+    // The previous file sits in a folder that becomes read-only: the new write fails.
+    EcrireConfiguration();
+    const QByteArray avant = LireFichier(FichierConf);
+    QVERIFY(avant.startsWith("<?xml"));
+
+    const QString dossierBloque = m_dossier->filePath(QStringLiteral("bloque"));
+    QVERIFY(QDir().mkpath(dossierBloque));
+    const QString ancien = dossierBloque + QStringLiteral("/Tramelo.XML");
+    QVERIFY(QFile::copy(FichierConf, ancien));
+    FichierConf = ancien;
+    FichierBaseUtilisateurs = QStringLiteral("/nouveau.xml");
+    // A read-only file system makes the write fail even for root.
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), QStringLiteral("-o"), QStringLiteral("ro"),
+                                                     dossierBloque, dossierBloque}) != 0)
+        QSKIP("cannot make a read-only bind mount here");
+    QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), dossierBloque});
+    EcrireConfiguration();
+    QProcess::execute(QStringLiteral("umount"), {dossierBloque});
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().endsWith(QStringLiteral(")")));
+    QCOMPARE(LireFichier(ancien), avant);
+}
+
+QTEST_MAIN(TestConfig)
+#include "test_config.moc"
