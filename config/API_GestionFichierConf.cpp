@@ -119,6 +119,18 @@ void LireParametresBaseTexte(TXmlParser &scanner)
     }
 }
 
+static void LireParametres(TXmlParser &scanner)
+{
+    while (scanner.Scan()) {
+        if (scanner.CurPartType == TPartType::ptStartTag && scanner.EstNom(CleParametresTexte)) {
+            LireParametresBaseTexte(scanner);
+        } else if (scanner.CurPartType == TPartType::ptContent) {
+            if (QString *reglage = ReglageDeCle(scanner))
+                *reglage = TexteCourant(scanner);
+        }
+    }
+}
+
 void LireConfiguration()
 {
     if (!QFileInfo(FichierConf).isFile())
@@ -127,17 +139,18 @@ void LireConfiguration()
         TXmlParser scanner;
         scanner.Normalize = true;
         scanner.LoadFromFile(FichierConf);
-        while (scanner.Scan()) {
-            if (scanner.CurPartType == TPartType::ptStartTag && scanner.EstNom(CleParametresTexte)) {
-                LireParametresBaseTexte(scanner);
-            } else if (scanner.CurPartType == TPartType::ptContent) {
-                if (QString *reglage = ReglageDeCle(scanner))
-                    *reglage = TexteCourant(scanner);
-            }
-        }
+        LireParametres(scanner);
     } catch (...) {
         // An unreadable file leaves the settings read so far; nothing is reported.
     }
+}
+
+void LireConfigurationDepuis(const QByteArray &contenu)
+{
+    TXmlParser scanner;
+    scanner.Normalize = true;
+    scanner.LoadFromBuffer(contenu);
+    LireParametres(scanner);
 }
 
 void EcrireConfiguration()
