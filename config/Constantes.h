@@ -12,4 +12,9 @@ inline const QString NomRacineConfiguration = QStringLiteral("Drumelin");
 inline const QString Copyright = QStringLiteral("Copyright (C) 2026 Tramelo. Tous droits réservés.");
 // Name of the configuration file beside the executable.
 inline const QString NomFichierConfiguration = QStringLiteral("Tramelo.XML");
+// Distributor shown by the about window: its name, its web site, and the address
+// that receives requests for technical support. Put the real distributor's here.
+inline const QString NomDistributeur = QStringLiteral("Tramelo Logiciels");
+inline const QString SiteDistributeur = QStringLiteral("https://www.tramelo.example/");
+inline const QString AdresseSupport = QStringLiteral("support@tramelo.example");
 }

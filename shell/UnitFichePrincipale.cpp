@@ -5,6 +5,7 @@
 #include "config/Variables.h"
 #include "shell/Application.h"
 #include "shell/BarreProgression.h"
+#include "shell/UnitFicheSplash.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,6 +63,7 @@ TFichePrincipale::TFichePrincipale(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FichePrincipale"));
     CreerComposants();
+    CreerComposantsAide();
     if (!FichePrincipale)
         FichePrincipale = this;
     // An error inside the creation step ends its remaining steps and is shown by
@@ -229,7 +231,8 @@ void TFichePrincipale::FormCreate()
     // 2.
     MJournal->clear();
 
-    // 3. The splash's information line is set here.
+    // 3.
+    InformerSplash(QStringLiteral("Chargement des bases en cours ..."));
 
     // 4.
     MCSV->clear();

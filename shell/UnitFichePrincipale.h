@@ -4,6 +4,8 @@
 
 #include "transfer/LignesJournal.h"
 
+#include <QIcon>
+#include <QList>
 #include <QMainWindow>
 
 class QAction;
@@ -15,6 +17,7 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TBarreProgression;
+class TSurlignageFocus;
 
 class TFichePrincipale : public QMainWindow
 {
@@ -84,6 +87,18 @@ private:
     void CreerMenuContextuel();
 
     TLignesMJournal m_lignesJournal{*this};
+
+    // -- About window, pictures and focus highlighter (UnitFichePrincipaleAide.cpp)
+public:
+    QList<QIcon> ImageOnglets;  // tabs: users, journal, CSV export, configuration
+    QList<QIcon> ImageMenu;     // reload, quit, about, copy users, hint, copy groups
+    TSurlignageFocus *AdvFocusHelper1 = nullptr;
+public slots:
+    // Shows the about window modally; returns when it is closed.
+    void Aproposde1Click();
+private:
+    // Icons of the window, its tabs and menu items, the focus highlighter, the about command.
+    void CreerComposantsAide();
 };
 
 // The program's main window, once created.
