@@ -93,7 +93,8 @@ public:
         QImage image = m_fenetre->grab().toImage().convertToFormat(QImage::Format_RGB32);
         if (image.size() != m_fenetre->size())
             image = image.scaled(m_fenetre->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        const QRegion forme(QBitmap::fromImage(image.createMaskFromColor(m_cle, Qt::MaskOutColor)));
+        // Once turned into a bitmap, the pixels of the key are the unset bits, outside the region.
+        const QRegion forme(QBitmap::fromImage(image.createMaskFromColor(m_cle, Qt::MaskInColor)));
         if (forme != m_fenetre->mask())
             m_fenetre->setMask(forme);
         m_calcul = false;
@@ -117,6 +118,14 @@ private:
     bool m_prevu = false;
 };
 
+TMasqueCleCouleur *MasqueDe(QWidget *fenetre)
+{
+    for (QObject *enfant : fenetre->children())
+        if (auto *masque = dynamic_cast<TMasqueCleCouleur *>(enfant))
+            return masque;
+    return nullptr;
+}
+
 // The Qt equivalent: the layered style is remembered on the window; the colour key
 // becomes a mask and the opacity the window's opacity.
 class TSystemeQt : public TSystemeCalques
@@ -135,7 +144,7 @@ public:
         if (!(LireStyleEtendu(fenetre) & WS_EX_LAYERED))
             return false;
         fenetre->setWindowOpacity((drapeaux & LWA_ALPHA) ? opacite / 255.0 : 1.0);
-        auto *masque = fenetre->findChild<TMasqueCleCouleur *>(QString(), Qt::FindDirectChildrenOnly);
+        TMasqueCleCouleur *masque = MasqueDe(fenetre);
         if (drapeaux & LWA_COLORKEY) {
             const QRgb cle = qRgb(cleCouleur & 0xFF, (cleCouleur >> 8) & 0xFF, (cleCouleur >> 16) & 0xFF);
             if (masque)

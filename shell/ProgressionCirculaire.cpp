@@ -31,8 +31,9 @@ void TProgressionCirculaire::Avancer()
 
 void TProgressionCirculaire::paintEvent(QPaintEvent *)
 {
+    // Not antialiased: on the splash, whose white is cut out, blended edges would
+    // leave a pale fringe.
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const qreal cote = qMin(width(), height());
     p.translate(width() / 2.0, height() / 2.0);
     const qreal exterieur = cote / 2.0 - 1, interieur = exterieur * 0.55;

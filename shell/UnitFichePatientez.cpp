@@ -1,8 +1,28 @@
 #include "shell/UnitFichePatientez.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 TFichePatientez *FichePatientez = nullptr;
+
+namespace {
+
+// The message fits its place in "MS Sans Serif"; where a wider font stands in for
+// it, the size is reduced until the message fits again instead of being cut.
+void AjusterALaZone(QLabel *etiquette)
+{
+    QFont police = etiquette->font();
+    while (police.pixelSize() > 8) {
+        const QRect besoin = QFontMetrics(police).boundingRect(QRect(0, 0, etiquette->width(), 1000),
+                                                              Qt::AlignCenter | Qt::TextWordWrap, etiquette->text());
+        if (besoin.height() <= etiquette->height() && besoin.width() <= etiquette->width())
+            break;
+        police.setPixelSize(police.pixelSize() - 1);
+    }
+    etiquette->setFont(police);
+}
+
+} // namespace
 
 TFichePatientez::TFichePatientez(QWidget *parent)
     : TFicheSablier(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -21,6 +41,7 @@ TFichePatientez::TFichePatientez(QWidget *parent)
     QFont police = Msg->font();
     police.setBold(true);
     Msg->setFont(police);
+    AjusterALaZone(Msg);
     QPalette palette = Msg->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     Msg->setPalette(palette);

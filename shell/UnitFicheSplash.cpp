@@ -19,8 +19,11 @@ TFicheSplash::TFicheSplash(QWidget *parent)
     palette.setColor(QPalette::WindowText, Qt::black);
     setPalette(palette);
     setAutoFillBackground(true);
+    // Text drawn without smoothing: the white around the letters is cut out, and
+    // blended edges would leave pale dots around them.
     QFont police(QStringLiteral("Tahoma"));
     police.setPointSize(8);
+    police.setStyleStrategy(QFont::NoAntialias);
     setFont(police);
 
     Image1 = new QLabel(this);

@@ -28,7 +28,7 @@ QString g_dossier;
 // A transparent picture with an antialiased painter that draws in a "unite"-sized
 // square scaled to the picture (icons are designed on a 16-unit grid).
 void Dessiner(const QString &nom, int largeur, int hauteur, qreal unite,
-              const std::function<void(QPainter &)> &dessin)
+              const std::function<void(QPainter &)> &dessin, bool bordsFrancs = false)
 {
     QImage image(largeur, hauteur, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -40,8 +40,18 @@ void Dessiner(const QString &nom, int largeur, int hauteur, qreal unite,
             p.scale(largeur / unite, hauteur / unite);
         dessin(p);
     }
+    QImage sortie = image.convertToFormat(QImage::Format_ARGB32);
+    if (bordsFrancs) {
+        // Every pixel fully opaque or fully transparent: on a window whose white is
+        // cut out by a colour key, half-transparent edges would leave a pale fringe.
+        for (int y = 0; y < sortie.height(); ++y) {
+            auto *ligne = reinterpret_cast<QRgb *>(sortie.scanLine(y));
+            for (int x = 0; x < sortie.width(); ++x)
+                ligne[x] = qAlpha(ligne[x]) >= 128 ? (ligne[x] | 0xFF000000u) : 0u;
+        }
+    }
     const QString fichier = QDir(g_dossier).filePath(nom + QStringLiteral(".png"));
-    if (!image.convertToFormat(QImage::Format_ARGB32).save(fichier, "PNG"))
+    if (!sortie.save(fichier, "PNG"))
         QTextStream(stderr) << "Impossible d'écrire " << fichier << "\n";
 }
 
@@ -186,7 +196,7 @@ void Lettrage(QPainter &p, const QRectF &zone, qreal taille, qreal ombre)
     chemin = placement.map(chemin);
 
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(10, 40, 90, 90));
+    p.setBrush(QColor(120, 150, 190));
     p.drawPath(chemin.translated(ombre, ombre));
     const QRectF b = chemin.boundingRect();
     p.setBrush(Degrade(b.topLeft(), b.bottomLeft(), QColor(70, 160, 240), QColor(10, 70, 170)));
@@ -336,16 +346,18 @@ void Tout()
         Lettrage(p, QRectF(8, 38, 244, 80), 64, 3);
         Legende(p, QRectF(0, 118, 260, 22), 13, QColor(16, 70, 150),
                 QStringLiteral("IACA  \u2192  Vemra Administrator"));
-    });
+    }, true);
 
-    // About picture, 193 x 112: the icon and the name.
+    // About picture, 193 x 112: the icon and the name. The picture's place in the
+    // about window starts 16 pixels from its left edge and ends 85 pixels from its
+    // right edge: the drawing is centred on the window's middle (x = 131 here).
     Dessiner(QStringLiteral("APROPOS"), 193, 112, 0, [](QPainter &p) {
         p.save();
-        p.translate(68, 2);
+        p.translate(131 - 28, 4);
         p.scale(56.0 / 16, 56.0 / 16);
         DessinIcone(p);
         p.restore();
-        Lettrage(p, QRectF(14, 60, 165, 44), 40, 2);
+        Lettrage(p, QRectF(131 - 61, 66, 122, 40), 40, 2);
     });
 
     Dessiner(QStringLiteral("ICONE_TRAMELO"), 256, 256, 16, DessinIcone);

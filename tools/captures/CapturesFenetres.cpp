@@ -1,0 +1,108 @@
+// Starts the program as Tramelo does and takes screenshots of its windows:
+// splash.png, fenetre-principale.png, a-propos.png, en-cours.png, patientez.png.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" CapturesFenetres <folder>
+//
+// A plain "desktop" is put behind the windows first, so that the splash's
+// transparent parts show.
+
+#include "shell/Application.h"
+#include "shell/Demarrage.h"
+#include "shell/UnitFicheAPropos.h"
+#include "shell/UnitFicheEnCours.h"
+#include "shell/UnitFichePatientez.h"
+#include "shell/UnitFichePrincipale.h"
+#include "shell/UnitFicheSplash.h"
+
+#include <QTreeWidget>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+QString g_dossier;
+
+void Attendre(int ms)
+{
+    QEventLoop boucle;
+    QTimer::singleShot(ms, &boucle, &QEventLoop::quit);
+    boucle.exec();
+}
+
+// Screenshot of what the screen shows in the window's place, with a margin.
+void Capturer(const QWidget *fenetre, const QString &nom, int marge = 0)
+{
+    const QRect zone = fenetre->frameGeometry().adjusted(-marge, -marge, marge, marge);
+    const QPixmap image = QGuiApplication::primaryScreen()->grabWindow(0, zone.x(), zone.y(), zone.width(), zone.height());
+    const QString fichier = QDir(g_dossier).filePath(nom);
+    if (!image.save(fichier))
+        QTextStream(stderr) << "Impossible d'écrire " << fichier << "\n";
+}
+
+class TBureau : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient fond(0, 0, 0, height());
+        fond.setColorAt(0, QColor(150, 190, 225));
+        fond.setColorAt(1, QColor(70, 125, 180));
+        p.fillRect(rect(), fond);
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    if (argc != 2) {
+        QTextStream(stderr) << "Usage : CapturesFenetres <dossier>\n";
+        return 2;
+    }
+    g_dossier = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(g_dossier);
+
+    TBureau bureau;
+    bureau.setWindowFlags(Qt::FramelessWindowHint);
+    bureau.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    bureau.show();
+    Attendre(300);
+
+    AvantDestructionSplash = [](TFicheSplash &splash) {
+        Attendre(1200);
+        Capturer(&splash, QStringLiteral("splash.png"), 12);
+    };
+    SequenceDemarrage();
+    FichePrincipale->activateWindow();
+    FichePrincipale->Arbre->setFocus();
+    Attendre(800);
+    Capturer(FichePrincipale, QStringLiteral("fenetre-principale.png"));
+
+    QTimer::singleShot(800, [] {
+        Capturer(FicheAPropos, QStringLiteral("a-propos.png"));
+        FicheAPropos->close();
+    });
+    FichePrincipale->Aproposde1Click();
+
+    FicheEnCours->Montrer();
+    Attendre(600);
+    Capturer(FicheEnCours, QStringLiteral("en-cours.png"), 8);
+    FicheEnCours->Fermer();
+
+    FichePatientez->Montrer();
+    Attendre(600);
+    Capturer(FichePatientez, QStringLiteral("patientez.png"), 8);
+    FichePatientez->Fermer();
+
+    delete FichePrincipale;
+    return 0;
+}
