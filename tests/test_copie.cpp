@@ -1,0 +1,660 @@
+// Folder copy engine: counters, file contents and metadata, the report lines, the
+// message pump, and the safety of the source and of the previous destination files.
+
+#include "transfer/CopieArborescence.h"
+#include "transfer/FichiersNatifs.h"
+#include "transfer/PompeMessages.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+class TJournalTest : public TLignesJournal
+{
+public:
+    void Add(const QString &ligne) override { Lignes << ligne; }
+    QStringList Lignes;
+};
+
+// The six counters in the order of the record.
+QList<qint64> Compteurs(const TBilanCopie &bilan)
+{
+    return {bilan.FichiersCopies,  bilan.DossiersCopies,    bilan.OctetsCopies,
+            bilan.OctetsNonCopies, bilan.FichiersNonCopies, bilan.DossiersNonCopies};
+}
+
+// Fichiers, dossiers, octets copiés; octets, fichiers, dossiers non copiés.
+QList<qint64> Attendus(qint64 fichiers, qint64 dossiers, qint64 octets, qint64 octetsNon = 0,
+                       qint64 fichiersNon = 0, qint64 dossiersNon = 0)
+{
+    return {fichiers, dossiers, octets, octetsNon, fichiersNon, dossiersNon};
+}
+
+TBilanCopie Copier(const QString &source, const QString &dest)
+{
+    TBilanCopie bilan;
+    CopierArborescence(source, dest, bilan);
+    return bilan;
+}
+
+void Ecrire(const QString &chemin, const QByteArray &contenu)
+{
+    QDir().mkpath(QFileInfo(chemin).path());
+    QFile fichier(chemin);
+    QVERIFY2(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(chemin));
+    QCOMPARE(fichier.write(contenu), contenu.size());
+}
+
+QByteArray Lire(const QString &chemin)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray("<absent>");
+}
+
+// Everything below a folder, links not followed: relative path -> content, or a
+// mark for a folder or a link.
+QMap<QString, QByteArray> Instantane(const QString &dossier)
+{
+    QMap<QString, QByteArray> resultat;
+    QDirIterator it(dossier, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString relatif = QDir(dossier).relativeFilePath(info.filePath());
+        if (info.isSymLink())
+            resultat[relatif] = "<lien> " + info.symLinkTarget().toUtf8();
+        else if (info.isDir())
+            resultat[relatif] = "<dossier>";
+        else if (info.isFile())
+            resultat[relatif] = Lire(info.filePath());
+        else
+            resultat[relatif] = "<special>";
+    }
+    return resultat;
+}
+
+// Names left behind by an unfinished copy anywhere below a folder.
+QStringList Temporaires(const QString &dossier)
+{
+    QStringList resultat;
+    const auto instantane = Instantane(dossier);
+    for (auto it = instantane.begin(); it != instantane.end(); ++it)
+        if (QFileInfo(it.key()).fileName().startsWith(QLatin1String(".tramelo-")))
+            resultat << it.key();
+    return resultat;
+}
+
+// A mixed tree: plain, hidden and empty files, nested, empty and hidden folders.
+// 6 files, 4 folders, 2122 bytes.
+void CreerArbreMixte(const QString &racine)
+{
+    Ecrire(racine + "/a.txt", QByteArray(100, 'a'));
+    Ecrire(racine + "/.cache", QByteArray(10, 'c'));
+    Ecrire(racine + "/vide.bin", QByteArray());
+    Ecrire(racine + "/sous/b.dat", QByteArray(2000, 'b'));
+    Ecrire(racine + "/sous/profond/c", "ccccc");
+    Ecrire(racine + "/.cachee/d", "ddddddd");
+    QVERIFY(QDir().mkpath(racine + "/vide"));
+}
+
+const QList<qint64> BilanArbreMixte = Attendus(6, 4, 2122);
+
+class TReceveur : public QObject
+{
+public:
+    int Recus = 0;
+    bool event(QEvent *evenement) override
+    {
+        if (evenement->type() != QEvent::User)
+            return QObject::event(evenement);
+        ++Recus;
+        return true;
+    }
+};
+
+// Counts the quit requests that reach the application object, and stops them so
+// that the test program itself goes on.
+class TEspionQuitter : public QObject
+{
+public:
+    int Vus = 0;
+    bool eventFilter(QObject *, QEvent *evenement) override
+    {
+        if (evenement->type() != QEvent::Quit)
+            return false;
+        ++Vus;
+        return true;
+    }
+};
+
+} // namespace
+
+class TestCopie : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void arbreMixte();
+    void separateurFinal_data();
+    void separateurFinal();
+    void ecrasementEtFusion();
+    void sousDossierImpossible();
+    void destinationImpossible();
+    void fichierImpossible();
+    void tempsEtDroits();
+    void rapport_data();
+    void rapport();
+    void rapportGrandsNombres();
+    void sourceAbsenteOuVide();
+    void echecGardeAncienFichier();
+    void copieSurSoiMeme_data();
+    void copieSurSoiMeme();
+    void copieDansSousDossier();
+    void destinationMeneALaSource();
+    void liens();
+    void entreesSpeciales_data();
+    void entreesSpeciales();
+    void nomNonUtf8();
+    void messagesPendantLaCopie();
+    void messagesEntreTranches();
+    void traiterMessages();
+};
+
+void TestCopie::arbreMixte()
+{
+    QTemporaryDir tmp;
+    CreerArbreMixte(tmp.path() + "/src");
+    // The destination and its missing parents are created.
+    const QString dest = tmp.path() + "/x/y/dest";
+    QCOMPARE(Compteurs(Copier(tmp.path() + "/src", dest)), BilanArbreMixte);
+    QCOMPARE(Instantane(dest), Instantane(tmp.path() + "/src"));
+    QVERIFY(QFileInfo(dest + "/vide").isDir());
+}
+
+void TestCopie::separateurFinal_data()
+{
+    QTest::addColumn<QString>("finSource");
+    QTest::addColumn<QString>("finDest");
+    QTest::newRow("sans, sans") << "" << "";
+    QTest::newRow("avec, sans") << "/" << "";
+    QTest::newRow("sans, avec") << "" << "/";
+    QTest::newRow("avec, avec") << "/" << "/";
+}
+
+void TestCopie::separateurFinal()
+{
+    QFETCH(QString, finSource);
+    QFETCH(QString, finDest);
+    QTemporaryDir tmp;
+    CreerArbreMixte(tmp.path() + "/src");
+    QCOMPARE(Compteurs(Copier(tmp.path() + "/src" + finSource, tmp.path() + "/dest" + finDest)), BilanArbreMixte);
+    QCOMPARE(Instantane(tmp.path() + "/dest"), Instantane(tmp.path() + "/src"));
+}
+
+void TestCopie::ecrasementEtFusion()
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
+    Ecrire(src + "/a.txt", "nouveau");
+    Ecrire(src + "/sous/b", "bb");
+    // A longer old file: the copy must not keep its tail.
+    Ecrire(dest + "/a.txt", "ancien contenu bien plus long");
+    Ecrire(dest + "/sous/b", "ancien b");
+    Ecrire(dest + "/sous/reste", "garde");
+    QCOMPARE(Compteurs(Copier(src, dest)), Attendus(2, 1, 9));
+    QCOMPARE(Lire(dest + "/a.txt"), QByteArray("nouveau"));
+    QCOMPARE(Lire(dest + "/sous/b"), QByteArray("bb"));
+    QCOMPARE(Lire(dest + "/sous/reste"), QByteArray("garde"));
+    QCOMPARE(Temporaires(dest), QStringList());
+}
+
+void TestCopie::sousDossierImpossible()
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
+    Ecrire(src + "/a", "aaa");
+    Ecrire(src + "/bloque/f1", "1111");
+    Ecrire(src + "/bloque/plus/f2", "22");
+    // A file stands where the sub-folder should be made: its content is neither
+    // copied nor counted.
+    Ecrire(dest + "/bloque", "un fichier");
+    QCOMPARE(Compteurs(Copier(src, dest)), Attendus(1, 0, 3, 0, 0, 1));
+    QCOMPARE(Lire(dest + "/bloque"), QByteArray("un fichier"));
+    QCOMPARE(Lire(dest + "/a"), QByteArray("aaa"));
+}
+
+void TestCopie::destinationImpossible()
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src";
+    Ecrire(src + "/a", "aaa");
+    Ecrire(src + "/b", "bbbbb");
+    Ecrire(src + "/sous/c", "c");
+    Ecrire(tmp.path() + "/fichier", "x");
+    // A component of the destination is a file: every file fails, every sub-folder
+    // counts as not created, and what lies below it is not looked at.
+    QCOMPARE(Compteurs(Copier(src, tmp.path() + "/fichier/dest")), Attendus(0, 0, 0, 8, 2, 1));
+    QCOMPARE(Lire(tmp.path() + "/fichier"), QByteArray("x"));
+}
+
+void TestCopie::fichierImpossible()
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
+    Ecrire(src + "/a.txt", QByteArray(100, 'a'));
+    Ecrire(src + "/b.txt", "bb");
+    // A folder stands where the file should go: the file cannot be written.
+    QVERIFY(QDir().mkpath(dest + "/a.txt"));
+    Ecrire(dest + "/a.txt/dedans", "reste");
+    QCOMPARE(Compteurs(Copier(src, dest)), Attendus(1, 0, 2, 100, 1, 0));
+    QCOMPARE(Lire(dest + "/a.txt/dedans"), QByteArray("reste"));
+    QCOMPARE(Lire(dest + "/b.txt"), QByteArray("bb"));
+    QCOMPARE(Temporaires(dest), QStringList());
+}
+
+void TestCopie::tempsEtDroits()
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
+    const QDateTime quand = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 789), Qt::UTC);
+    struct TCas
+    {
+        const char *nom;
+        QFile::Permissions droits;
+    };
+    const TCas cas[] = {
+        {"lecture_seule", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther},
+        {"executable", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup},
+        {"prive", QFile::ReadOwner | QFile::WriteOwner},
+    };
+    for (const TCas &c : cas) {
+        const QString chemin = src + "/" + c.nom;
+        Ecrire(chemin, c.nom);
+        QFile fichier(chemin);
+        QVERIFY(fichier.open(QIODevice::ReadWrite));
+        QVERIFY(fichier.setFileTime(quand, QFileDevice::FileModificationTime));
+        fichier.close();
+        QVERIFY(QFile::setPermissions(chemin, c.droits));
+    }
+    // Over an existing file of other permissions and time.
+    Ecrire(dest + "/prive", "ancien");
+    QVERIFY(QFile::setPermissions(dest + "/prive", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+
+    QCOMPARE(Compteurs(Copier(src, dest)).at(0), 3);
+    for (const TCas &c : cas) {
+        const QFileInfo copie(dest + "/" + c.nom);
+        QCOMPARE(copie.lastModified().toUTC(), quand);
+        QCOMPARE(QFile::permissions(copie.filePath()), QFile::permissions(src + "/" + c.nom));
+        QCOMPARE(Lire(copie.filePath()), QByteArray(c.nom));
+    }
+}
+
+void TestCopie::rapport_data()
+{
+    QTest::addColumn<int>("octets");
+    QTest::addColumn<int>("ko");
+    QTest::newRow("511") << 511 << 0;
+    QTest::newRow("512") << 512 << 0;
+    QTest::newRow("1535") << 1535 << 1;
+    QTest::newRow("1536") << 1536 << 2;
+    QTest::newRow("2560") << 2560 << 2;
+    QTest::newRow("1024") << 1024 << 1;
+    QTest::newRow("1537") << 1537 << 2;
+}
+
+void TestCopie::rapport()
+{
+    QFETCH(int, octets);
+    QFETCH(int, ko);
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
+    Ecrire(src + "/sous/f", QByteArray(octets, 'x'));
+    // A file that cannot be written, of the same size, for the "non copiée" line.
+    Ecrire(src + "/g", QByteArray(octets, 'y'));
+    QVERIFY(QDir().mkpath(dest + "/g"));
+    const TBilanCopie bilan = Copier(src, dest);
+    TJournalTest journal;
+    AjouterBilanCopie("/vemra/6A/", &journal, bilan);
+    const QString debut = "[STORAGE_COPY] /vemra/6A/ || ";
+    QCOMPARE(journal.Lignes, QStringList({
+                                 debut + "Nombre de dossiers copiés : 1",
+                                 debut + "Nombre de dossiers non copiés : 0",
+                                 debut + "Nombre de fichiers copiés : 1",
+                                 debut + "Nombre de fichiers non copiés : 1",
+                                 debut + QString("Taille totale copiée : %1 Ko").arg(ko),
+                                 debut + QString("Taille totale non copiée : %1 Ko").arg(ko),
+                             }));
+}
+
+void TestCopie::rapportGrandsNombres()
+{
+    TBilanCopie bilan;
+    bilan.DossiersCopies = 3000000000;
+    bilan.DossiersNonCopies = 7;
+    bilan.FichiersCopies = 5000000000;
+    bilan.FichiersNonCopies = 11;
+    bilan.OctetsCopies = Q_INT64_C(5) * 1024 * 1024 * 1024 * 1024 + 512;  // 5 Tio and a half Ko, even
+    bilan.OctetsNonCopies = std::numeric_limits<qint64>::max();           // exact, beyond a double's precision
+    TJournalTest journal;
+    AjouterBilanCopie("Bilan global", &journal, bilan);
+    QCOMPARE(journal.Lignes, QStringList({
+                                 "[STORAGE_COPY] Bilan global || Nombre de dossiers copiés : 3000000000",
+                                 "[STORAGE_COPY] Bilan global || Nombre de dossiers non copiés : 7",
+                                 "[STORAGE_COPY] Bilan global || Nombre de fichiers copiés : 5000000000",
+                                 "[STORAGE_COPY] Bilan global || Nombre de fichiers non copiés : 11",
+                                 "[STORAGE_COPY] Bilan global || Taille totale copiée : 5368709120 Ko",
+                                 "[STORAGE_COPY] Bilan global || Taille totale non copiée : 9007199254740992 Ko",
+                             }));
+    AjouterBilanCopie("Bilan global", nullptr, bilan);  // no journal: nothing, and no crash
+}
+
+void TestCopie::sourceAbsenteOuVide()
+{
+    QTemporaryDir tmp;
+    QCOMPARE(Compteurs(Copier(tmp.path() + "/absente", tmp.path() + "/dest1")), Attendus(0, 0, 0));
+    QVERIFY(QDir().mkpath(tmp.path() + "/vide"));
+    QCOMPARE(Compteurs(Copier(tmp.path() + "/vide", tmp.path() + "/dest2")), Attendus(0, 0, 0));
+    QVERIFY(QFileInfo(tmp.path() + "/dest2").isDir());
+    // An empty path is no folder at all (and never the root of the disk).
+    QCOMPARE(Compteurs(Copier(QString(), tmp.path() + "/dest3")), Attendus(0, 0, 0));
+    QVERIFY(!QFileInfo::exists(tmp.path() + "/dest3"));
+}
+
+void TestCopie::echecGardeAncienFichier()
+{
+#ifdef Q_OS_UNIX
+    // A file size limit makes the write fail midway, as a full disk would.
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
+    const QByteArray grand(3 * 1024 * 1024 + 17, 'n');
+    Ecrire(src + "/gros", grand);
+    Ecrire(src + "/petit", "petit");
+    Ecrire(dest + "/gros", "ancien contenu");
+    struct rlimit avant;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &avant), 0);
+    struct rlimit limite = avant;
+    limite.rlim_cur = 64 * 1024;
+    const auto signalAvant = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    const TBilanCopie bilan = Copier(src, dest);
+    setrlimit(RLIMIT_FSIZE, &avant);
+    std::signal(SIGXFSZ, signalAvant);
+
+    QCOMPARE(Compteurs(bilan), Attendus(1, 0, 5, grand.size(), 1, 0));
+    QCOMPARE(Lire(dest + "/gros"), QByteArray("ancien contenu"));
+    QCOMPARE(Lire(dest + "/petit"), QByteArray("petit"));
+    QCOMPARE(Temporaires(dest), QStringList());
+#else
+    QSKIP("No means here to make a write fail midway");
+#endif
+}
+
+void TestCopie::copieSurSoiMeme_data()
+{
+    QTest::addColumn<QString>("dest");  // relative to the temporary folder
+    QTest::newRow("même chemin") << "src";
+    QTest::newRow("autre écriture") << "src/./sous/..";
+#ifdef Q_OS_UNIX
+    QTest::newRow("par un lien") << "lien";
+#endif
+}
+
+void TestCopie::copieSurSoiMeme()
+{
+    QFETCH(QString, dest);
+    QTemporaryDir tmp;
+    CreerArbreMixte(tmp.path() + "/src");
+#ifdef Q_OS_UNIX
+    QVERIFY(QFile::link(tmp.path() + "/src", tmp.path() + "/lien"));
+#endif
+    const auto avant = Instantane(tmp.path() + "/src");
+    // Every file is itself at the destination: none is copied, none is lost.
+    QCOMPARE(Compteurs(Copier(tmp.path() + "/src", tmp.path() + "/" + dest)), Attendus(0, 4, 0, 2122, 6, 0));
+    QCOMPARE(Instantane(tmp.path() + "/src"), avant);
+}
+
+void TestCopie::copieDansSousDossier()
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src";
+    CreerArbreMixte(src);
+    const auto avant = Instantane(src);
+    // Into a new sub-folder, then into a sub-folder of a sub-folder: the copy does
+    // not go into its own destination.
+    QCOMPARE(Compteurs(Copier(src, src + "/copie")), BilanArbreMixte);
+    QCOMPARE(Instantane(src + "/copie"), avant);
+
+    const QString dest2 = src + "/sous/profond/copie2";
+    // The first copy is now part of the source, and copied too.
+    const TBilanCopie bilan = Copier(src, dest2);
+    QCOMPARE(Compteurs(bilan), Attendus(12, 9, 4244));
+    QVERIFY(!QFileInfo::exists(dest2 + "/sous/profond/copie2"));
+    QCOMPARE(Lire(dest2 + "/copie/sous/b.dat"), QByteArray(2000, 'b'));
+    // Nothing of the source changed but the two destinations.
+    auto apres = Instantane(src);
+    apres.removeIf([](const auto &it) { return it.key().startsWith("copie") || it.key().startsWith("sous/profond/copie2"); });
+    QCOMPARE(apres, avant);
+}
+
+void TestCopie::destinationMeneALaSource()
+{
+    // The destination holds the source: the sub-folder "src" of the source would
+    // be copied into the source itself, over the files being copied.
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src";
+    Ecrire(src + "/f", "original");
+    Ecrire(src + "/src/f", "autre");
+    const auto avant = Instantane(src);
+    QCOMPARE(Compteurs(Copier(src, tmp.path())), Attendus(1, 0, 8, 0, 0, 1));
+    QCOMPARE(Instantane(src), avant);
+    QCOMPARE(Lire(tmp.path() + "/f"), QByteArray("original"));
+}
+
+void TestCopie::liens()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
+    Ecrire(src + "/sous/f", "ffff");
+    Ecrire(tmp.path() + "/ailleurs/g", "gg");
+    QVERIFY(QFile::link(src, src + "/boucle"));                        // back to the top
+    QVERIFY(QFile::link(src + "/sous", src + "/sous/soi"));            // to itself
+    QVERIFY(QFile::link(tmp.path() + "/ailleurs", src + "/ailleurs"));  // to a folder outside
+    QVERIFY(QFile::link(src + "/sous/f", src + "/lien_f"));            // to a file
+    QVERIFY(QFile::link(tmp.path() + "/nulle_part", src + "/casse"));  // to nothing
+    const TBilanCopie bilan = Copier(src, dest);
+    // Copied: sous, ailleurs; files sous/f, ailleurs/g, lien_f. Not followed: boucle,
+    // sous/soi. Not copied: casse.
+    QCOMPARE(Compteurs(bilan), Attendus(3, 2, 10, 0, 1, 2));
+    QVERIFY(!QFileInfo(dest + "/lien_f").isSymLink());
+    QCOMPARE(Lire(dest + "/lien_f"), QByteArray("ffff"));
+    QVERIFY(!QFileInfo(dest + "/ailleurs").isSymLink());
+    QCOMPARE(Lire(dest + "/ailleurs/g"), QByteArray("gg"));
+    QVERIFY(!QFileInfo::exists(dest + "/boucle"));
+    QVERIFY(!QFileInfo::exists(dest + "/sous/soi"));
+#else
+    QSKIP("Links are made here with POSIX calls");
+#endif
+}
+
+void TestCopie::entreesSpeciales_data()
+{
+    QTest::addColumn<QString>("genre");
+    QTest::newRow("tube nommé") << "tube";
+    QTest::newRow("socket") << "socket";
+}
+
+void TestCopie::entreesSpeciales()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, genre);
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
+    Ecrire(src + "/a", "aa");
+    const QByteArray chemin = QFile::encodeName(src + "/special");
+    int socketFd = -1;
+    if (genre == "tube") {
+        QCOMPARE(mkfifo(chemin.constData(), 0644), 0);
+    } else {
+        socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socketFd >= 0);
+        sockaddr_un adresse{};
+        adresse.sun_family = AF_UNIX;
+        if (size_t(chemin.size()) >= sizeof adresse.sun_path)
+            QSKIP("Temporary folder path too long for a socket");
+        memcpy(adresse.sun_path, chemin.constData(), size_t(chemin.size()));
+        QCOMPARE(bind(socketFd, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse), 0);
+    }
+    // Opening a pipe for reading would wait for a writer: the copy must end.
+    const TBilanCopie bilan = Copier(src, dest);
+    if (socketFd >= 0)
+        close(socketFd);
+    QCOMPARE(Compteurs(bilan), Attendus(1, 0, 2, 0, 1, 0));
+    QVERIFY(!QFileInfo::exists(dest + "/special"));
+    QCOMPARE(Temporaires(dest), QStringList());
+#else
+    QSKIP("Pipes and sockets are POSIX entries");
+#endif
+}
+
+void TestCopie::nomNonUtf8()
+{
+#ifdef Q_OS_LINUX
+    QTemporaryDir tmp;
+    const QByteArray src = QFile::encodeName(tmp.path() + "/src");
+    const QByteArray dest = QFile::encodeName(tmp.path() + "/dest");
+    // "café.txt" in Latin-1, and a folder "dossier\xff": neither is valid UTF-8.
+    const QByteArray nomFichier("caf\xe9.txt"), nomDossier("dossier\xff");
+    QCOMPARE(mkdir(src.constData(), 0755), 0);
+    QCOMPARE(mkdir((src + '/' + nomDossier).constData(), 0755), 0);
+    for (const QByteArray &chemin : {src + '/' + nomFichier, src + '/' + nomDossier + '/' + nomFichier}) {
+        const int fd = open(chemin.constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(write(fd, "latin", 5), ssize_t(5));
+        close(fd);
+    }
+    QCOMPARE(Compteurs(Copier(QFile::decodeName(src), QFile::decodeName(dest))), Attendus(2, 1, 10));
+    // The copies carry the very same bytes as names.
+    for (const QByteArray &dossier : {dest, dest + '/' + nomDossier}) {
+        DIR *flux = opendir(dossier.constData());
+        QVERIFY(flux);
+        QList<QByteArray> noms;
+        while (const dirent *e = readdir(flux))
+            noms << QByteArray(e->d_name);
+        closedir(flux);
+        QVERIFY2(noms.contains(nomFichier), dossier.constData());
+        const int fd = open((dossier + '/' + nomFichier).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        char tampon[16] = {};
+        QCOMPARE(read(fd, tampon, sizeof tampon), ssize_t(5));
+        close(fd);
+        QCOMPARE(QByteArray(tampon), QByteArray("latin"));
+    }
+    // QTemporaryDir goes through text names and cannot remove these.
+    for (const QByteArray &dossier : {src, dest}) {
+        unlink((dossier + '/' + nomDossier + '/' + nomFichier).constData());
+        rmdir((dossier + '/' + nomDossier).constData());
+        unlink((dossier + '/' + nomFichier).constData());
+    }
+#else
+    QSKIP("Names that are not valid UTF-8 exist on Linux file systems");
+#endif
+}
+
+void TestCopie::messagesPendantLaCopie()
+{
+    QTemporaryDir tmp;
+    CreerArbreMixte(tmp.path() + "/src");
+    TReceveur receveur;
+    TEspionQuitter espion;
+    qApp->installEventFilter(&espion);
+
+    // Without a copy the quit request reaches the application object (the spy
+    // stops it there).
+    QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+    QCoreApplication::processEvents();
+    QCOMPARE(espion.Vus, 1);
+
+    // During a copy, pending messages are handled, and a quit request is dropped.
+    QCoreApplication::postEvent(&receveur, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+    QCOMPARE(Compteurs(Copier(tmp.path() + "/src", tmp.path() + "/dest")), BilanArbreMixte);
+    QCOMPARE(receveur.Recus, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(espion.Vus, 1);
+
+    // QCoreApplication::quit() called from a handler during the copy is lost too.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    Copier(tmp.path() + "/src", tmp.path() + "/dest");
+    QCoreApplication::processEvents();
+    QCOMPARE(espion.Vus, 1);
+    qApp->removeEventFilter(&espion);
+}
+
+void TestCopie::messagesEntreTranches()
+{
+    // A large file is copied in slices, with messages handled between them: a
+    // timer sees the file half-written.
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/gros", dest = tmp.path() + "/dest/";
+    const qint64 taille = 16 * 1024 * 1024 + 3;
+    Ecrire(src, QByteArray(taille, 'g'));
+    QVERIFY(QDir().mkpath(dest));
+    bool vuAMoitie = false;
+    QTimer minuterie;
+    minuterie.setInterval(1);
+    QObject::connect(&minuterie, &QTimer::timeout, [&] {
+        for (const QFileInfo &info : QDir(dest).entryInfoList(QDir::Files | QDir::Hidden))
+            if (info.size() > 0 && info.size() < taille)
+                vuAMoitie = true;
+    });
+    minuterie.start();
+    TPompeMessages pompe(std::chrono::milliseconds(0));
+    QVERIFY(CopierFichier(CheminNatif(src), CheminNatif(dest), CheminNatif(dest + "gros"), pompe));
+    minuterie.stop();
+    QVERIFY(vuAMoitie);
+    QCOMPARE(QFileInfo(dest + "gros").size(), taille);
+    QCOMPARE(QDir(dest).entryList(QDir::Files | QDir::Hidden), QStringList{"gros"});
+}
+
+void TestCopie::traiterMessages()
+{
+    TReceveur receveur;
+    QCoreApplication::processEvents();
+    QVERIFY(!TraiterMessage());
+    QCoreApplication::postEvent(&receveur, new QEvent(QEvent::User));
+    QVERIFY(TraiterMessage());
+    QCOMPARE(receveur.Recus, 1);
+    QVERIFY(!TraiterMessage());
+
+    // A zero-interval timer is always pending: TraiterMessages must still return.
+    QTimer toujours;
+    int tours = 0;
+    QObject::connect(&toujours, &QTimer::timeout, [&] { ++tours; });
+    toujours.start(0);
+    TraiterMessages();
+    toujours.stop();
+    QVERIFY(tours > 0);
+}
+
+QTEST_MAIN(TestCopie)
+#include "test_copie.moc"
