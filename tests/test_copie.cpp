@@ -602,11 +602,23 @@ void TestCopie::messagesPendantLaCopie()
     QCoreApplication::processEvents();
     QCOMPARE(espion.Vus, 1);
 
-    // QCoreApplication::quit() called from a handler during the copy is lost too.
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    Copier(tmp.path() + "/src", tmp.path() + "/dest");
-    QCoreApplication::processEvents();
+    // In the application's own loop, QCoreApplication::quit() called from a handler
+    // that runs during the copy is lost too.
+    QTimer::singleShot(0, [&] {
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        Copier(tmp.path() + "/src", tmp.path() + "/dest");
+        QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
+    });
+    QCOMPARE(QCoreApplication::exec(), 7);
     QCOMPARE(espion.Vus, 1);
+
+    // The control: the same quit without a copy does reach the application object.
+    QTimer::singleShot(0, [&] {
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
+    });
+    QCOMPARE(QCoreApplication::exec(), 7);
+    QCOMPARE(espion.Vus, 2);
     qApp->removeEventFilter(&espion);
 }
 
