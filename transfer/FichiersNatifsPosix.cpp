@@ -135,7 +135,8 @@ bool CopierDonnees(int entree, int sortie, TPompeMessages &pompe)
 int CreerTemporaire(const TCheminNatif &dossier, TCheminNatif &chemin)
 {
     static unsigned long compteur = 0;
-    const std::string prefixe = dossier + ".tramelo-" + std::to_string(::getpid()) + '-';
+    static const std::string processus = std::to_string(::getpid());
+    const std::string prefixe = dossier + ".tramelo-" + processus + '-';
     for (int essai = 0; essai < 100; ++essai) {
         chemin = prefixe + std::to_string(++compteur) + ".tmp";
         const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
