@@ -60,8 +60,13 @@ qint64 LireTaille(const QCommandLineParser &ligne, const QString &option)
 TOptionsLigne LireLigneDeCommande(const QCoreApplication &application)
 {
     QCommandLineParser ligne;
-    ligne.setApplicationDescription(QStringLiteral("Génère une école (base Vemra, export IACA, arborescence IACA, "
-                                                   "Tramelo.XML) pour essayer ou mesurer Tramelo."));
+    ligne.setApplicationDescription(QStringLiteral(
+        "Génère une école (base Vemra, export IACA, arborescence IACA, Tramelo.XML) pour essayer ou mesurer "
+        "Tramelo.\n"
+        "Charges de mesure, par exemple :\n"
+        "  --only-base --users 20000 --classes 600 --primary-groups 4\n"
+        "  --tree-only --folders 2000 --files 20000 --min-size 1K --max-size 64K\n"
+        "  --tree-only --files 4 --min-size 256M --max-size 256M"));
     ligne.addHelpOption();
     const auto option = [&ligne](const QString &nom, const QString &aide, const QString &valeur = QString(),
                                  const QString &defaut = QString()) {
