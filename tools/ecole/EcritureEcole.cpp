@@ -106,18 +106,13 @@ void RemplirDossier(const QString &dossier, const QStringList &sousDossiers, int
     }
 }
 
-void EcrireTexte(QXmlStreamWriter &xml, const QString &element, const QString &texte)
-{
-    xml.writeTextElement(element, texte);
-}
-
 // A section the account reader passes over: its Name must not rename anything.
 void EcrireEspacePartage(QXmlStreamWriter &xml, const QString &nom, const QString &chemin)
 {
     xml.writeStartElement("SharedSpaces");
     xml.writeStartElement("SharedSpace");
-    EcrireTexte(xml, "Name", nom);
-    EcrireTexte(xml, "Path", chemin);
+    xml.writeTextElement("Name", nom);
+    xml.writeTextElement("Path", chemin);
     xml.writeEndElement();
     xml.writeEndElement();
 }
@@ -126,8 +121,8 @@ void EcrireVariable(QXmlStreamWriter &xml, const QString &nom, const QString &va
 {
     xml.writeStartElement("Variables");
     xml.writeStartElement("Variable");
-    EcrireTexte(xml, "Name", nom);
-    EcrireTexte(xml, "Value", valeur);
+    xml.writeTextElement("Name", nom);
+    xml.writeTextElement("Value", valeur);
     xml.writeEndElement();
     xml.writeEndElement();
 }
@@ -135,14 +130,14 @@ void EcrireVariable(QXmlStreamWriter &xml, const QString &nom, const QString &va
 void EcrireUtilisateur(QXmlStreamWriter &xml, const TUtilisateurEcole &u)
 {
     xml.writeStartElement("User");
-    EcrireTexte(xml, "UserId", u.Identifiant);
-    EcrireTexte(xml, "Title", u.Titre);
-    EcrireTexte(xml, "Name", u.Nom);
-    EcrireTexte(xml, "FirstName", u.Prenom);
-    EcrireTexte(xml, "Birthdate", u.DateNaissance);
+    xml.writeTextElement("UserId", u.Identifiant);
+    xml.writeTextElement("Title", u.Titre);
+    xml.writeTextElement("Name", u.Nom);
+    xml.writeTextElement("FirstName", u.Prenom);
+    xml.writeTextElement("Birthdate", u.DateNaissance);
     // Inside a User nothing is passed over: only elements without a user field here.
     xml.writeStartElement("AdditionalQualities");
-    EcrireTexte(xml, "Quality", QStringLiteral("Élève"));
+    xml.writeTextElement("Quality", QStringLiteral("Élève"));
     xml.writeEndElement();
     xml.writeEndElement();
 }
@@ -159,7 +154,7 @@ std::vector<std::vector<const TUtilisateurEcole *>> UtilisateursParClasse(const 
 void EcrireClasse(QXmlStreamWriter &xml, const TClasse &classe, const std::vector<const TUtilisateurEcole *> &utilisateurs)
 {
     xml.writeStartElement("SecondaryGroup");
-    EcrireTexte(xml, "Name", classe.Nom);
+    xml.writeTextElement("Name", classe.Nom);
     xml.writeStartElement("Users");
     for (const TUtilisateurEcole *u : utilisateurs)
         EcrireUtilisateur(xml, *u);
@@ -173,7 +168,7 @@ void EcrireGroupePrimaire(QXmlStreamWriter &xml, const TEcole &ecole, int groupe
 {
     const QString &nom = ecole.GroupesPrimaires[groupe];
     xml.writeStartElement("PrimaryGroup");
-    EcrireTexte(xml, "Name", nom);
+    xml.writeTextElement("Name", nom);
     EcrireVariable(xml, QStringLiteral("HOME_SERVER"), QStringLiteral("\\\\SRV-VEMRA\\") + nom);
     EcrireEspacePartage(xml, QStringLiteral("Commun ") + nom, QStringLiteral("\\\\SRV-VEMRA\\Commun\\") + nom);
     xml.writeStartElement("SecondaryGroups");
@@ -184,7 +179,7 @@ void EcrireGroupePrimaire(QXmlStreamWriter &xml, const TEcole &ecole, int groupe
     xml.writeEndElement();
     // Passed over whole at this level, Name included.
     xml.writeStartElement("AdditionalQualities");
-    EcrireTexte(xml, "Name", QStringLiteral("Délégué"));
+    xml.writeTextElement("Name", QStringLiteral("Délégué"));
     xml.writeEndElement();
     xml.writeEndElement();
 }
