@@ -175,10 +175,10 @@ const TStylerMemo::TSymboleCompile *TStylerMemo::SymboleEn(QChar c) const
     return nullptr;
 }
 
-bool TStylerMemo::CommenceCommentaire(const QString &texte, int position) const
+// A block comment needs both its opening and its closing text.
+bool TStylerMemo::CommenceCommentaireBloc(const QString &texte, int position) const
 {
-    return CommencePar(texte, position, m_lineComment) ||
-           (!m_multiCommentRight.isEmpty() && CommencePar(texte, position, m_multiCommentLeft));
+    return !m_multiCommentRight.isEmpty() && CommencePar(texte, position, m_multiCommentLeft);
 }
 
 const TStylerMemo::TMotCompile *TStylerMemo::MotCleEn(const QString &texte, int position) const
@@ -215,23 +215,43 @@ int TStylerMemo::DessinerCommentaireBloc(const QString &texte, int debut, int de
     return fin;
 }
 
-// Draws a bracketed stretch up to its end character included, or up to a
-// comment opener or the end of the line, which come first.
+// Draws a bracketed stretch up to its end character included, or up to the
+// end of the line. A line comment inside ends it; a block comment inside
+// interrupts it, and the stretch goes on after the comment's closing text.
 int TStylerMemo::DessinerCrochet(const QString &texte, int position, const TCrochetCompile &crochet)
 {
-    int fin = position + 1;
-    while (fin < texte.size()) {
-        const QChar c = texte.at(fin);
+    const int taille = texte.size();
+    int debut = position;
+    int i = position + 1;
+    while (i < taille) {
+        const QChar c = texte.at(i);
         if (c == crochet.fin) {
-            ++fin;
-            break;
+            ++i;
+            setFormat(debut, i - debut, crochet.format);
+            return i;
         }
-        if ((Role(c) & DebutCommentaire) && CommenceCommentaire(texte, fin))
-            break;
-        ++fin;
+        if (Role(c) & DebutCommentaire) {
+            if (CommencePar(texte, i, m_lineComment)) {
+                setFormat(debut, i - debut, crochet.format);
+                return DessinerCommentaireLigne(texte, i);
+            }
+            if (CommenceCommentaireBloc(texte, i)) {
+                setFormat(debut, i - debut, crochet.format);
+                i = DessinerCommentaireBloc(texte, i, i + m_multiCommentLeft.size());
+                debut = i;
+                continue;
+            }
+        }
+        ++i;
     }
-    setFormat(position, fin - position, crochet.format);
-    return fin;
+    setFormat(debut, taille - debut, crochet.format);
+    return taille;
+}
+
+int TStylerMemo::DessinerCommentaireLigne(const QString &texte, int debut)
+{
+    setFormat(debut, texte.size() - debut, m_formatCommentaire);
+    return texte.size();
 }
 
 void TStylerMemo::highlightBlock(const QString &texte)
@@ -251,10 +271,10 @@ void TStylerMemo::highlightBlock(const QString &texte)
         }
         if (role & DebutCommentaire) {
             if (CommencePar(texte, i, m_lineComment)) {
-                setFormat(i, taille - i, m_formatCommentaire);
+                DessinerCommentaireLigne(texte, i);
                 return;
             }
-            if (!m_multiCommentRight.isEmpty() && CommencePar(texte, i, m_multiCommentLeft)) {
+            if (CommenceCommentaireBloc(texte, i)) {
                 i = DessinerCommentaireBloc(texte, i, i + m_multiCommentLeft.size());
                 continue;
             }

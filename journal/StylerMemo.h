@@ -8,11 +8,12 @@
 // 1. Comments. The line comment runs to the end of the line; the block comment
 //    runs to its closing text, over as many lines as it takes (carried from line
 //    to line by the block state). A comment opener is seen everywhere outside a
-//    comment, even inside a bracketed stretch, which then ends where the comment
-//    begins.
+//    comment, even inside a bracketed stretch: a line comment ends the stretch;
+//    a block comment interrupts it, and the stretch goes on after the comment
+//    if the comment closes on the same line.
 // 2. Bracketed stretches: from the start character to the next end character on
 //    the same line, both included. Without an end character the stretch runs to
-//    the end of the line (or to a comment opener). Nothing else is matched inside.
+//    the end of the line. Nothing but comments is matched inside.
 // 3. Keywords: matched with their case, only as a word of their own, that is
 //    with the start of the line or a blank before and the end of the line or a
 //    blank after. "[INFO] x" holds a keyword; "/a/[INFO]/b" does not.
@@ -145,8 +146,9 @@ private:
     {
         return c.unicode() < 128 ? m_rolesAscii[c.unicode()] : (m_rolesAutres ? RoleCalcule(c) : 0);
     }
-    bool CommenceCommentaire(const QString &texte, int position) const;
+    bool CommenceCommentaireBloc(const QString &texte, int position) const;
     // Each returns the position after what it has drawn.
+    int DessinerCommentaireLigne(const QString &texte, int debut);
     int DessinerCommentaireBloc(const QString &texte, int debut, int debutRecherche);
     int DessinerCrochet(const QString &texte, int position, const TCrochetCompile &crochet);
     const TMotCompile *MotCleEn(const QString &texte, int position) const;
