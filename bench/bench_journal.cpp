@@ -1,15 +1,18 @@
 // Appends transfer-like lines to the main window's journal, once without the
 // styler and once with it, and prints both times and their ratio.
-// Usage: bench_journal [number of lines, 200000 by default] [hidden]
-// With "hidden" the window is not shown: only the document's own work counts.
+// Usage: bench_journal [number of lines, 200000 by default] [hidden | document]
+// With "hidden" the window is not shown; with "document" the lines go to a bare
+// document with no pane at all, which leaves the styler's own cost bare.
 
 #include "journal/advVemraLog.h"
 #include "shell/UnitFichePrincipale.h"
 
 #include <QApplication>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QStringList>
-#include <QTextStream>
 
 #include <cstdio>
 #include <ctime>
@@ -66,6 +69,33 @@ qint64 Mesurer(int nombre, bool avecStyler, bool cachee)
     return duree;
 }
 
+// The same for a bare document, lines appended as the journal appends them.
+qint64 MesurerDocument(int nombre, bool avecStyler)
+{
+    QTextDocument document;
+    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+    TAdvVemraLogMemoStyler styler;
+    if (avecStyler)
+        styler.setDocument(&document);
+
+    const std::clock_t debut = std::clock();
+    int ecrites = 0;
+    for (int numero = 0; ecrites < nombre; ++numero) {
+        for (const QString &ligne : LignesUtilisateur(numero)) {
+            QTextCursor fin(&document);
+            fin.beginEditBlock();
+            fin.movePosition(QTextCursor::End);
+            if (!document.isEmpty())
+                fin.insertBlock();
+            fin.insertText(ligne);
+            fin.endEditBlock();
+            if (++ecrites == nombre)
+                break;
+        }
+    }
+    return qint64(std::clock() - debut) * 1000 / CLOCKS_PER_SEC;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -76,11 +106,15 @@ int main(int argc, char *argv[])
     const QStringList arguments = QApplication::arguments();
     const int nombre = arguments.size() > 1 ? arguments.at(1).toInt() : 200000;
     const bool cachee = arguments.contains(QStringLiteral("hidden"));
+    const bool document = arguments.contains(QStringLiteral("document"));
+    auto mesurer = [&](int lignes, bool avecStyler) {
+        return document ? MesurerDocument(lignes, avecStyler) : Mesurer(lignes, avecStyler, cachee);
+    };
 
     // A first small run loads fonts and caches, which the timed runs then share.
-    Mesurer(2000, true, cachee);
-    const qint64 avec = Mesurer(nombre, true, cachee);
-    const qint64 sans = Mesurer(nombre, false, cachee);
+    mesurer(2000, true);
+    const qint64 avec = mesurer(nombre, true);
+    const qint64 sans = mesurer(nombre, false);
     std::printf("%d lines: without styler %lld ms, with styler %lld ms, ratio %.2f\n", nombre,
                 static_cast<long long>(sans), static_cast<long long>(avec),
                 sans > 0 ? double(avec) / double(sans) : 0.0);

@@ -146,7 +146,7 @@ unsigned char TStylerMemo::RoleCalcule(QChar c) const
 {
     unsigned char role = 0;
     if ((!m_lineComment.isEmpty() && m_lineComment.at(0) == c) ||
-        (!m_multiCommentLeft.isEmpty() && !m_multiCommentRight.isEmpty() && m_multiCommentLeft.at(0) == c))
+        (CommentaireBlocActif() && m_multiCommentLeft.at(0) == c))
         role |= DebutCommentaire;
     if (CrochetEn(c))
         role |= DebutCrochet;
@@ -176,9 +176,14 @@ const TStylerMemo::TSymboleCompile *TStylerMemo::SymboleEn(QChar c) const
 }
 
 // A block comment needs both its opening and its closing text.
+bool TStylerMemo::CommentaireBlocActif() const
+{
+    return !m_multiCommentLeft.isEmpty() && !m_multiCommentRight.isEmpty();
+}
+
 bool TStylerMemo::CommenceCommentaireBloc(const QString &texte, int position) const
 {
-    return !m_multiCommentRight.isEmpty() && CommencePar(texte, position, m_multiCommentLeft);
+    return CommentaireBlocActif() && CommencePar(texte, position, m_multiCommentLeft);
 }
 
 const TStylerMemo::TMotCompile *TStylerMemo::MotCleEn(const QString &texte, int position) const
@@ -259,7 +264,7 @@ void TStylerMemo::highlightBlock(const QString &texte)
     const int taille = texte.size();
     int i = 0;
     setCurrentBlockState(EtatNormal);
-    if (previousBlockState() == EtatDansCommentaire && !m_multiCommentRight.isEmpty() && !m_multiCommentLeft.isEmpty())
+    if (previousBlockState() == EtatDansCommentaire && CommentaireBlocActif())
         i = DessinerCommentaireBloc(texte, 0, 0);
 
     while (i < taille) {

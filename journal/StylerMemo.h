@@ -146,6 +146,7 @@ private:
     {
         return c.unicode() < 128 ? m_rolesAscii[c.unicode()] : (m_rolesAutres ? RoleCalcule(c) : 0);
     }
+    bool CommentaireBlocActif() const;
     bool CommenceCommentaireBloc(const QString &texte, int position) const;
     // Each returns the position after what it has drawn.
     int DessinerCommentaireLigne(const QString &texte, int debut);
