@@ -3,6 +3,7 @@
 #include "accounts/NoeudsArbre.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
+#include "journal/advVemraLog.h"
 #include "shell/Application.h"
 #include "shell/BarreProgression.h"
 #include "shell/UnitFicheSplash.h"
@@ -226,7 +227,11 @@ bool TFichePrincipale::eventFilter(QObject *objet, QEvent *evenement)
 
 void TFichePrincipale::FormCreate()
 {
-    // 1. The journal styler is created and attached to MJournal here.
+    // 1. The journal styler, made once with no owner and kept for the whole run.
+    if (!m_stylerJournal)
+        m_stylerJournal = std::make_unique<TAdvVemraLogMemoStyler>();
+    if (m_stylerJournal->document() != MJournal->document())
+        m_stylerJournal->setDocument(MJournal->document());
 
     // 2.
     MJournal->clear();
@@ -263,11 +268,6 @@ void TFichePrincipale::FormCreate()
 void TFichePrincipale::TitreAppli()
 {
     setWindowTitle(QStringLiteral(":: Tramelo :: %1 utilisateur(s) dans la base de Vemra Administrator").arg(NbUtilisateurs));
-}
-
-void TFichePrincipale::AjouterJournal(const QString &ligne)
-{
-    MJournal->appendPlainText(ligne);
 }
 
 void TFichePrincipale::PopupArbrePopup()

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -18,6 +20,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TBarreProgression;
 class TSurlignageFocus;
+class TAdvVemraLogMemoStyler;
 
 class TFichePrincipale : public QMainWindow
 {
@@ -99,6 +102,17 @@ public slots:
 private:
     // Icons of the window, its tabs and menu items, the focus highlighter, the about command.
     void CreerComposantsAide();
+
+    // -- Journal (UnitFichePrincipaleJournal.cpp): its styler, made once by FormCreate
+    // and kept until the window goes, and the scroll to its end, once per round of events.
+public:
+    TAdvVemraLogMemoStyler *StylerJournal() const { return m_stylerJournal.get(); }
+
+private:
+    void DefilerJournalPlusTard();
+
+    std::unique_ptr<TAdvVemraLogMemoStyler> m_stylerJournal;
+    bool m_defilementJournalPrevu = false;
 };
 
 // The program's main window, once created.
