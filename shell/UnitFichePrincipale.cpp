@@ -108,6 +108,7 @@ void TFichePrincipale::CreerComposants()
     CreerPageFichierCSV();
     OngletConfiguration = CreerPage(QStringLiteral("OngletConfiguration"), OngletsGeneral);
     OngletsGeneral->addTab(OngletConfiguration, QStringLiteral("Configuration"));
+    CreerPageConfiguration();
     // The stored layout opens on the settings page; FormCreate shows the tree page.
     OngletsGeneral->setCurrentWidget(OngletConfiguration);
 
@@ -254,7 +255,8 @@ void TFichePrincipale::FormCreate()
     InitialiserReglages();
     LireConfiguration();
 
-    // 9. The settings page is filled from the settings here.
+    // 9. The settings page shows the settings.
+    RemplirPageConfiguration();
 
     // 10.
     MJournal->clear();
@@ -262,7 +264,8 @@ void TFichePrincipale::FormCreate()
     // 11. The account base is loaded into the tree here.
     TitreAppli();
 
-    // 12. The IACA export is loaded into MCSV here.
+    // 12. The IACA export, into MCSV.
+    ChargerBaseCSV();
 }
 
 void TFichePrincipale::TitreAppli()
@@ -281,7 +284,8 @@ void TFichePrincipale::PopupArbrePopup()
 
 void TFichePrincipale::RechargerlabasedeVemraAdministrator1Click()
 {
-    // The account base, then the export, are reloaded here.
+    // The account base is reloaded here, before the export.
+    ChargerBaseCSV();
 }
 
 void TFichePrincipale::Quitter1Click()

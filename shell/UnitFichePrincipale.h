@@ -2,15 +2,23 @@
 // The main window: account tree, journal, CSV pane, settings page, progress bar,
 // main menu and the tree's context menu.
 
+#include "accounts/TypesAppli.h"
 #include "transfer/LignesJournal.h"
 
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QStringList>
 
 #include <memory>
 
 class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TDialogueOuverture;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
@@ -68,6 +76,63 @@ public slots:
     void RechargerlabasedeVemraAdministrator1Click();
     void Quitter1Click();
     void Cliquerdroitsurungroupeprimaire1Click();
+
+    // --- Settings page and IACA export (UnitFichePrincipaleConfiguration.cpp) ---
+public:
+    // Fills the settings page from the settings (run once by FormCreate).
+    void RemplirPageConfiguration();
+    // Loads the IACA export named by FichierSourceCSV into MCSV when the file exists;
+    // a file that exists but cannot be read throws ErreurTramelo, MCSV unchanged.
+    void ChargerBaseCSV();
+    // The user's IACA identifier from the lines of MCSV as they stand and the five
+    // field-number lists as they are selected now; empty when not found.
+    QString GetIACA_ID(PUtilisateur utilisateur) const;
+    // The lines of MCSV as they stand (an empty pane has none).
+    QStringList LignesCSV() const;
+
+    QGroupBox *AdvGroupBox2 = nullptr;
+    QGroupBox *AdvGroupBox3 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *EFichierSourceCSV = nullptr;
+    QPushButton *BtnFichier = nullptr;
+    QLabel *Label4 = nullptr;
+    QComboBox *CBSeparateur = nullptr;
+    QLabel *Label14 = nullptr;
+    QComboBox *CBGroupe = nullptr;
+    QLabel *Label3 = nullptr;
+    QComboBox *CBNom = nullptr;
+    QLabel *Label5 = nullptr;
+    QComboBox *CBPrenom = nullptr;
+    QLabel *Label7 = nullptr;
+    QComboBox *CBIdentifiantIACA = nullptr;
+    QLabel *Label6 = nullptr;
+    QComboBox *CBDateDeNaissance = nullptr;
+    QGroupBox *AdvGroupBox1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *EFichierUsersVemraAdm = nullptr;
+    QPushButton *BtnBaseVemra = nullptr;
+    QGroupBox *AdvGroupBox4 = nullptr;
+    QLabel *Label13 = nullptr;
+    QLineEdit *ECheminSourceGroupes = nullptr;
+    QLabel *Label11 = nullptr;
+    QComboBox *CBCheminDestGroupes = nullptr;
+    QGroupBox *GBCheminDest = nullptr;
+    QLabel *Label10 = nullptr;
+    QLineEdit *ESourceIACA = nullptr;
+    QLabel *Label9 = nullptr;
+    QComboBox *CBCheminDest = nullptr;
+    QPushButton *BtnAppliquer = nullptr;
+    // Shared by the two pickers; a test may put its own in place (owned by the window).
+    TDialogueOuverture *OpenDialog1 = nullptr;
+
+public slots:
+    void BtnFichierClick();
+    void BtnBaseVemraClick();
+    void BtnAppliquerClick();
+
+private:
+    void CreerPageConfiguration();
+    // --- end of settings page and IACA export ---
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;

@@ -1,0 +1,68 @@
+#include "shell/DialogueOuverture.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+TDialogueOuverture::TDialogueOuverture(QWidget *parent) : QObject(parent) {}
+
+// A pattern that matches whatever the letter case of the names.
+static QString MotifSansCasse(const QString &motif)
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    // The native dialogs there match without case and take no brackets.
+    return motif;
+#else
+    QString resultat;
+    for (const QChar c : motif) {
+        if (c.isLetter() && c.toUpper() != c.toLower())
+            resultat += QLatin1Char('[') + c.toUpper() + c.toLower() + QLatin1Char(']');
+        else
+            resultat += c;
+    }
+    return resultat;
+#endif
+}
+
+QStringList FiltresQt(const QString &filtre)
+{
+    QStringList filtres;
+    const QStringList parties = filtre.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parties.size(); i += 2) {
+        QStringList motifs;
+        for (const QString &motif : parties[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            motifs.append(MotifSansCasse(motif.trimmed()));
+        filtres.append(parties[i].trimmed() + QStringLiteral(" (") + motifs.join(QLatin1Char(' ')) +
+                       QLatin1Char(')'));
+    }
+    return filtres;
+}
+
+QString TDialogueOuverture::Executer()
+{
+    QFileDialog dialogue(qobject_cast<QWidget *>(parent()), Titre);
+    dialogue.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogue.setFileMode(QFileDialog::ExistingFile);
+    // The list shows the descriptions only, as the filter text names them.
+    dialogue.setOption(QFileDialog::HideNameFilterDetails);
+    QString suffixe = ExtensionParDefaut;
+    if (suffixe.startsWith(QLatin1Char('.')))
+        suffixe.remove(0, 1);
+    dialogue.setDefaultSuffix(suffixe);
+    const QStringList filtres = FiltresQt(Filtre);
+    dialogue.setNameFilters(filtres);
+    if (m_indexFiltre >= 0 && m_indexFiltre < filtres.size())
+        dialogue.selectNameFilter(filtres[m_indexFiltre]);
+    if (!m_dossier.isEmpty())
+        dialogue.setDirectory(m_dossier);
+    if (!m_nomFichier.isEmpty())
+        dialogue.selectFile(m_nomFichier);
+
+    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
+        return QString();
+    const QFileInfo choisi(dialogue.selectedFiles().constFirst());
+    m_dossier = choisi.absolutePath();
+    m_nomFichier = choisi.fileName();
+    m_indexFiltre = int(filtres.indexOf(dialogue.selectedNameFilter()));
+    return QDir::toNativeSeparators(choisi.absoluteFilePath());
+}

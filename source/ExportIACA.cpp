@@ -1,0 +1,109 @@
+#include "source/ExportIACA.h"
+
+#include "source/CodePageAnsi.h"
+#include "source/Erreurs.h"
+#include "source/Utils.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+QString DecoderTexteExport(const QByteArray &octets)
+{
+    const struct
+    {
+        QByteArray marque;
+        QStringConverter::Encoding encodage;
+    } marques[] = {{QByteArray("\xEF\xBB\xBF"), QStringConverter::Utf8},
+                   {QByteArray("\xFF\xFE"), QStringConverter::Utf16LE},
+                   {QByteArray("\xFE\xFF"), QStringConverter::Utf16BE}};
+    for (const auto &[marque, encodage] : marques) {
+        if (octets.startsWith(marque)) {
+            QStringDecoder decodeur(encodage, QStringDecoder::Flag::Stateless);
+            return decodeur.decode(octets.sliced(marque.size()));
+        }
+    }
+    return CodePageAnsi::VersUnicode(octets);
+}
+
+QStringList DecouperLignes(const QString &texte)
+{
+    QStringList lignes;
+    qsizetype debut = 0;
+    const qsizetype taille = texte.size();
+    for (qsizetype i = 0; i < taille; ++i) {
+        const QChar c = texte[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lignes.append(texte.mid(debut, i - debut));
+        if (c == QLatin1Char('\r') && i + 1 < taille && texte[i + 1] == QLatin1Char('\n'))
+            ++i;
+        debut = i + 1;
+    }
+    // The text after the last break is a line unless it is empty (final break).
+    if (debut < taille)
+        lignes.append(texte.mid(debut));
+    return lignes;
+}
+
+QStringList LireLignesExport(const QString &chemin)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        throw ErreurTramelo(
+            QStringLiteral("Impossible d'ouvrir l'export IACA \"%1\" : %2").arg(chemin, fichier.errorString()));
+    const QByteArray octets = fichier.readAll();
+    if (fichier.error() != QFileDevice::NoError)
+        throw ErreurTramelo(
+            QStringLiteral("Impossible de lire l'export IACA \"%1\" : %2").arg(chemin, fichier.errorString()));
+    return DecouperLignes(DecoderTexteExport(octets));
+}
+
+static char16_t MajusculeAscii(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+}
+
+bool TextesEgauxIACA(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (MajusculeAscii(a[i].unicode()) != MajusculeAscii(b[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+TCleUtilisateurIACA CleUtilisateur(const TUtilisateur &utilisateur)
+{
+    TCleUtilisateurIACA cle;
+    if (utilisateur.P_GroupeSecondaire)
+        cle.Groupe = utilisateur.P_GroupeSecondaire->Nom.Texte();
+    cle.Nom = utilisateur.Nom.Texte();
+    cle.Prenom = utilisateur.Prenom.Texte();
+    cle.DateDeNaissance = utilisateur.ID_DateDeNaissance.Texte();
+    return cle;
+}
+
+// Whether a line describes the user. The fields are compared in the order group,
+// last name, first name, birth date and each is extracted only when reached: the
+// extraction has no side effect, so stopping at the first difference changes nothing.
+static bool LigneCorrespond(const QString &ligne, QChar separateur, const TNumerosChamps &numeros,
+                            const TCleUtilisateurIACA &cle)
+{
+    return TextesEgauxIACA(cle.Groupe, ExtraireChamp(ligne, separateur, numeros.Groupe)) &&
+           TextesEgauxIACA(cle.Nom, ExtraireChamp(ligne, separateur, numeros.Nom)) &&
+           TextesEgauxIACA(cle.Prenom, PremierMot(ExtraireChamp(ligne, separateur, numeros.Prenom))) &&
+           TextesEgauxIACA(cle.DateDeNaissance, ExtraireChamp(ligne, separateur, numeros.DateDeNaissance));
+}
+
+QString ChercherIdentifiantIACA(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros,
+                                const TUtilisateur &utilisateur)
+{
+    const TCleUtilisateurIACA cle = CleUtilisateur(utilisateur);
+    for (const QString &ligne : lignes) {
+        if (LigneCorrespond(ligne, separateur, numeros, cle))
+            return ExtraireChamp(ligne, separateur, numeros.IdentifiantIACA);
+    }
+    return QString();
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The IACA user export: reading the text file into lines, and finding a user's
+// IACA identifier among those lines.
+
+#include "accounts/TypesAppli.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+// Text of an export file: a byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE
+// (the mark itself is dropped); without one the bytes are in the ANSI code page.
+QString DecoderTexteExport(const QByteArray &octets);
+
+// Lines of a text, split at CR LF, at a lone CR and at a lone LF. A final line
+// break adds no empty line; an empty text has no line.
+QStringList DecouperLignes(const QString &texte);
+
+// The lines of an export file. A file that cannot be opened or read throws
+// ErreurTramelo with the path and the system's reason.
+QStringList LireLignesExport(const QString &chemin);
+
+// Numbers (from 1) of the five fields of an export line that the lookup reads;
+// 0 stands for a selector with no entry selected.
+struct TNumerosChamps
+{
+    int Groupe = 5;
+    int Nom = 3;
+    int Prenom = 2;
+    int IdentifiantIACA = 1;
+    int DateDeNaissance = 7;
+};
+
+// Equality of the lookup: same length and same characters once the ASCII letters
+// a..z are folded to A..Z; everything else (accents, blanks) must be identical.
+bool TextesEgauxIACA(const QString &a, const QString &b);
+
+// The four texts of a user that are compared with an export line, widened from the
+// record's 8-bit texts. A user without secondary group compares with an empty group.
+struct TCleUtilisateurIACA
+{
+    QString Groupe;
+    QString Nom;
+    QString Prenom;
+    QString DateDeNaissance;
+};
+TCleUtilisateurIACA CleUtilisateur(const TUtilisateur &utilisateur);
+
+// The IACA identifier of the first line whose group, last name, first word of the
+// first name and birth date equal the user's (TextesEgauxIACA); empty when no line
+// matches, and also when the first matching line has an empty identifier field.
+QString ChercherIdentifiantIACA(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros,
+                                const TUtilisateur &utilisateur);
