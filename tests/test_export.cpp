@@ -1,0 +1,442 @@
+// The IACA export: reading its file into MCSV (byte-order marks, ANSI code page,
+// line breaks), when it is loaded, a file that cannot be read, and the lookup of a
+// user's IACA identifier over the pane's lines.
+
+#include "DialogueReponse.h"
+#include "accounts/TypesAppli.h"
+#include "config/API_GestionFichierConf.h"
+#include "config/Variables.h"
+#include "shell/Application.h"
+#include "shell/UnitFichePrincipale.h"
+#include "source/BoiteMessage.h"
+#include "source/CodePageAnsi.h"
+#include "source/Erreurs.h"
+#include "source/ExportIACA.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QString Donnee(const QString &nom)
+{
+    return QStringLiteral(TRAMELO_TEST_DATA "/export/") + nom;
+}
+
+// The lines of every export fixture, whatever its encoding and line breaks.
+const QStringList LignesFixture = {
+    QStringLiteral("Identifiant;Prénom;Nom;Sexe;Classe;Divers;Né(e) le"),
+    QStringLiteral("4567;Jean Pierre;DUPONT;M;6A;x;01/02/2005"),
+    QStringLiteral("4568;Jean;DUPONT;M;6A;x;01/02/2005"),
+    QStringLiteral(";Marie;MARTIN;F;5B;x;03/04/2006"),
+    QStringLiteral("4570;Marie;MARTIN;F;5B;x;03/04/2006"),
+    QStringLiteral("4571;Hélène;LEGRAND;F;4C;x;"),
+    QStringLiteral("4572;Paul; ROUX;M;3D;x;05/06/2007"),
+    QStringLiteral("\"4575\";\"Luc\";\"PETIT\";\"M\";\"6B\";\"x\";\"11/12/2005\""),
+    QStringLiteral("4576;Yann;LE\u00A0GOFF;M;6A;x;12/12/2005"),
+    QStringLiteral("4577;Œdipe;ÉLOI;M;6A;x;13/01/2005"),
+};
+
+// A user of the account base with its secondary group, its texts stored as the
+// account base reader stores them (8-bit, ANSI code page).
+struct TUtilisateurTest
+{
+    TGroupeSecondaire groupe;
+    TUtilisateur utilisateur;
+
+    TUtilisateurTest(const QString &classe, const QString &nom, const QString &prenom, const QString &date)
+    {
+        groupe.Nom = CodePageAnsi::DepuisUnicode(classe);
+        utilisateur.Nom = CodePageAnsi::DepuisUnicode(nom);
+        utilisateur.Prenom = CodePageAnsi::DepuisUnicode(prenom);
+        utilisateur.ID_DateDeNaissance = CodePageAnsi::DepuisUnicode(date);
+        utilisateur.P_GroupeSecondaire = &groupe;
+    }
+};
+
+void Ecrire(const QString &chemin, const QByteArray &octets)
+{
+    QFile fichier(chemin);
+    QVERIFY(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(fichier.write(octets), octets.size());
+}
+
+// A path that names an existing file whose reading fails, or empty where the
+// platform offers none to a test.
+QString FichierIllisible(const QTemporaryDir &dossier)
+{
+#ifdef Q_OS_LINUX
+    Q_UNUSED(dossier);
+    // A regular file whose first bytes cannot be read (EIO), even by root.
+    return QStringLiteral("/proc/self/mem");
+#else
+    const QString chemin = dossier.filePath(QStringLiteral("illisible.csv"));
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly))
+        return QString();
+    fichier.write("1;a\n");
+    fichier.close();
+    fichier.setPermissions(QFileDevice::Permissions());
+    return fichier.open(QIODevice::ReadOnly) ? QString() : chemin;
+#endif
+}
+
+} // namespace
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void decouperLignes_data();
+    void decouperLignes();
+    void lectureFichier_data();
+    void lectureFichier();
+    void recherche_data();
+    void recherche();
+    void ligneModifieeDansLePanneau();
+    void panneauVide();
+    void chargementAuDemarrage();
+    void rechargementParLeMenu();
+    void nomApplique_chargeAuRechargementSeulement();
+    void fichierIllisible_demarrage();
+    void fichierIllisible_pioche();
+
+private:
+    // A new main window, as at a start of the program in the temporary folder.
+    void Demarrer();
+    void EcrireConfigurationAvecExport(const QString &chemin);
+
+    std::unique_ptr<QTemporaryDir> m_dossier;
+    std::unique_ptr<TFichePrincipale> m_fiche;
+    QStringList m_messages;
+};
+
+void TestExport::init()
+{
+    m_dossier = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dossier->isValid());
+    DossierProgrammeImpose = m_dossier->path();
+    InterceptionMessages([this](const QString &, const QString &texte) { m_messages << texte; });
+}
+
+void TestExport::cleanup()
+{
+    m_fiche.reset();
+    InterceptionMessages(nullptr);
+    DossierProgrammeImpose.clear();
+    m_dossier.reset();
+    m_messages.clear();
+}
+
+void TestExport::Demarrer()
+{
+    m_fiche.reset();
+    m_fiche = std::make_unique<TFichePrincipale>();
+}
+
+void TestExport::EcrireConfigurationAvecExport(const QString &chemin)
+{
+    InitialiserReglages();
+    FichierSourceCSV = chemin;
+    EcrireConfiguration();
+    QVERIFY(QFile::exists(FichierConf));
+}
+
+void TestExport::decouperLignes_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QStringList>("lignes");
+    QTest::newRow("empty text") << QString() << QStringList();
+    QTest::newRow("one line without break") << QStringLiteral("a;b") << QStringList{QStringLiteral("a;b")};
+    QTest::newRow("final CR LF adds no line") << QStringLiteral("a\r\nb\r\n") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("final lone CR adds no line") << QStringLiteral("a\r") << QStringList{QStringLiteral("a")};
+    QTest::newRow("lone CR, lone LF, CR LF") << QStringLiteral("a\rb\nc\r\nd")
+                                             << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    QTest::newRow("LF then CR is two breaks") << QStringLiteral("a\n\rb")
+                                              << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
+    QTest::newRow("CR CR LF is two breaks") << QStringLiteral("a\r\r\nb")
+                                            << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
+    QTest::newRow("empty line before the final break kept") << QStringLiteral("a\r\n\r\n")
+                                                            << QStringList{QStringLiteral("a"), QString()};
+    QTest::newRow("a break alone is one empty line") << QStringLiteral("\n") << QStringList{QString()};
+    QTest::newRow("tabs stay in the line") << QStringLiteral("a\tb\n") << QStringList{QStringLiteral("a\tb")};
+}
+
+void TestExport::decouperLignes()
+{
+    QFETCH(QString, texte);
+    QFETCH(QStringList, lignes);
+    QCOMPARE(DecouperLignes(texte), lignes);
+}
+
+void TestExport::lectureFichier_data()
+{
+    QTest::addColumn<QString>("fichier");
+    QTest::newRow("Windows-1252, CR LF") << QStringLiteral("eleves_ansi.csv");
+    QTest::newRow("UTF-8 mark, LF, no final break") << QStringLiteral("eleves_utf8.csv");
+    QTest::newRow("UTF-16 LE mark, lone CR") << QStringLiteral("eleves_utf16le.csv");
+    QTest::newRow("UTF-16 BE mark, CR LF") << QStringLiteral("eleves_utf16be.csv");
+}
+
+void TestExport::lectureFichier()
+{
+    QFETCH(QString, fichier);
+    Demarrer();
+    FichierSourceCSV = Donnee(fichier);
+    m_fiche->ChargerBaseCSV();
+    // Accents, the Windows-1252 "Œ" and the no-break space come through; the mark
+    // is not part of the first line; no empty line is added at the end.
+    QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
+    QCOMPARE(m_fiche->MCSV->document()->blockCount(), LignesFixture.size());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestExport::recherche_data()
+{
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<int>("separateur");      // entry of CBSeparateur, applied
+    QTest::addColumn<QList<int>>("selection"); // entries of the five lists, not applied
+    QTest::addColumn<QStringList>("personne"); // class, last name, first name, birth date
+    QTest::addColumn<QString>("identifiant");
+
+    const QString ansi = QStringLiteral("eleves_ansi.csv");
+    const QList<int> defaut = {4, 2, 1, 0, 6};
+    auto personne = [](const char *classe, const char *nom, const char *prenom, const char *date) {
+        return QStringList{QString::fromUtf8(classe), QString::fromUtf8(nom), QString::fromUtf8(prenom),
+                           QString::fromUtf8(date)};
+    };
+
+    QTest::newRow("header line is compared like any line")
+        << ansi << 0 << defaut << personne("Classe", "Nom", "Prénom", "Né(e) le") << QStringLiteral("Identifiant");
+    QTest::newRow("two matches: the upper one wins")
+        << ansi << 0 << defaut << personne("6A", "DUPONT", "Jean", "01/02/2005") << QStringLiteral("4567");
+    QTest::newRow("account first name is not cut to its first word")
+        << ansi << 0 << defaut << personne("6A", "DUPONT", "Jean Pierre", "01/02/2005") << QString();
+    QTest::newRow("first match has an empty identifier")
+        << ansi << 0 << defaut << personne("5B", "MARTIN", "Marie", "03/04/2006") << QString();
+    QTest::newRow("other group")
+        << ansi << 0 << defaut << personne("6B", "DUPONT", "Jean", "01/02/2005") << QString();
+    QTest::newRow("empty birth date matches an empty field")
+        << ansi << 0 << defaut << personne("4C", "LEGRAND", "Hélène", "") << QStringLiteral("4571");
+    QTest::newRow("birth date against an empty field")
+        << ansi << 0 << defaut << personne("4C", "LEGRAND", "Hélène", "01/01/2000") << QString();
+    QTest::newRow("empty birth date against a filled field")
+        << ansi << 0 << defaut << personne("6A", "DUPONT", "Jean", "") << QString();
+    QTest::newRow("birth date written otherwise")
+        << ansi << 0 << defaut << personne("6A", "DUPONT", "Jean", "1/2/2005") << QString();
+    QTest::newRow("ASCII letter case is folded")
+        << ansi << 0 << defaut << personne("6a", "Dupont", "jEAN", "01/02/2005") << QStringLiteral("4567");
+    QTest::newRow("accented letter case is not folded")
+        << ansi << 0 << defaut << personne("4C", "LEGRAND", "HÉLÈNE", "") << QString();
+    QTest::newRow("accented capital against small letter")
+        << ansi << 0 << defaut << personne("6A", "éLOI", "Œdipe", "13/01/2005") << QString();
+    QTest::newRow("Windows-1252 letters match")
+        << ansi << 0 << defaut << personne("6A", "ÉLOI", "Œdipe", "13/01/2005") << QStringLiteral("4577");
+    QTest::newRow("leading blank in the export's field")
+        << ansi << 0 << defaut << personne("3D", "ROUX", "Paul", "05/06/2007") << QString();
+    QTest::newRow("same leading blank on both sides")
+        << ansi << 0 << defaut << personne("3D", " ROUX", "Paul", "05/06/2007") << QStringLiteral("4572");
+    QTest::newRow("trailing blank on the account side")
+        << ansi << 0 << defaut << personne("6A", "DUPONT ", "Jean", "01/02/2005") << QString();
+    QTest::newRow("no-break space kept as it stands")
+        << ansi << 0 << defaut << personne("6A", "LE\u00A0GOFF", "Yann", "12/12/2005") << QStringLiteral("4576");
+    QTest::newRow("no-break space is not a blank")
+        << ansi << 0 << defaut << personne("6A", "LE GOFF", "Yann", "12/12/2005") << QString();
+    QTest::newRow("quoted fields unquoted")
+        << ansi << 0 << defaut << personne("6B", "PETIT", "Luc", "11/12/2005") << QStringLiteral("4575");
+    QTest::newRow("selection read at the call, not applied")
+        << ansi << 0 << QList<int>{4, 1, 2, 0, 6} << personne("6A", "Jean", "DUPONT", "01/02/2005") << QStringLiteral("4568");
+    QTest::newRow("identifier list with no entry")
+        << ansi << 0 << QList<int>{4, 2, 1, -1, 6} << personne("6A", "DUPONT", "Jean", "01/02/2005") << QString();
+    QTest::newRow("group list with no entry")
+        << ansi << 0 << QList<int>{-1, 2, 1, 0, 6} << personne("6A", "DUPONT", "Jean", "01/02/2005") << QString();
+    QTest::newRow("empty entry 31 reads a field no line has")
+        << ansi << 0 << QList<int>{4, 2, 1, 0, 30} << personne("6A", "DUPONT", "Jean", "") << QStringLiteral("4567");
+    QTest::newRow("tab export, separator tab")
+        << QStringLiteral("eleves_tab.txt") << 2 << defaut << personne("6A", "DUPONT", "Jean", "01/02/2005") << QStringLiteral("4567");
+    QTest::newRow("tab export, separator ;: whole line in every field")
+        << QStringLiteral("eleves_tab.txt") << 0 << defaut << personne("6A", "DUPONT", "Jean", "01/02/2005") << QString();
+    QTest::newRow("semicolon export, separator ,")
+        << ansi << 1 << defaut << personne("6A", "DUPONT", "Jean", "01/02/2005") << QString();
+    for (const char *fichier : {"eleves_utf8.csv", "eleves_utf16le.csv", "eleves_utf16be.csv"}) {
+        QTest::newRow(qPrintable(QStringLiteral("accents through %1").arg(QLatin1String(fichier))))
+            << QString::fromLatin1(fichier) << 0 << defaut << personne("4C", "LEGRAND", "Hélène", "") << QStringLiteral("4571");
+        QTest::newRow(qPrintable(QStringLiteral("Windows-1252 letters through %1").arg(QLatin1String(fichier))))
+            << QString::fromLatin1(fichier) << 0 << defaut << personne("6A", "ÉLOI", "Œdipe", "13/01/2005") << QStringLiteral("4577");
+    }
+}
+
+void TestExport::recherche()
+{
+    QFETCH(QString, fichier);
+    QFETCH(int, separateur);
+    QFETCH(QList<int>, selection);
+    QFETCH(QStringList, personne);
+    QFETCH(QString, identifiant);
+
+    Demarrer();
+    FichierSourceCSV = Donnee(fichier);
+    m_fiche->ChargerBaseCSV();
+    m_fiche->CBSeparateur->setCurrentIndex(separateur);
+    m_fiche->BtnAppliquerClick();
+    QComboBox *listes[] = {m_fiche->CBGroupe, m_fiche->CBNom, m_fiche->CBPrenom, m_fiche->CBIdentifiantIACA,
+                                 m_fiche->CBDateDeNaissance};
+    for (int k = 0; k < 5; ++k)
+        listes[k]->setCurrentIndex(selection[k]);
+
+    TUtilisateurTest u(personne[0], personne[1], personne[2], personne[3]);
+    QCOMPARE(m_fiche->GetIACA_ID(&u.utilisateur), identifiant);
+}
+
+void TestExport::ligneModifieeDansLePanneau()
+{
+    const QString copie = m_dossier->filePath(QStringLiteral("eleves.csv"));
+    QVERIFY(QFile::copy(Donnee(QStringLiteral("eleves_ansi.csv")), copie));
+    EcrireConfigurationAvecExport(copie);
+    Demarrer();
+    TUtilisateurTest jean(QStringLiteral("6A"), QStringLiteral("DUPONT"), QStringLiteral("Jean"), QStringLiteral("01/02/2005"));
+    QCOMPARE(m_fiche->GetIACA_ID(&jean.utilisateur), QStringLiteral("4567"));
+
+    // The user corrects the upper line's class: the next lookup finds the other one.
+    QTextCursor curseur(m_fiche->MCSV->document()->findBlockByNumber(1));
+    curseur.select(QTextCursor::LineUnderCursor);
+    curseur.insertText(QStringLiteral("4567;Jean Pierre;DUPONT;M;6B;x;01/02/2005"));
+    QCOMPARE(m_fiche->GetIACA_ID(&jean.utilisateur), QStringLiteral("4568"));
+
+    // A line added at the end is looked at as well.
+    TUtilisateurTest luc(QStringLiteral("6C"), QStringLiteral("NOUVEAU"), QStringLiteral("Luc"), QString());
+    QCOMPARE(m_fiche->GetIACA_ID(&luc.utilisateur), QString());
+    m_fiche->MCSV->appendPlainText(QStringLiteral("9001;Luc;NOUVEAU;M;6C;x;"));
+    QCOMPARE(m_fiche->GetIACA_ID(&luc.utilisateur), QStringLiteral("9001"));
+
+    // Nothing is written back to the file.
+    QFile fichier(copie);
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    QFile original(Donnee(QStringLiteral("eleves_ansi.csv")));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(fichier.readAll(), original.readAll());
+}
+
+void TestExport::panneauVide()
+{
+    Demarrer();
+    QVERIFY(m_fiche->LignesCSV().isEmpty());
+    // A user with nothing filled in does not match the pane's single empty block.
+    TUtilisateurTest vide{QString(), QString(), QString(), QString()};
+    QCOMPARE(m_fiche->GetIACA_ID(&vide.utilisateur), QString());
+    QCOMPARE(m_fiche->GetIACA_ID(nullptr), QString());
+}
+
+void TestExport::chargementAuDemarrage()
+{
+    EcrireConfigurationAvecExport(Donnee(QStringLiteral("eleves_utf8.csv")));
+    Demarrer();
+    QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
+    QVERIFY(m_messages.isEmpty());
+
+    // A configured file that does not exist leaves the pane empty, silently.
+    EcrireConfigurationAvecExport(m_dossier->filePath(QStringLiteral("absent.csv")));
+    Demarrer();
+    QVERIFY(m_fiche->MCSV->document()->isEmpty());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestExport::rechargementParLeMenu()
+{
+    const QString chemin = m_dossier->filePath(QStringLiteral("eleves.csv"));
+    Ecrire(chemin, "1;a\r\n2;b\r\n");
+    EcrireConfigurationAvecExport(chemin);
+    Demarrer();
+    QCOMPARE(m_fiche->LignesCSV(), (QStringList{QStringLiteral("1;a"), QStringLiteral("2;b")}));
+
+    Ecrire(chemin, "3;c\n");
+    m_fiche->MCSV->appendPlainText(QStringLiteral("edited"));
+    m_fiche->RechargerlabasedeVemraAdministrator1->trigger();
+    QCOMPARE(m_fiche->LignesCSV(), QStringList{QStringLiteral("3;c")});
+
+    // The file gone: the pane keeps what it shows.
+    QVERIFY(QFile::remove(chemin));
+    m_fiche->RechargerlabasedeVemraAdministrator1->trigger();
+    QCOMPARE(m_fiche->LignesCSV(), QStringList{QStringLiteral("3;c")});
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestExport::nomApplique_chargeAuRechargementSeulement()
+{
+    Demarrer();
+    m_fiche->EFichierSourceCSV->setText(Donnee(QStringLiteral("eleves_ansi.csv")));
+    m_fiche->BtnAppliquerClick();
+    QCOMPARE(FichierSourceCSV, Donnee(QStringLiteral("eleves_ansi.csv")));
+    QVERIFY(m_fiche->MCSV->document()->isEmpty());
+
+    m_fiche->RechargerlabasedeVemraAdministrator1->trigger();
+    QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
+
+    // And the next start loads the applied file.
+    Demarrer();
+    QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
+}
+
+void TestExport::fichierIllisible_demarrage()
+{
+    const QString illisible = FichierIllisible(*m_dossier);
+    if (illisible.isEmpty())
+        QSKIP("No unreadable file can be made here.");
+    EcrireConfigurationAvecExport(illisible);
+    Demarrer();
+    // The creation step's error reaches the general error handler; the window is made.
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].startsWith(QStringLiteral("Impossible de lire l'export IACA \"%1\" : ").arg(illisible)),
+             qPrintable(m_messages[0]));
+    QVERIFY(m_fiche->MCSV->document()->isEmpty());
+}
+
+void TestExport::fichierIllisible_pioche()
+{
+    const QString illisible = FichierIllisible(*m_dossier);
+    if (illisible.isEmpty())
+        QSKIP("No unreadable file can be made here.");
+    EcrireConfigurationAvecExport(Donnee(QStringLiteral("eleves_ansi.csv")));
+    Demarrer();
+    QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
+
+    // Called on its own, the load raises the error to its caller.
+    FichierSourceCSV = illisible;
+    QVERIFY_THROWS_EXCEPTION(ErreurTramelo, m_fiche->ChargerBaseCSV());
+    QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
+
+    // Picked with the button: the click's error reaches the general error handler,
+    // and the pane keeps its lines.
+    delete m_fiche->OpenDialog1;
+    auto *dialogue = new TDialogueReponse(m_fiche.get());
+    dialogue->Reponses = QStringList{illisible};
+    m_fiche->OpenDialog1 = dialogue;
+    m_fiche->show();
+    m_fiche->OngletsGeneral->setCurrentWidget(m_fiche->OngletConfiguration);
+    QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
+    QTest::mouseClick(m_fiche->BtnFichier, Qt::LeftButton);
+    QCOMPARE(dialogue->Demandes.size(), 1);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].contains(illisible), qPrintable(m_messages[0]));
+    QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    TestExport test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_export.moc"
