@@ -38,6 +38,17 @@ QStringList FiltresQt(const QString &filtre)
     return filtres;
 }
 
+// Entry of `filtres` that the dialog reports as selected. Depending on the Qt
+// version, a dialog that hides the patterns reports the description alone.
+static int IndexFiltre(const QStringList &filtres, const QString &choisi)
+{
+    for (int i = 0; i < filtres.size(); ++i) {
+        if (filtres[i] == choisi || filtres[i].startsWith(choisi + QStringLiteral(" (")))
+            return i;
+    }
+    return 0;
+}
+
 QString TDialogueOuverture::Executer()
 {
     QFileDialog dialogue(qobject_cast<QWidget *>(parent()), Titre);
@@ -63,6 +74,6 @@ QString TDialogueOuverture::Executer()
     const QFileInfo choisi(dialogue.selectedFiles().constFirst());
     m_dossier = choisi.absolutePath();
     m_nomFichier = choisi.fileName();
-    m_indexFiltre = int(filtres.indexOf(dialogue.selectedNameFilter()));
+    m_indexFiltre = IndexFiltre(filtres, dialogue.selectedNameFilter());
     return QDir::toNativeSeparators(choisi.absoluteFilePath());
 }

@@ -10,7 +10,6 @@
 #include "source/Utils.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -88,15 +87,13 @@ QComboBox *CreerListe(const QString &nom, const QStringList &entrees, QWidget *p
 }
 
 // A path combo: typed text, presets offered in its list. Typing never adds an
-// entry, and completion from the presets respects letter case, so the text stays
-// exactly as typed.
+// entry to the list.
 QComboBox *CreerComboChemin(const QString &nom, QWidget *parent)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(nom);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return combo;
 }

@@ -1,0 +1,714 @@
+// The settings page: its controls, its filling from the settings at start-up, the
+// apply button, the two file pickers and the file-open dialog behind them.
+
+#include "DialogueReponse.h"
+#include "config/API_GestionFichierConf.h"
+#include "config/Variables.h"
+#include "shell/DialogueOuverture.h"
+#include "shell/UnitFichePrincipale.h"
+#include "source/BoiteMessage.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QStringList PresetsCheminDest = {
+    QStringLiteral("E:\\VemraData\\%PRIMARY_GROUP%\\%SECONDARY_GROUP%\\%USER_ID%\\Documents"),
+    QStringLiteral("E:\\VemraData\\ELEVES_COLLEGE\\%SECONDARY_GROUP%\\%USER_ID%\\Documents"),
+    QStringLiteral("E:\\VemraData\\ELEVES_LYCEE\\%SECONDARY_GROUP%\\%USER_ID%\\Documents"),
+    QStringLiteral("E:\\VemraData\\%PRIMARY_GROUP%\\%SECONDARY_GROUP%\\%USER_LAST_NAME%_%USER_FIRST_NAME%_(%USER_ID%)\\Documents"),
+    QStringLiteral("E:\\VemraData\\ELEVES_COLLEGE\\%SECONDARY_GROUP%\\%USER_LAST_NAME%_%USER_FIRST_NAME%_(%USER_ID%)\\Documents"),
+    QStringLiteral("E:\\VemraData\\ELEVES_LYCEE\\%SECONDARY_GROUP%\\%USER_LAST_NAME%_%USER_FIRST_NAME%_(%USER_ID%)\\Documents"),
+};
+
+const QStringList PresetsCheminDestGroupes = {
+    QStringLiteral("E:\\VemraData\\CLASSES\\%SECONDARY_GROUP%\\Espace d'échange"),
+    QStringLiteral("E:\\VemraData\\CLASSES_COLLEGE\\%SECONDARY_GROUP%\\Espace d'échange"),
+    QStringLiteral("E:\\VemraData\\CLASSES_LYCEE\\%SECONDARY_GROUP%\\Espace d'échange"),
+};
+
+const QString TitreExport = QStringLiteral("Ouvrir la base de données au format texte");
+const QString FiltreExport = QStringLiteral("Fichier CSV|*.CSV|Fichier texte |*.TXT|Tous |*.*");
+const QString TitreBase = QStringLiteral("Ouvrir la base de données de Vemra Administrator");
+const QString FiltreBase = QStringLiteral("Fichier XML |*.XML|Tous les fichiers |*.*");
+
+QStringList Entrees(const QComboBox *combo)
+{
+    QStringList entrees;
+    for (int i = 0; i < combo->count(); ++i)
+        entrees.append(combo->itemText(i));
+    return entrees;
+}
+
+QString Donnee(const QString &nom)
+{
+    return QStringLiteral(TRAMELO_TEST_DATA "/") + nom;
+}
+
+QByteArray Contenu(const QString &chemin)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void controles_data();
+    void controles();
+    void dispositionDeHautEnBas();
+    void listes();
+    void remplissageChamps_data();
+    void remplissageChamps();
+    void remplissageSeparateur_data();
+    void remplissageSeparateur();
+    void remplissageTextesEtPresets();
+    void appliquer_data();
+    void appliquer();
+    void appliquerPrendLesTextesTelsQuels();
+    void appliquerPremierLancement();
+    void appliquerEchecEcriture();
+    void piocheExport();
+    void piocheBase_redemarrageSansAppliquer();
+    void piocheAnnulee_data();
+    void piocheAnnulee();
+    void filtresQt_data();
+    void filtresQt();
+    void dialogueReel();
+
+private:
+    // A new main window, as at a start of the program in the temporary folder.
+    void Demarrer();
+    // The settings file written with the defaults changed by `modifier`.
+    template <typename F>
+    void Configurer(F modifier);
+    TDialogueReponse *DialogueDeTest();
+    std::array<QComboBox *, 5> ListesChamps() const;
+
+    std::unique_ptr<QTemporaryDir> m_dossier;
+    std::unique_ptr<TFichePrincipale> m_fiche;
+    QStringList m_messages;
+};
+
+void TestSettings::init()
+{
+    m_dossier = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dossier->isValid());
+    DossierProgrammeImpose = m_dossier->path();
+    InterceptionMessages([this](const QString &, const QString &texte) { m_messages << texte; });
+    // The two settings that InitialiserReglages leaves at their start values.
+    FichierSourceCSV.clear();
+    IndexSeparateur = 0;
+}
+
+void TestSettings::cleanup()
+{
+    m_fiche.reset();
+    InterceptionMessages(nullptr);
+    DossierProgrammeImpose.clear();
+    m_dossier.reset();
+    m_messages.clear();
+}
+
+void TestSettings::Demarrer()
+{
+    m_fiche.reset();
+    m_fiche = std::make_unique<TFichePrincipale>();
+}
+
+template <typename F>
+void TestSettings::Configurer(F modifier)
+{
+    InitialiserReglages();
+    modifier();
+    EcrireConfiguration();
+    QVERIFY(QFile::exists(FichierConf));
+}
+
+TDialogueReponse *TestSettings::DialogueDeTest()
+{
+    delete m_fiche->OpenDialog1;
+    auto *dialogue = new TDialogueReponse(m_fiche.get());
+    m_fiche->OpenDialog1 = dialogue;
+    return dialogue;
+}
+
+std::array<QComboBox *, 5> TestSettings::ListesChamps() const
+{
+    return {m_fiche->CBGroupe, m_fiche->CBNom, m_fiche->CBPrenom, m_fiche->CBIdentifiantIACA, m_fiche->CBDateDeNaissance};
+}
+
+void TestSettings::controles_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("classe");
+    QTest::addColumn<QString>("texte");   // caption, label text or button text
+    QTest::addColumn<QString>("parent");  // the group box that holds it
+    QTest::addColumn<QString>("compagnon"); // for a label: the control it names
+
+    auto ligne = [](const char *nom, const char *classe, const QString &texte, const char *parent, const char *compagnon = "") {
+        QTest::newRow(nom) << QString::fromLatin1(nom) << QString::fromLatin1(classe) << texte << QString::fromLatin1(parent)
+                           << QString::fromLatin1(compagnon);
+    };
+    ligne("AdvGroupBox2", "QGroupBox", QStringLiteral(" Bases de données "), "OngletConfiguration");
+    ligne("AdvGroupBox3", "QGroupBox", QStringLiteral(" Source CSV"), "AdvGroupBox2");
+    ligne("Label1", "QLabel", QStringLiteral("Fichier source (format CSV)"), "AdvGroupBox3", "EFichierSourceCSV");
+    ligne("EFichierSourceCSV", "QLineEdit", QString(), "AdvGroupBox3");
+    ligne("BtnFichier", "QPushButton", QStringLiteral(" ... "), "AdvGroupBox3");
+    ligne("Label4", "QLabel", QStringLiteral("Séparateur CSV"), "AdvGroupBox3", "CBSeparateur");
+    ligne("CBSeparateur", "QComboBox", QString(), "AdvGroupBox3");
+    ligne("Label14", "QLabel", QStringLiteral("Groupe"), "AdvGroupBox3", "CBGroupe");
+    ligne("CBGroupe", "QComboBox", QString(), "AdvGroupBox3");
+    ligne("Label3", "QLabel", QStringLiteral("Nom"), "AdvGroupBox3", "CBNom");
+    ligne("CBNom", "QComboBox", QString(), "AdvGroupBox3");
+    ligne("Label5", "QLabel", QStringLiteral("Prénom"), "AdvGroupBox3", "CBPrenom");
+    ligne("CBPrenom", "QComboBox", QString(), "AdvGroupBox3");
+    ligne("Label7", "QLabel", QStringLiteral("Identifiant IACA"), "AdvGroupBox3", "CBIdentifiantIACA");
+    ligne("CBIdentifiantIACA", "QComboBox", QString(), "AdvGroupBox3");
+    ligne("Label6", "QLabel", QStringLiteral("Date de naissance"), "AdvGroupBox3", "CBDateDeNaissance");
+    ligne("CBDateDeNaissance", "QComboBox", QString(), "AdvGroupBox3");
+    ligne("AdvGroupBox1", "QGroupBox", QStringLiteral(" Base Vemra Administrator "), "AdvGroupBox2");
+    ligne("Label2", "QLabel", QStringLiteral("Fichier des utilisateurs (format XML)"), "AdvGroupBox1", "EFichierUsersVemraAdm");
+    ligne("EFichierUsersVemraAdm", "QLineEdit", QString(), "AdvGroupBox1");
+    ligne("BtnBaseVemra", "QPushButton", QStringLiteral(" ... "), "AdvGroupBox1");
+    ligne("AdvGroupBox4", "QGroupBox", QStringLiteral(" Chemins des groupes "), "OngletConfiguration");
+    ligne("Label13", "QLabel",
+          QStringLiteral("Chemin de base des stockages \"groupes\" IACA (exemple E:\\CLASSES\\E%SECONDARY_GROUP%)"),
+          "AdvGroupBox4", "ECheminSourceGroupes");
+    ligne("ECheminSourceGroupes", "QLineEdit", QString(), "AdvGroupBox4");
+    ligne("Label11", "QLabel",
+          QStringLiteral("Chemin de stockage des \"groupes secondaires\" Vemra Administrator (exemple : "
+                         "E:\\VemraData\\Classes\\%SECONDARY_GROUP%"),
+          "AdvGroupBox4", "CBCheminDestGroupes");
+    ligne("CBCheminDestGroupes", "QComboBox", QString(), "AdvGroupBox4");
+    ligne("GBCheminDest", "QGroupBox", QStringLiteral(" Chemins des utilisateurs "), "OngletConfiguration");
+    ligne("Label10", "QLabel",
+          QStringLiteral("Chemin de base des stockages \"utilisateurs\" IACA (exemple E:\\IACA\\Perso\\%IACA_USER_ID%)"),
+          "GBCheminDest", "ESourceIACA");
+    ligne("ESourceIACA", "QLineEdit", QString(), "GBCheminDest");
+    ligne("Label9", "QLabel", QStringLiteral("Chemin destination (VemraAdm)"), "GBCheminDest", "CBCheminDest");
+    ligne("CBCheminDest", "QComboBox", QString(), "GBCheminDest");
+    ligne("BtnAppliquer", "QPushButton", QStringLiteral("Appliquer et sauver la configuration"), "GBCheminDest");
+}
+
+void TestSettings::controles()
+{
+    QFETCH(QString, nom);
+    QFETCH(QString, classe);
+    QFETCH(QString, texte);
+    QFETCH(QString, parent);
+    QFETCH(QString, compagnon);
+    Demarrer();
+    auto *controle = m_fiche->OngletConfiguration->findChild<QWidget *>(nom);
+    QVERIFY(controle);
+    QCOMPARE(QString::fromLatin1(controle->metaObject()->className()), classe);
+    QCOMPARE(controle->parentWidget()->objectName(), parent);
+    if (auto *groupe = qobject_cast<QGroupBox *>(controle))
+        QCOMPARE(groupe->title(), texte);
+    if (auto *bouton = qobject_cast<QPushButton *>(controle))
+        QCOMPARE(bouton->text(), texte);
+    if (auto *libelle = qobject_cast<QLabel *>(controle)) {
+        QCOMPARE(libelle->text(), texte);
+        QCOMPARE(libelle->textFormat(), Qt::PlainText);
+        QVERIFY(libelle->buddy());
+        QCOMPARE(libelle->buddy()->objectName(), compagnon);
+    }
+    QVERIFY(m_fiche->findChild<TDialogueOuverture *>(QStringLiteral("OpenDialog1")));
+    QVERIFY(!m_fiche->BtnAppliquer->icon().isNull());
+}
+
+void TestSettings::dispositionDeHautEnBas()
+{
+    Demarrer();
+    m_fiche->OngletsGeneral->setCurrentWidget(m_fiche->OngletConfiguration);
+    m_fiche->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
+    auto rect = [this](const QWidget *w) { return QRect(w->mapTo(m_fiche->OngletConfiguration, QPoint(0, 0)), w->size()); };
+
+    // From top to bottom, each label above the control it names.
+    const QList<QWidget *> colonne = {m_fiche->AdvGroupBox2, m_fiche->AdvGroupBox3, m_fiche->Label1,
+                                      m_fiche->EFichierSourceCSV, m_fiche->Label4, m_fiche->CBSeparateur,
+                                      m_fiche->Label14, m_fiche->CBGroupe, m_fiche->AdvGroupBox1, m_fiche->Label2,
+                                      m_fiche->EFichierUsersVemraAdm, m_fiche->AdvGroupBox4, m_fiche->Label13,
+                                      m_fiche->ECheminSourceGroupes, m_fiche->Label11, m_fiche->CBCheminDestGroupes,
+                                      m_fiche->GBCheminDest, m_fiche->Label10, m_fiche->ESourceIACA, m_fiche->Label9,
+                                      m_fiche->CBCheminDest, m_fiche->BtnAppliquer};
+    for (int i = 1; i < colonne.size(); ++i)
+        QVERIFY2(rect(colonne[i - 1]).top() < rect(colonne[i]).top(), qPrintable(colonne[i]->objectName()));
+
+    // The five lists in one row, in their order, each under its label.
+    const std::array<QWidget *, 5> libelles = {m_fiche->Label14, m_fiche->Label3, m_fiche->Label5, m_fiche->Label7, m_fiche->Label6};
+    const std::array<QComboBox *, 5> listes = ListesChamps();
+    for (int k = 0; k < 5; ++k) {
+        QCOMPARE(rect(listes[k]).top(), rect(m_fiche->CBGroupe).top());
+        QCOMPARE(rect(libelles[k]).left(), rect(listes[k]).left());
+        if (k > 0)
+            QVERIFY(rect(listes[k - 1]).right() < rect(listes[k]).left());
+    }
+
+    // Picker buttons at the right end of their text boxes; the apply button at the
+    // bottom right; the path boxes stretch with the window.
+    QVERIFY(rect(m_fiche->BtnFichier).left() > rect(m_fiche->EFichierSourceCSV).right());
+    QCOMPARE(rect(m_fiche->BtnFichier).center().y(), rect(m_fiche->EFichierSourceCSV).center().y());
+    QVERIFY(rect(m_fiche->BtnBaseVemra).left() > rect(m_fiche->EFichierUsersVemraAdm).right());
+    QVERIFY(rect(m_fiche->BtnAppliquer).right() > rect(m_fiche->CBCheminDest).center().x());
+    const int largeur = m_fiche->CBCheminDest->width();
+    m_fiche->resize(m_fiche->width() + 200, m_fiche->height());
+    QTRY_COMPARE(m_fiche->CBCheminDest->width(), largeur + 200);
+    QCOMPARE(m_fiche->BtnFichier->geometry().right(), m_fiche->AdvGroupBox3->contentsRect().right() -
+                                                           m_fiche->AdvGroupBox3->layout()->contentsMargins().right());
+}
+
+void TestSettings::listes()
+{
+    Demarrer();
+    QCOMPARE(Entrees(m_fiche->CBSeparateur),
+             (QStringList{QStringLiteral("Point virgule"), QStringLiteral("Virgule"), QStringLiteral("Tabulation")}));
+    QVERIFY(!m_fiche->CBSeparateur->isEditable());
+    QStringList champs;
+    for (int i = 1; i <= 30; ++i)
+        champs << QStringLiteral("Champ %1").arg(i);
+    champs << QString() << QString();
+    for (const QComboBox *liste : ListesChamps()) {
+        QCOMPARE(Entrees(liste), champs);
+        QVERIFY(!liste->isEditable());
+    }
+    QVERIFY(m_fiche->CBCheminDest->isEditable());
+    QVERIFY(m_fiche->CBCheminDestGroupes->isEditable());
+}
+
+void TestSettings::remplissageChamps_data()
+{
+    QTest::addColumn<QString>("ordre");
+    QTest::addColumn<QList<int>>("entrees"); // selected entry of the five lists, -1 for none
+    QTest::newRow("default") << QStringLiteral("5;3;2;1;7") << QList<int>{4, 2, 1, 0, 6};
+    QTest::newRow("5;x;2: not an integer and empty fields give Champ 1") << QStringLiteral("5;x;2") << QList<int>{4, 0, 1, 0, 0};
+    QTest::newRow("outside 1..32 selects no entry") << QStringLiteral("33;0;-1;1;7") << QList<int>{-1, -1, -1, 0, 6};
+    QTest::newRow("31 and 32 are the empty entries") << QStringLiteral("31;3;2;1;32") << QList<int>{30, 2, 1, 0, 31};
+    QTest::newRow("one number without ; is every field") << QStringLiteral("4") << QList<int>{3, 3, 3, 3, 3};
+    QTest::newRow("blank or empty text") << QStringLiteral(";;;;") << QList<int>{0, 0, 0, 0, 0};
+}
+
+void TestSettings::remplissageChamps()
+{
+    QFETCH(QString, ordre);
+    QFETCH(QList<int>, entrees);
+    Configurer([&] { OrdreChamps = ordre; });
+    Demarrer();
+    const std::array<QComboBox *, 5> listes = ListesChamps();
+    for (int k = 0; k < 5; ++k)
+        QVERIFY2(listes[k]->currentIndex() == entrees[k], qPrintable(listes[k]->objectName()));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestSettings::remplissageSeparateur_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("entree");
+    QTest::addColumn<QChar>("caractere");
+    QTest::newRow("0 Point virgule") << 0 << 0 << QChar(u';');
+    QTest::newRow("1 Virgule") << 1 << 1 << QChar(u',');
+    QTest::newRow("2 Tabulation") << 2 << 2 << QChar(u'\t');
+    // Only from a hand-edited file: no entry shown, and the default separator.
+    QTest::newRow("3") << 3 << -1 << QChar(u';');
+    QTest::newRow("-1") << -1 << -1 << QChar(u';');
+}
+
+void TestSettings::remplissageSeparateur()
+{
+    QFETCH(int, index);
+    QFETCH(int, entree);
+    QFETCH(QChar, caractere);
+    Configurer([&] { IndexSeparateur = index; });
+    CarSeparateur = QChar(u'#');
+    Demarrer();
+    QCOMPARE(IndexSeparateur, index);
+    QCOMPARE(m_fiche->CBSeparateur->currentIndex(), entree);
+    QCOMPARE(CarSeparateur, caractere);
+}
+
+void TestSettings::remplissageTextesEtPresets()
+{
+    Configurer([] {
+        FichierBaseUtilisateurs = QStringLiteral("/srv/absent/base.xml");
+        FichierSourceCSV = QStringLiteral("/srv/absent/eleves.csv");
+        CheminDestUtilisateurs = PresetsCheminDest[2];
+        CheminSourceUtilisateurs = QStringLiteral("/mnt/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%");
+        CheminSourceGroupes = QStringLiteral("/mnt/iaca/CLASSES/E%SECONDARY_GROUP%");
+    });
+    Demarrer();
+    QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), QStringLiteral("/srv/absent/base.xml"));
+    QCOMPARE(m_fiche->EFichierSourceCSV->text(), QStringLiteral("/srv/absent/eleves.csv"));
+    QCOMPARE(m_fiche->ESourceIACA->text(), QStringLiteral("/mnt/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%"));
+    QCOMPARE(m_fiche->ECheminSourceGroupes->text(), QStringLiteral("/mnt/iaca/CLASSES/E%SECONDARY_GROUP%"));
+    // A saved template equal to a preset shows its text with no entry selected; the
+    // lists offer the presets in their order.
+    QCOMPARE(m_fiche->CBCheminDest->currentText(), PresetsCheminDest[2]);
+    QCOMPARE(m_fiche->CBCheminDest->currentIndex(), -1);
+    QCOMPARE(Entrees(m_fiche->CBCheminDest), PresetsCheminDest);
+    QCOMPARE(m_fiche->CBCheminDestGroupes->currentText(), Defauts::CheminDestGroupes);
+    QCOMPARE(m_fiche->CBCheminDestGroupes->currentIndex(), -1);
+    QCOMPARE(Entrees(m_fiche->CBCheminDestGroupes), PresetsCheminDestGroupes);
+    // Opening the list shows them.
+    m_fiche->show();
+    m_fiche->OngletsGeneral->setCurrentWidget(m_fiche->OngletConfiguration);
+    m_fiche->CBCheminDest->showPopup();
+    QCOMPARE(m_fiche->CBCheminDest->view()->model()->rowCount(), PresetsCheminDest.size());
+    QCOMPARE(m_fiche->CBCheminDest->view()->model()->index(0, 0).data().toString(), PresetsCheminDest[0]);
+    m_fiche->CBCheminDest->hidePopup();
+    QCOMPARE(m_fiche->CBCheminDest->currentText(), PresetsCheminDest[2]);
+}
+
+void TestSettings::appliquer_data()
+{
+    QTest::addColumn<int>("separateur");
+    QTest::addColumn<QList<int>>("entrees");
+    QTest::addColumn<QString>("cheminDest");   // typed, or a preset picked by its entry
+    QTest::addColumn<int>("presetDest");       // -1 when typed
+    QTest::addColumn<QString>("ordre");
+    QTest::addColumn<QChar>("caractere");
+
+    const QString defaut = Defauts::CheminDestUtilisateurs;
+    QTest::newRow("Champ 4;3;2;1;5") << 0 << QList<int>{3, 2, 1, 0, 4} << defaut << -1 << QStringLiteral("4;3;2;1;5") << QChar(u';');
+    QTest::newRow("empty entries give 31 and 32")
+        << 0 << QList<int>{30, 2, 1, 0, 31} << defaut << -1 << QStringLiteral("31;3;2;1;32") << QChar(u';');
+    QTest::newRow("a list with no entry gives 0")
+        << 0 << QList<int>{4, -1, 1, 0, 6} << defaut << -1 << QStringLiteral("5;0;2;1;7") << QChar(u';');
+    QTest::newRow("Virgule") << 1 << QList<int>{4, 2, 1, 0, 6} << defaut << -1 << QStringLiteral("5;3;2;1;7") << QChar(u',');
+    QTest::newRow("Tabulation") << 2 << QList<int>{4, 2, 1, 0, 6} << defaut << -1 << QStringLiteral("5;3;2;1;7") << QChar(u'\t');
+    QTest::newRow("template typed by hand")
+        << 0 << QList<int>{4, 2, 1, 0, 6} << QStringLiteral("/srv/Vemra/%SECONDARY_GROUP%/%user_id%/Mes documents") << -1
+        << QStringLiteral("5;3;2;1;7") << QChar(u';');
+    QTest::newRow("typed in another letter case than a preset")
+        << 0 << QList<int>{4, 2, 1, 0, 6} << QStringLiteral("e:\\vemradata\\eleves_lycee\\%USER_ID%") << -1
+        << QStringLiteral("5;3;2;1;7") << QChar(u';');
+    QTest::newRow("preset picked from the list")
+        << 0 << QList<int>{4, 2, 1, 0, 6} << PresetsCheminDest[4] << 4 << QStringLiteral("5;3;2;1;7") << QChar(u';');
+}
+
+void TestSettings::appliquer()
+{
+    QFETCH(int, separateur);
+    QFETCH(QList<int>, entrees);
+    QFETCH(QString, cheminDest);
+    QFETCH(int, presetDest);
+    QFETCH(QString, ordre);
+    QFETCH(QChar, caractere);
+
+    Demarrer();
+    m_fiche->CBSeparateur->setCurrentIndex(separateur);
+    std::array<QComboBox *, 5> listes = ListesChamps();
+    for (int k = 0; k < 5; ++k)
+        listes[k]->setCurrentIndex(entrees[k]);
+    if (presetDest >= 0) {
+        m_fiche->CBCheminDest->setCurrentIndex(presetDest);
+    } else {
+        m_fiche->CBCheminDest->lineEdit()->clear();
+        QTest::keyClicks(m_fiche->CBCheminDest->lineEdit(), cheminDest);
+        QTest::keyClick(m_fiche->CBCheminDest->lineEdit(), Qt::Key_Return);
+        // Typing adds no entry to the list.
+        QCOMPARE(Entrees(m_fiche->CBCheminDest), PresetsCheminDest);
+    }
+    QTest::mouseClick(m_fiche->BtnAppliquer, Qt::LeftButton);
+
+    QCOMPARE(IndexSeparateur, separateur);
+    QCOMPARE(CarSeparateur, caractere);
+    QCOMPARE(OrdreChamps, ordre);
+    QCOMPARE(CheminDestUtilisateurs, cheminDest);
+    QVERIFY(m_messages.isEmpty());
+
+    // Saved: a new start shows the same.
+    CarSeparateur = QChar(u'#');
+    Demarrer();
+    QCOMPARE(IndexSeparateur, separateur);
+    QCOMPARE(CarSeparateur, caractere);
+    QCOMPARE(OrdreChamps, ordre);
+    QCOMPARE(m_fiche->CBSeparateur->currentIndex(), separateur);
+    listes = ListesChamps();
+    for (int k = 0; k < 5; ++k)
+        QVERIFY2(listes[k]->currentIndex() == entrees[k], qPrintable(listes[k]->objectName()));
+    QCOMPARE(m_fiche->CBCheminDest->currentText(), cheminDest);
+    QCOMPARE(m_fiche->CBCheminDest->currentIndex(), -1);
+    QCOMPARE(Entrees(m_fiche->CBCheminDest), PresetsCheminDest);
+}
+
+void TestSettings::appliquerPrendLesTextesTelsQuels()
+{
+    Demarrer();
+    const QString base = QStringLiteral(" /nulle/part/base.XML");
+    const QString export_ = QStringLiteral("eleves.csv ");
+    const QString sourceUtilisateurs = QStringLiteral("pas un chemin");
+    const QString sourceGroupes = QString();
+    const QString destGroupes = QStringLiteral("D:\\Classes\\%SECONDARY_GROUP%");
+    m_fiche->EFichierUsersVemraAdm->setText(base);
+    m_fiche->EFichierSourceCSV->setText(export_);
+    m_fiche->ESourceIACA->setText(sourceUtilisateurs);
+    m_fiche->ECheminSourceGroupes->setText(sourceGroupes);
+    m_fiche->CBCheminDestGroupes->setEditText(destGroupes);
+    m_fiche->MCSV->setPlainText(QStringLiteral("1;a"));
+
+    m_fiche->BtnAppliquerClick();
+    QCOMPARE(FichierBaseUtilisateurs, base);
+    QCOMPARE(FichierSourceCSV, export_);
+    QCOMPARE(CheminSourceUtilisateurs, sourceUtilisateurs);
+    QCOMPARE(CheminSourceGroupes, sourceGroupes);
+    QCOMPARE(CheminDestGroupes, destGroupes);
+    QVERIFY(m_messages.isEmpty());
+    // Applying reloads nothing.
+    QCOMPARE(m_fiche->MCSV->toPlainText(), QStringLiteral("1;a"));
+    QCOMPARE(NoeudRacine->childCount(), 0);
+    QVERIFY(Contenu(FichierConf).contains("<IACAUsersSourcePath>pas un chemin</IACAUsersSourcePath>"));
+}
+
+void TestSettings::appliquerPremierLancement()
+{
+    Demarrer();
+    QVERIFY(!QFile::exists(FichierConf));
+    m_fiche->BtnAppliquerClick();
+    const QByteArray contenu = Contenu(FichierConf);
+    QVERIFY(contenu.contains("<VemraAdministratorUsersDataBase></VemraAdministratorUsersDataBase>"));
+    QVERIFY(contenu.contains("<IACATextFileDataBase></IACATextFileDataBase>"));
+    QVERIFY(contenu.contains("<Separator>0</Separator>"));
+    QVERIFY(contenu.contains("<FieldsOrder>5;3;2;1;7</FieldsOrder>"));
+    QVERIFY(contenu.contains("<IACAUsersSourcePath>E:\\IACA\\PERSO\\E%SECONDARY_GROUP%\\%IACA_USER_ID%</IACAUsersSourcePath>"));
+    QVERIFY(m_messages.isEmpty());
+
+    Demarrer();
+    QCOMPARE(OrdreChamps, Defauts::OrdreChamps);
+    QCOMPARE(CheminDestUtilisateurs, Defauts::CheminDestUtilisateurs);
+    QCOMPARE(CheminDestGroupes, Defauts::CheminDestGroupes);
+    QCOMPARE(IndexSeparateur, 0);
+    QCOMPARE(m_fiche->CBGroupe->currentIndex(), 4);
+}
+
+void TestSettings::appliquerEchecEcriture()
+{
+    // The program's folder is gone: the file cannot be created.
+    DossierProgrammeImpose = m_dossier->filePath(QStringLiteral("absent"));
+    Demarrer();
+    m_fiche->CBSeparateur->setCurrentIndex(1);
+    m_fiche->CBNom->setCurrentIndex(8);
+    m_fiche->BtnAppliquerClick();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].startsWith(QStringLiteral("Impossible d'écrire le fichier : \n%1\n").arg(FichierConf)));
+    // The settings in memory keep the applied values.
+    QCOMPARE(IndexSeparateur, 1);
+    QCOMPARE(CarSeparateur, QChar(u','));
+    QCOMPARE(OrdreChamps, QStringLiteral("5;9;2;1;7"));
+}
+
+void TestSettings::piocheExport()
+{
+    Demarrer();
+    TDialogueReponse *dialogue = DialogueDeTest();
+    const QString chemin = Donnee(QStringLiteral("export/eleves_utf8.csv"));
+    dialogue->Reponses = QStringList{chemin};
+    QTest::mouseClick(m_fiche->BtnFichier, Qt::LeftButton);
+
+    QCOMPARE(dialogue->Demandes, QList<QStringList>{(QStringList{TitreExport, QStringLiteral(".CSV"), FiltreExport})});
+    QCOMPARE(m_fiche->EFichierSourceCSV->text(), chemin);
+    QCOMPARE(FichierSourceCSV, chemin);
+    // Loaded at once; not saved until applied.
+    QCOMPARE(m_fiche->LignesCSV().size(), 10);
+    QVERIFY(!QFile::exists(FichierConf));
+}
+
+void TestSettings::piocheBase_redemarrageSansAppliquer()
+{
+    Configurer([] { FichierBaseUtilisateurs = QStringLiteral("/srv/base-configuree.xml"); });
+    Demarrer();
+    TDialogueReponse *dialogue = DialogueDeTest();
+    const QString chemin = m_dossier->filePath(QStringLiteral("autre.XML"));
+    dialogue->Reponses = QStringList{chemin};
+    QTest::mouseClick(m_fiche->BtnBaseVemra, Qt::LeftButton);
+
+    QCOMPARE(dialogue->Demandes, QList<QStringList>{(QStringList{TitreBase, QStringLiteral(".XML"), FiltreBase})});
+    QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), chemin);
+    QCOMPARE(FichierBaseUtilisateurs, chemin);
+
+    // Not written: the next start goes back to the configured base.
+    Demarrer();
+    QCOMPARE(FichierBaseUtilisateurs, QStringLiteral("/srv/base-configuree.xml"));
+    QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), QStringLiteral("/srv/base-configuree.xml"));
+}
+
+void TestSettings::piocheAnnulee_data()
+{
+    QTest::addColumn<bool>("base");
+    QTest::newRow("export picker") << false;
+    QTest::newRow("account base picker") << true;
+}
+
+void TestSettings::piocheAnnulee()
+{
+    QFETCH(bool, base);
+    const QString exportConfigure = Donnee(QStringLiteral("export/eleves_ansi.csv"));
+    Configurer([&] {
+        FichierSourceCSV = exportConfigure;
+        FichierBaseUtilisateurs = QStringLiteral("/srv/base.xml");
+    });
+    Demarrer();
+    const QByteArray configuration = Contenu(FichierConf);
+    m_fiche->MCSV->appendPlainText(QStringLiteral("edited"));
+    const QStringList lignes = m_fiche->LignesCSV();
+    m_fiche->EFichierSourceCSV->setText(QStringLiteral("typed, not applied"));
+    TDialogueReponse *dialogue = DialogueDeTest();
+
+    QTest::mouseClick(base ? m_fiche->BtnBaseVemra : m_fiche->BtnFichier, Qt::LeftButton);
+    QCOMPARE(dialogue->Demandes.size(), 1);
+    QCOMPARE(FichierSourceCSV, exportConfigure);
+    QCOMPARE(FichierBaseUtilisateurs, QStringLiteral("/srv/base.xml"));
+    QCOMPARE(m_fiche->EFichierSourceCSV->text(), QStringLiteral("typed, not applied"));
+    QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), QStringLiteral("/srv/base.xml"));
+    QCOMPARE(m_fiche->LignesCSV(), lignes);
+    QCOMPARE(Contenu(FichierConf), configuration);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestSettings::filtresQt_data()
+{
+    QTest::addColumn<QString>("filtre");
+    QTest::addColumn<QStringList>("filtres");
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    QTest::newRow("export") << FiltreExport
+                            << QStringList{QStringLiteral("Fichier CSV (*.CSV)"), QStringLiteral("Fichier texte (*.TXT)"),
+                                           QStringLiteral("Tous (*.*)")};
+#else
+    QTest::newRow("export") << FiltreExport
+                            << QStringList{QStringLiteral("Fichier CSV (*.[Cc][Ss][Vv])"),
+                                           QStringLiteral("Fichier texte (*.[Tt][Xx][Tt])"), QStringLiteral("Tous (*.*)")};
+    QTest::newRow("account base") << FiltreBase
+                                  << QStringList{QStringLiteral("Fichier XML (*.[Xx][Mm][Ll])"),
+                                                 QStringLiteral("Tous les fichiers (*.*)")};
+    QTest::newRow("several patterns") << QStringLiteral("Textes|*.csv;*.TXT")
+                                      << QStringList{QStringLiteral("Textes (*.[Cc][Ss][Vv] *.[Tt][Xx][Tt])")};
+#endif
+}
+
+void TestSettings::filtresQt()
+{
+    QFETCH(QString, filtre);
+    QFETCH(QStringList, filtres);
+    QCOMPARE(FiltresQt(filtre), filtres);
+}
+
+// What the real dialog showed when it opened, and how the test answered it.
+struct TUsageDialogue
+{
+    QString nomTape;        // typed into the file name box; empty: "Cancel"
+    int filtreChoisi = -1;  // filter entry chosen before answering, -1 to keep it
+    int nbVisibles = 0;     // entries the folder's listing is awaited for
+    QString titre;
+    QString dossierAuDepart;
+    int filtreAuDepart = -1;
+    QStringList visibles;
+};
+
+// Runs the real dialog and answers it from inside its own event loop.
+static QString Utiliser(TDialogueOuverture &dialogue, const QString &dossier, TUsageDialogue &usage)
+{
+    QTimer minuterie;
+    minuterie.setInterval(20);
+    int essais = 0;
+    QObject::connect(&minuterie, &QTimer::timeout, [&] {
+        auto *fenetre = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!fenetre || !fenetre->isVisible()) {
+            if (++essais > 500)
+                minuterie.stop();
+            return;
+        }
+        minuterie.stop();
+        usage.titre = fenetre->windowTitle();
+        usage.dossierAuDepart = fenetre->directory().absolutePath();
+        if (auto *types = fenetre->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+            usage.filtreAuDepart = types->currentIndex();
+        if (usage.nomTape.isEmpty()) {
+            fenetre->reject();
+            return;
+        }
+        fenetre->setDirectory(dossier);
+        if (usage.filtreChoisi >= 0)
+            fenetre->selectNameFilter(fenetre->nameFilters().value(usage.filtreChoisi));
+        // The folder is listed by a thread of its own: wait for its entries.
+        auto *vue = fenetre->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        (void)QTest::qWaitFor([&] { return vue && vue->model()->rowCount(vue->rootIndex()) >= usage.nbVisibles; }, 5000);
+        for (int i = 0; vue && i < vue->model()->rowCount(vue->rootIndex()); ++i)
+            usage.visibles << vue->model()->index(i, 0, vue->rootIndex()).data().toString();
+        usage.visibles.sort();
+        // Typed into the file name box, as a user does.
+        if (auto *nom = fenetre->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+            fenetre->activateWindow();
+            nom->setFocus();
+            nom->selectAll();
+            QTest::keyClicks(nom, usage.nomTape);
+        }
+        static_cast<QDialog *>(fenetre)->accept();
+        // A refused answer must not leave the test waiting on the dialog.
+        if (fenetre->isVisible())
+            fenetre->reject();
+    });
+    minuterie.start();
+    return dialogue.Executer();
+}
+
+void TestSettings::dialogueReel()
+{
+    const QDir dossier(m_dossier->path());
+    for (const char *nom : {"eleves.csv", "ELEVES2.CSV", "notes.txt"}) {
+        QFile fichier(dossier.filePath(QLatin1String(nom)));
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+    }
+    TDialogueOuverture dialogue;
+    dialogue.Titre = TitreExport;
+    dialogue.ExtensionParDefaut = QStringLiteral(".CSV");
+    dialogue.Filtre = FiltreExport;
+
+    // "Fichier CSV" shows the upper and the lower case extensions.
+    TUsageDialogue premier;
+    premier.nomTape = QStringLiteral("eleves.csv");
+    premier.nbVisibles = 2;
+    QCOMPARE(Utiliser(dialogue, dossier.path(), premier), QDir::toNativeSeparators(dossier.absoluteFilePath(QStringLiteral("eleves.csv"))));
+    QCOMPARE(premier.titre, TitreExport);
+    QCOMPARE(premier.filtreAuDepart, 0);
+    QCOMPARE(premier.visibles, (QStringList{QStringLiteral("ELEVES2.CSV"), QStringLiteral("eleves.csv")}));
+
+    // Opens in the folder the last use left; a typed name without extension takes
+    // the default one; "Tous " shows every file.
+    TUsageDialogue second;
+    second.nomTape = QStringLiteral("ELEVES2");
+    second.filtreChoisi = 2;
+    second.nbVisibles = 3;
+    QCOMPARE(Utiliser(dialogue, dossier.path(), second), QDir::toNativeSeparators(dossier.absoluteFilePath(QStringLiteral("ELEVES2.CSV"))));
+    QCOMPARE(second.dossierAuDepart, dossier.absolutePath());
+    QCOMPARE(second.visibles, (QStringList{QStringLiteral("ELEVES2.CSV"), QStringLiteral("eleves.csv"), QStringLiteral("notes.txt")}));
+
+    // The filter entry last chosen is kept; a cancel gives nothing.
+    TUsageDialogue troisieme;
+    QCOMPARE(Utiliser(dialogue, dossier.path(), troisieme), QString());
+    QCOMPARE(troisieme.filtreAuDepart, 2);
+    QCOMPARE(troisieme.dossierAuDepart, dossier.absolutePath());
+}
+
+QTEST_MAIN(TestSettings)
+#include "test_settings.moc"
