@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDialogueOuverture;
+class TIndexExportIACA;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
@@ -85,7 +86,8 @@ public:
     // a file that exists but cannot be read throws ErreurTramelo, MCSV unchanged.
     void ChargerBaseCSV();
     // The user's IACA identifier from the lines of MCSV as they stand and the five
-    // field-number lists as they are selected now; empty when not found.
+    // field-number lists as they are selected now; empty when not found. Looked up
+    // in an index of the lines, rebuilt only after they or the settings changed.
     QString GetIACA_ID(PUtilisateur utilisateur) const;
     // The lines of MCSV as they stand (an empty pane has none).
     QStringList LignesCSV() const;
@@ -132,6 +134,9 @@ public slots:
 
 private:
     void CreerPageConfiguration();
+    // The lookup's index over MCSV's lines; dropped when the pane changes, rebuilt
+    // when missing or built with another separator or other field numbers.
+    mutable std::shared_ptr<const TIndexExportIACA> m_indexIACA;
     // --- end of settings page and IACA export ---
 
 protected:

@@ -282,6 +282,7 @@ void TFichePrincipale::CreerPageConfiguration()
     connect(BtnFichier, &QPushButton::clicked, this, &TFichePrincipale::BtnFichierClick);
     connect(BtnBaseVemra, &QPushButton::clicked, this, &TFichePrincipale::BtnBaseVemraClick);
     connect(BtnAppliquer, &QPushButton::clicked, this, &TFichePrincipale::BtnAppliquerClick);
+    connect(MCSV->document(), &QTextDocument::contentsChanged, this, [this] { m_indexIACA.reset(); });
 }
 
 void TFichePrincipale::RemplirPageConfiguration()
@@ -381,5 +382,10 @@ QString TFichePrincipale::GetIACA_ID(PUtilisateur utilisateur) const
 {
     if (!utilisateur)
         return QString();
-    return ChercherIdentifiantIACA(LignesCSV(), CarSeparateur, NumerosChamps(*this), *utilisateur);
+    // The pane, the separator and the lists may change between two calls (edits
+    // made while a transfer lets messages through): each call sees them as they are.
+    const TNumerosChamps numeros = NumerosChamps(*this);
+    if (!m_indexIACA || !m_indexIACA->ConstruitAvec(CarSeparateur, numeros))
+        m_indexIACA = std::make_shared<const TIndexExportIACA>(LignesCSV(), CarSeparateur, numeros);
+    return m_indexIACA->Chercher(*utilisateur);
 }

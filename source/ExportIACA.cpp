@@ -85,6 +85,17 @@ TCleUtilisateurIACA CleUtilisateur(const TUtilisateur &utilisateur)
     return cle;
 }
 
+// The four compared fields of a line, as the user's side holds them.
+static TCleUtilisateurIACA ChampsDeLigne(const QString &ligne, QChar separateur, const TNumerosChamps &numeros)
+{
+    TCleUtilisateurIACA champs;
+    champs.Groupe = ExtraireChamp(ligne, separateur, numeros.Groupe);
+    champs.Nom = ExtraireChamp(ligne, separateur, numeros.Nom);
+    champs.Prenom = PremierMot(ExtraireChamp(ligne, separateur, numeros.Prenom));
+    champs.DateDeNaissance = ExtraireChamp(ligne, separateur, numeros.DateDeNaissance);
+    return champs;
+}
+
 // Whether a line describes the user. The fields are compared in the order group,
 // last name, first name, birth date and each is extracted only when reached: the
 // extraction has no side effect, so stopping at the first difference changes nothing.
@@ -106,4 +117,41 @@ QString ChercherIdentifiantIACA(const QStringList &lignes, QChar separateur, con
             return ExtraireChamp(ligne, separateur, numeros.IdentifiantIACA);
     }
     return QString();
+}
+
+static bool MemesNumeros(const TNumerosChamps &a, const TNumerosChamps &b)
+{
+    return a.Groupe == b.Groupe && a.Nom == b.Nom && a.Prenom == b.Prenom && a.IdentifiantIACA == b.IdentifiantIACA &&
+           a.DateDeNaissance == b.DateDeNaissance;
+}
+
+// Folding the ASCII letters makes two texts identical exactly when TextesEgauxIACA
+// holds for them, so equal keys stand for matching fields.
+TIndexExportIACA::TCle TIndexExportIACA::Cle(const TCleUtilisateurIACA &textes)
+{
+    return {MajusculesAscii(textes.Groupe), MajusculesAscii(textes.Nom), MajusculesAscii(textes.Prenom),
+            MajusculesAscii(textes.DateDeNaissance)};
+}
+
+TIndexExportIACA::TIndexExportIACA(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros)
+    : m_lignes(lignes), m_separateur(separateur), m_numeros(numeros)
+{
+    // From the last line up, so that the first line of each key is inserted last
+    // and stays: the first match wins, as in the scan.
+    m_premiereLigne.reserve(lignes.size());
+    for (qsizetype i = lignes.size() - 1; i >= 0; --i)
+        m_premiereLigne.insert(Cle(ChampsDeLigne(lignes[i], separateur, numeros)), i);
+}
+
+QString TIndexExportIACA::Chercher(const TUtilisateur &utilisateur) const
+{
+    const auto trouve = m_premiereLigne.constFind(Cle(CleUtilisateur(utilisateur)));
+    if (trouve == m_premiereLigne.cend())
+        return QString();
+    return ExtraireChamp(m_lignes[trouve.value()], m_separateur, m_numeros.IdentifiantIACA);
+}
+
+bool TIndexExportIACA::ConstruitAvec(QChar separateur, const TNumerosChamps &numeros) const
+{
+    return separateur == m_separateur && MemesNumeros(numeros, m_numeros);
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -52,3 +53,37 @@ TCleUtilisateurIACA CleUtilisateur(const TUtilisateur &utilisateur);
 // matches, and also when the first matching line has an empty identifier field.
 QString ChercherIdentifiantIACA(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros,
                                 const TUtilisateur &utilisateur);
+
+// The lines of an export indexed by the four compared fields, ASCII letters folded:
+// Chercher gives what ChercherIdentifiantIACA gives over the same lines, separator
+// and field numbers, in one hash look-up instead of a scan. Built in one pass.
+class TIndexExportIACA
+{
+public:
+    TIndexExportIACA(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros);
+
+    QString Chercher(const TUtilisateur &utilisateur) const;
+
+    // Whether the index was built with this separator and these field numbers.
+    bool ConstruitAvec(QChar separateur, const TNumerosChamps &numeros) const;
+
+private:
+    struct TCle
+    {
+        QString groupe, nom, prenom, date;
+        bool operator==(const TCle &autre) const
+        {
+            return groupe == autre.groupe && nom == autre.nom && prenom == autre.prenom && date == autre.date;
+        }
+        friend size_t qHash(const TCle &cle, size_t graine = 0)
+        {
+            return qHashMulti(graine, cle.groupe, cle.nom, cle.prenom, cle.date);
+        }
+    };
+    static TCle Cle(const TCleUtilisateurIACA &textes);
+
+    QStringList m_lignes;
+    QChar m_separateur;
+    TNumerosChamps m_numeros;
+    QHash<TCle, qsizetype> m_premiereLigne;
+};

@@ -12,6 +12,7 @@
 #include "source/CodePageAnsi.h"
 #include "source/Erreurs.h"
 #include "source/ExportIACA.h"
+#include "source/Utils.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QtTest>
@@ -90,6 +92,55 @@ QString FichierIllisible(const QTemporaryDir &dossier)
 #endif
 }
 
+// Random exports and users built from a few pieces that make near misses likely:
+// letter case, accents, blanks, quotes, empty fields, first words.
+struct TGenerateur
+{
+    QRandomGenerator alea;
+    const QStringList morceaux = {QString(), QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("b"),
+                                  QStringLiteral("é"), QStringLiteral("É"), QStringLiteral(" a"), QStringLiteral("a "),
+                                  QStringLiteral("\"a\""), QStringLiteral("\"\""), QStringLiteral("a b"),
+                                  QStringLiteral("A c"), QStringLiteral("6A"), QStringLiteral("6a")};
+    const QList<QChar> separateurs = {QChar(u';'), QChar(u','), QChar(u'\t')};
+
+    explicit TGenerateur(quint32 graine) : alea(graine) {}
+    int Entier(int max) { return int(alea.bounded(max + 1)); }
+    QString Morceau() { return morceaux[Entier(int(morceaux.size()) - 1)]; }
+    QChar Separateur() { return separateurs[Entier(2)]; }
+    QString Ligne()
+    {
+        QStringList champs;
+        for (int n = Entier(7); n > 0; --n)
+            champs << (Entier(4) == 0 ? QStringLiteral("id%1").arg(Entier(99)) : Morceau());
+        return champs.join(Separateur());
+    }
+    QStringList Lignes()
+    {
+        QStringList lignes;
+        for (int n = Entier(30); n > 0; --n)
+            lignes << Ligne();
+        return lignes;
+    }
+    int Numero() { return Entier(8); }
+    TNumerosChamps Numeros() { return {Numero(), Numero(), Numero(), Numero(), Numero()}; }
+    // Mostly the person of a line (matches and first-match cases), sometimes with
+    // one text changed (near misses), sometimes made up.
+    std::unique_ptr<TUtilisateurTest> Utilisateur(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros)
+    {
+        if (lignes.isEmpty() || Entier(3) == 0)
+            return std::make_unique<TUtilisateurTest>(Morceau(), Morceau(), Morceau(), Morceau());
+        const QString ligne = lignes[Entier(int(lignes.size()) - 1)];
+        QStringList textes = {ExtraireChamp(ligne, separateur, numeros.Groupe), ExtraireChamp(ligne, separateur, numeros.Nom),
+                              ExtraireChamp(ligne, separateur, numeros.Prenom),
+                              ExtraireChamp(ligne, separateur, numeros.DateDeNaissance)};
+        if (Entier(1) == 0)
+            textes[2] = PremierMot(textes[2]);
+        if (Entier(2) == 0)
+            textes[Entier(3)] = Morceau();
+        return std::make_unique<TUtilisateurTest>(textes[0], textes[1], textes[2], textes[3]);
+    }
+};
+
 } // namespace
 
 class TestExport : public QObject
@@ -112,6 +163,8 @@ private slots:
     void nomApplique_chargeAuRechargementSeulement();
     void fichierIllisible_demarrage();
     void fichierIllisible_pioche();
+    void indexCommeParcours_exportsAleatoires();
+    void indexCommeParcours_modificationsAleatoires();
 
 private:
     // A new main window, as at a start of the program in the temporary folder.
@@ -431,6 +484,76 @@ void TestExport::fichierIllisible_pioche()
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].contains(illisible), qPrintable(m_messages[0]));
     QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
+}
+
+void TestExport::indexCommeParcours_exportsAleatoires()
+{
+    TGenerateur generateur(20261213);
+    int trouves = 0;
+    for (int essai = 0; essai < 300; ++essai) {
+        const QStringList lignes = generateur.Lignes();
+        const QChar separateur = generateur.Separateur();
+        const TNumerosChamps numeros = generateur.Numeros();
+        const TIndexExportIACA index(lignes, separateur, numeros);
+        for (int u = 0; u < 20; ++u) {
+            const auto utilisateur = generateur.Utilisateur(lignes, separateur, numeros);
+            const QString attendu = ChercherIdentifiantIACA(lignes, separateur, numeros, utilisateur->utilisateur);
+            QCOMPARE(index.Chercher(utilisateur->utilisateur), attendu);
+            trouves += attendu.isEmpty() ? 0 : 1;
+        }
+    }
+    // The cases are not all misses.
+    QVERIFY2(trouves > 1000, qPrintable(QString::number(trouves)));
+}
+
+void TestExport::indexCommeParcours_modificationsAleatoires()
+{
+    Demarrer();
+    TGenerateur generateur(4242);
+    m_fiche->MCSV->setPlainText(generateur.Lignes().join(QLatin1Char('\n')));
+    QComboBox *listes[] = {m_fiche->CBGroupe, m_fiche->CBNom, m_fiche->CBPrenom, m_fiche->CBIdentifiantIACA,
+                           m_fiche->CBDateDeNaissance};
+    int trouves = 0;
+    for (int pas = 0; pas < 400; ++pas) {
+        // One change of what the lookup reads, as a user makes it between two users.
+        QTextDocument *document = m_fiche->MCSV->document();
+        QTextCursor curseur(document->findBlockByNumber(generateur.Entier(document->blockCount() - 1)));
+        switch (generateur.Entier(5)) {
+        case 0: // a line changed
+            curseur.select(QTextCursor::BlockUnderCursor);
+            curseur.insertText((curseur.block().blockNumber() > 0 ? QStringLiteral("\n") : QString()) + generateur.Ligne());
+            break;
+        case 1: // a line added
+            curseur.movePosition(QTextCursor::EndOfBlock);
+            curseur.insertText(QStringLiteral("\n") + generateur.Ligne());
+            break;
+        case 2: // a line deleted
+            curseur.select(QTextCursor::BlockUnderCursor);
+            curseur.removeSelectedText();
+            break;
+        case 3: // one character typed into a line
+            curseur.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, generateur.Entier(curseur.block().length() - 1));
+            curseur.insertText(generateur.Entier(1) ? QStringLiteral(";") : QStringLiteral("a"));
+            break;
+        case 4: // another field number selected
+            listes[generateur.Entier(4)]->setCurrentIndex(generateur.Entier(9) - 1);
+            break;
+        default: // another separator applied
+            CarSeparateur = generateur.Separateur();
+            break;
+        }
+        const TNumerosChamps numeros{listes[0]->currentIndex() + 1, listes[1]->currentIndex() + 1,
+                                     listes[2]->currentIndex() + 1, listes[3]->currentIndex() + 1,
+                                     listes[4]->currentIndex() + 1};
+        for (int u = 0; u < 5; ++u) {
+            const QStringList lignes = m_fiche->LignesCSV();
+            const auto utilisateur = generateur.Utilisateur(lignes, CarSeparateur, numeros);
+            const QString attendu = ChercherIdentifiantIACA(lignes, CarSeparateur, numeros, utilisateur->utilisateur);
+            QCOMPARE(m_fiche->GetIACA_ID(&utilisateur->utilisateur), attendu);
+            trouves += attendu.isEmpty() ? 0 : 1;
+        }
+    }
+    QVERIFY2(trouves > 300, qPrintable(QString::number(trouves)));
 }
 
 int main(int argc, char *argv[])
