@@ -2,6 +2,7 @@
 
 #include "config/Variables.h"
 #include "shell/Centrage.h"
+#include "transfer/CopieArborescence.h"
 
 #include <QCoreApplication>
 #include <QCloseEvent>
@@ -60,13 +61,13 @@ void TFicheSablier::Montrer()
     Timer1->start();
     show();
     // Drawn before the transfer goes on.
-    QCoreApplication::processEvents();
+    TraiterMessages();
 }
 
 void TFicheSablier::Fermer()
 {
     Timer1->stop();
-    QCoreApplication::processEvents();
+    TraiterMessages();
     m_fermetureParFermer = true;
     close();
     m_fermetureParFermer = false;
