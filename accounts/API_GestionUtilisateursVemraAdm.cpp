@@ -8,6 +8,7 @@
 #include "source/Utils.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -32,8 +33,15 @@ const QLatin1StringView BaliseVariables("Variables");
 const QLatin1StringView BaliseAdditionalQualities("AdditionalQualities");
 const QLatin1StringView BaliseLDAPCustomAttributes("LDAPCustomAttributes");
 
-// Titles that make a user a woman, separated by ";".
-const QString TitresFeminins = QStringLiteral("Mme;Mle;Mrs");
+// Titles that make a user a woman, taken from their list once (not for every user).
+QStringList TitresFeminins()
+{
+    const QString liste = QStringLiteral("Mme;Mle;Mrs");
+    QStringList titres;
+    for (int i = 1; i <= NombreChampsPointVirgule(liste); ++i)
+        titres.append(ExtraireChampPointVirgule(liste, i));
+    return titres;
+}
 
 bool EstDebut(const TXmlParser &scanner, QLatin1StringView nom)
 {
@@ -294,10 +302,10 @@ void SauterSection(TXmlParser &scanner, QLatin1StringView nom)
 
 bool TitreMasculin(const TTexteFixe<10> &titre)
 {
+    static const QStringList titresFeminins = TitresFeminins();
     const QString texte = SansBlancsAuxBouts(titre.Texte());
-    const int nbTitres = NombreChampsPointVirgule(TitresFeminins);
-    for (int i = 1; i <= nbTitres; ++i) {
-        if (ContientTexte(ExtraireChampPointVirgule(TitresFeminins, i), texte) > 0)
+    for (const QString &titreFeminin : titresFeminins) {
+        if (ContientTexte(titreFeminin, texte) > 0)
             return false;
     }
     return true;

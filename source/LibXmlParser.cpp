@@ -3,6 +3,7 @@
 #include "source/CodePageAnsi.h"
 #include "source/Erreurs.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -123,6 +124,9 @@ void TXmlParser::LoadFromFile(const QString &chemin)
 
 void TXmlParser::LoadFromBuffer(const QByteArray &contenu)
 {
+    m_lecteur.reset();
+    m_tampon.reset();
+    m_octets.clear();
     const bool utf16 = contenu.startsWith("\xFF\xFE") || contenu.startsWith("\xFE\xFF");
     QByteArray octets = utf16 ? QString(QStringDecoder(QStringDecoder::Utf16).decode(contenu)).toUtf8() : contenu;
     const QByteArray encodage = utf16 ? QByteArray() : EncodageDeclare(octets);
@@ -133,8 +137,12 @@ void TXmlParser::LoadFromBuffer(const QByteArray &contenu)
 
     if (!utf16 && !m_modeOctets && (encodage.isEmpty() || !bom) && QByteArrayView(octets).isValidUtf8()) {
         // Well-formed UTF-8 that declares UTF-8 or nothing: the reader decodes it
-        // itself as it goes, which spares two passes over a large base.
-        m_lecteur = std::make_unique<QXmlStreamReader>(octets);
+        // itself, a block at a time from a device (given the whole array, it
+        // would decode all of it into one more copy of the document first).
+        m_octets = std::move(octets);
+        m_tampon = std::make_unique<QBuffer>(&m_octets);
+        m_tampon->open(QIODevice::ReadOnly);
+        m_lecteur = std::make_unique<QXmlStreamReader>(m_tampon.get());
     } else {
         // Fed as text, the reader keeps this decoding whatever the declaration says.
         // Bytes that are not UTF-8 become replacement characters (then 0xBF).

@@ -11,6 +11,7 @@
 // in it is processed: no entity it declares is expanded, no external entity is ever
 // loaded, and a reference to any entity but the predefined ones is dropped.
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QLatin1StringView>
 #include <QString>
@@ -57,6 +58,9 @@ private:
     void FixerPartie(TPartType type);
     void ConvertirTexte(QStringView texte);
 
+    // The document's bytes, read by the reader through m_tampon (UTF-8 documents).
+    QByteArray m_octets;
+    std::unique_ptr<QBuffer> m_tampon;
     std::unique_ptr<QXmlStreamEntityResolver> m_resolveur;
     std::unique_ptr<QXmlStreamReader> m_lecteur;
     // Adjacent texts gathered into one (kept to reuse its memory).
