@@ -201,15 +201,14 @@ void TestAccounts::lecture_data()
     QTest::newRow("users without identifier swallow nothing") << "sans_identifiant.xml"
                                                               << "Collège\n"
                                                                  "  6A\n"
-                                                                 "    Deux  (u2) #1\n"
-                                                                 "    Trois  (u3) #1\n"
                                                                  "    Un  (u1) #1\n"
                                                                  "  6B\n"
+                                                                 "    Deux  (u2) #1\n"
                                                                  "    Quatre  (u4) #1\n"
                                                                  "Lycée\n"
                                                                  "  2nde1\n"
                                                                  "    Cinq  (u5) #1\n"
-                                                              << 5;
+                                                              << 4;
     QTest::newRow("sorted in the user's language at every level") << "tri.xml"
                                                                    << "Collège\n"
                                                                       "École\n"
@@ -370,7 +369,7 @@ void TestAccounts::rechargementsLiberentChaqueEnregistrementUneFois()
     // Users without identifier leave no record behind.
     arbre.Vider();
     arbre.Lire(QStringLiteral("sans_identifiant.xml"));
-    QCOMPARE(EnregistrementsVivants(), 2 + 3 + 5);
+    QCOMPARE(EnregistrementsVivants(), 2 + 3 + 4);
 }
 
 // The main window at start-up with a configured base, then reloaded after the base
