@@ -122,6 +122,7 @@ private slots:
     void comptes();
     void liberationArbreVide();
     void rechargementsLiberentChaqueEnregistrementUneFois();
+    void imagesArbre();
     void fenetrePrincipale();
 };
 
@@ -370,6 +371,19 @@ void TestAccounts::rechargementsLiberentChaqueEnregistrementUneFois()
     arbre.Vider();
     arbre.Lire(QStringLiteral("sans_identifiant.xml"));
     QCOMPARE(EnregistrementsVivants(), 2 + 3 + 4);
+}
+
+void TestAccounts::imagesArbre()
+{
+    for (const QIcon &image : ImagesArbre()) {
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.availableSizes().value(0), QSize(16, 16));
+    }
+    QTreeWidgetItem noeud;
+    FixerImageNoeud(&noeud, ImageFemme);
+    QCOMPARE(ImageNoeud(&noeud), int(ImageFemme));
+    QCOMPARE(noeud.icon(0).cacheKey(), ImagesArbre()[ImageFemme].cacheKey());
+    QCOMPARE(ImageNoeud(nullptr), -1);
 }
 
 // The main window at start-up with a configured base, then reloaded after the base
