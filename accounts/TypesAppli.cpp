@@ -1,25 +1,43 @@
 #include "accounts/TypesAppli.h"
 
+namespace {
+
+// Records are made and freed on the GUI thread only.
+int NbEnregistrementsVivants = 0;
+
+template <typename T>
+T *Nouveau()
+{
+    T *enregistrement = new T();
+    ++NbEnregistrementsVivants;
+    return enregistrement;
+}
+
+template <typename T>
+void Liberer(T *&enregistrement)
+{
+    if (!enregistrement)
+        return;
+    delete enregistrement;
+    enregistrement = nullptr;
+    --NbEnregistrementsVivants;
+}
+
+} // namespace
+
 PUtilisateur NouvelUtilisateur()
 {
-    return new TUtilisateur();
+    return Nouveau<TUtilisateur>();
 }
 
 PGroupeSecondaire NouveauGroupeSecondaire()
 {
-    return new TGroupeSecondaire();
+    return Nouveau<TGroupeSecondaire>();
 }
 
 PGroupePrimaire NouveauGroupePrimaire()
 {
-    return new TGroupePrimaire();
-}
-
-template <typename T>
-static void Liberer(T *&enregistrement)
-{
-    delete enregistrement;
-    enregistrement = nullptr;
+    return Nouveau<TGroupePrimaire>();
 }
 
 void LibererMemoire(PUtilisateur &enregistrement)
@@ -35,4 +53,9 @@ void LibererMemoire(PGroupeSecondaire &enregistrement)
 void LibererMemoire(PGroupePrimaire &enregistrement)
 {
     Liberer(enregistrement);
+}
+
+int EnregistrementsVivants()
+{
+    return NbEnregistrementsVivants;
 }

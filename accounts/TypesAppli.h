@@ -70,3 +70,7 @@ PGroupePrimaire NouveauGroupePrimaire();
 void LibererMemoire(PUtilisateur &enregistrement);
 void LibererMemoire(PGroupeSecondaire &enregistrement);
 void LibererMemoire(PGroupePrimaire &enregistrement);
+
+// Records allocated and not yet freed, all kinds together (lets tests check that
+// a release frees every record exactly once).
+int EnregistrementsVivants();

@@ -1,5 +1,6 @@
 #include "shell/UnitFichePrincipale.h"
 
+#include "accounts/ImagesArbre.h"
 #include "accounts/NoeudsArbre.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
@@ -245,6 +246,8 @@ void TFichePrincipale::FormCreate()
 
     // 5. The tree's root, kept for the whole run.
     NoeudRacine = new QTreeWidgetItem(QStringList{QStringLiteral("Utilisateurs")});
+    FixerImageNoeud(NoeudRacine, ImageDossier);
+    Arbre->setIconSize(QSize(16, 16));
     Arbre->insertTopLevelItem(0, NoeudRacine);
 
     // 6. The tree page and the journal page are the first pages seen.
@@ -261,8 +264,8 @@ void TFichePrincipale::FormCreate()
     // 10.
     MJournal->clear();
 
-    // 11. The account base is loaded into the tree here.
-    TitreAppli();
+    // 11. The account base is loaded into the tree; the title shows its user count.
+    ChargerBaseVemraAdm();
 
     // 12. The IACA export, into MCSV.
     ChargerBaseCSV();
@@ -284,7 +287,7 @@ void TFichePrincipale::PopupArbrePopup()
 
 void TFichePrincipale::RechargerlabasedeVemraAdministrator1Click()
 {
-    // The account base is reloaded here, before the export.
+    ChargerBaseVemraAdm();
     ChargerBaseCSV();
 }
 

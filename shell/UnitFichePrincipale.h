@@ -41,6 +41,10 @@ public:
     // Window caption from NbUtilisateurs.
     void TitreAppli();
 
+    // Account base: releases the records, empties the tree to its root, reads the
+    // user base again if its file exists, and shows the user count in the title.
+    void ChargerBaseVemraAdm();
+
     // Appends one line at the end of the journal.
     void AjouterJournal(const QString &ligne);
     TLignesJournal &LignesJournal() { return m_lignesJournal; }

@@ -103,4 +103,9 @@ QByteArray VersCp1252(const QString &texte)
     return resultat;
 }
 
+char VersCp1252(char16_t caractere)
+{
+    return Cp1252DepuisUnicode(caractere);
+}
+
 } // namespace CodePageAnsi

@@ -19,4 +19,6 @@ char DepuisUnicode(char16_t caractere);
 namespace CodePageAnsi {
 // Windows-1252 whatever the platform (the XML scanner's 8-bit output set).
 QByteArray VersCp1252(const QString &texte);
+// One character; CaractereManquant when Windows-1252 lacks it.
+char VersCp1252(char16_t caractere);
 }

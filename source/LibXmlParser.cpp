@@ -3,22 +3,110 @@
 #include "source/CodePageAnsi.h"
 #include "source/Erreurs.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-// Entity expansions allowed in one document: enough for any real user base, far
-// too few for an exponential "billion laughs" document.
-static constexpr int LimiteExpansionEntites = 1024;
+namespace {
 
-struct TXmlParser::Jeton
+// Entity expansions allowed in one document. With the document type declaration
+// cut down (below) no entity can be declared, so this is a second line of defence.
+constexpr int LimiteExpansionEntites = 1024;
+
+// Every entity that is not one of the five predefined ones stands for nothing.
+class TResolveurEntites : public QXmlStreamEntityResolver
 {
-    QXmlStreamReader::TokenType type = QXmlStreamReader::NoToken;
-    QString nom;
-    QString texte;
-    bool cdata = false;
-    qint64 position = 0;
+public:
+    QString resolveUndeclaredEntity(const QString &) override { return QStringLiteral(""); }
 };
+
+bool CommencePar(const QByteArray &texte, qsizetype position, const char *debut)
+{
+    return position >= 0 && position <= texte.size() && QByteArrayView(texte).sliced(position).startsWith(debut);
+}
+
+// Position just past the first fin at or after position, or -1.
+qsizetype Apres(const QByteArray &texte, qsizetype position, const char *fin)
+{
+    const qsizetype trouve = texte.indexOf(fin, position);
+    return trouve < 0 ? -1 : trouve + qsizetype(qstrlen(fin));
+}
+
+bool EstBlancOctet(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Position just past the ">" that closes the document type declaration at debut,
+// or -1 when the document ends inside it. Quoted literals, and comments and
+// processing instructions of the internal subset, may hold "]" and ">".
+qsizetype FinDeclarationType(const QByteArray &texte, qsizetype debut)
+{
+    bool sousEnsemble = false;
+    qsizetype i = debut + 2;
+    while (i >= 0 && i < texte.size()) {
+        const char c = texte[i];
+        if (c == '"' || c == '\'')
+            i = Apres(texte, i + 1, c == '"' ? "\"" : "'");
+        else if (sousEnsemble && CommencePar(texte, i, "<!--"))
+            i = Apres(texte, i + 4, "-->");
+        else if (sousEnsemble && CommencePar(texte, i, "<?"))
+            i = Apres(texte, i + 2, "?>");
+        else if (c == '>' && !sousEnsemble)
+            return i + 1;
+        else {
+            if (c == '[')
+                sousEnsemble = true;
+            else if (c == ']')
+                sousEnsemble = false;
+            ++i;
+        }
+    }
+    return -1;
+}
+
+// Cuts the document type declaration, if the prolog has one, down to
+// "<!DOCTYPE name>": the reader then declares no entity, names no external subset
+// and still reports the declaration as a part. Works on the file's bytes: the
+// markup it looks for is ASCII in every 8-bit encoding and in UTF-8.
+void NeutraliserDeclarationType(QByteArray &texte)
+{
+    qsizetype i = CommencePar(texte, 0, "\xEF\xBB\xBF") ? 3 : 0;
+    while (i >= 0 && i < texte.size()) {
+        if (EstBlancOctet(texte[i])) {
+            ++i;
+        } else if (CommencePar(texte, i, "<?")) {
+            i = Apres(texte, i + 2, "?>");
+        } else if (CommencePar(texte, i, "<!--")) {
+            i = Apres(texte, i + 4, "-->");
+        } else if (CommencePar(texte, i, "<!DOCTYPE")) {
+            qsizetype debutNom = i + 9;
+            while (debutNom < texte.size() && EstBlancOctet(texte[debutNom]))
+                ++debutNom;
+            qsizetype finNom = debutNom;
+            while (finNom < texte.size() && !EstBlancOctet(texte[finNom]) && texte[finNom] != '[' && texte[finNom] != '>')
+                ++finNom;
+            const qsizetype fin = FinDeclarationType(texte, i);
+            const QByteArray reduite = "<!DOCTYPE " + texte.mid(debutNom, finNom - debutNom) + '>';
+            texte.replace(i, (fin < 0 ? texte.size() : fin) - i, reduite);
+            return;
+        } else {
+            return; // the root element (or something that is not XML)
+        }
+    }
+}
+
+// The encoding named by the XML declaration at the start of the document, or empty.
+QByteArray EncodageDeclare(const QByteArray &debut)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch m = declaration.match(QString::fromLatin1(debut.left(512)));
+    return m.hasMatch() ? m.captured(1).toLatin1() : QByteArray();
+}
+
+} // namespace
 
 TXmlParser::TXmlParser() = default;
 TXmlParser::~TXmlParser() = default;
@@ -34,34 +122,40 @@ void TXmlParser::LoadFromFile(const QString &chemin)
     LoadFromBuffer(contenu);
 }
 
-// The encoding named by the XML declaration at the start of the document, or empty.
-static QByteArray EncodageDeclare(const QByteArray &debut)
-{
-    static const QRegularExpression declaration(
-        QStringLiteral("^\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
-    const QRegularExpressionMatch m = declaration.match(QString::fromLatin1(debut.left(512)));
-    return m.hasMatch() ? m.captured(1).toLatin1() : QByteArray();
-}
-
 void TXmlParser::LoadFromBuffer(const QByteArray &contenu)
 {
-    QString texte;
-    m_modeOctets = false;
-    if (contenu.startsWith("\xEF\xBB\xBF")) {
-        texte = QString::fromUtf8(contenu.mid(3));
-    } else if (contenu.startsWith("\xFF\xFE") || contenu.startsWith("\xFE\xFF")) {
-        texte = QStringDecoder(QStringDecoder::Utf16).decode(contenu);
+    m_lecteur.reset();
+    m_tampon.reset();
+    m_octets.clear();
+    const bool utf16 = contenu.startsWith("\xFF\xFE") || contenu.startsWith("\xFE\xFF");
+    QByteArray octets = utf16 ? QString(QStringDecoder(QStringDecoder::Utf16).decode(contenu)).toUtf8() : contenu;
+    const QByteArray encodage = utf16 ? QByteArray() : EncodageDeclare(octets);
+    const bool bom = octets.startsWith("\xEF\xBB\xBF");
+    // A document with a byte-order mark is UTF-8 whatever it declares.
+    m_modeOctets = !bom && !encodage.isEmpty() && encodage.compare("UTF-8", Qt::CaseInsensitive) != 0;
+    NeutraliserDeclarationType(octets);
+
+    if (!utf16 && !m_modeOctets && (encodage.isEmpty() || !bom) && QByteArrayView(octets).isValidUtf8()) {
+        // Well-formed UTF-8 that declares UTF-8 or nothing: the reader decodes it
+        // itself, a block at a time from a device (given the whole array, it
+        // would decode all of it into one more copy of the document first).
+        m_octets = std::move(octets);
+        m_tampon = std::make_unique<QBuffer>(&m_octets);
+        m_tampon->open(QIODevice::ReadOnly);
+        m_lecteur = std::make_unique<QXmlStreamReader>(m_tampon.get());
     } else {
-        const QByteArray encodage = EncodageDeclare(contenu);
-        m_modeOctets = !encodage.isEmpty() && encodage.compare("UTF-8", Qt::CaseInsensitive) != 0;
-        texte = m_modeOctets ? QString::fromLatin1(contenu) : QString::fromUtf8(contenu);
+        // Fed as text, the reader keeps this decoding whatever the declaration says.
+        // Bytes that are not UTF-8 become replacement characters (then 0xBF).
+        const qsizetype debut = bom ? 3 : 0;
+        m_lecteur = std::make_unique<QXmlStreamReader>(
+            m_modeOctets ? QString::fromLatin1(octets) : QString::fromUtf8(octets.constData() + debut, octets.size() - debut));
     }
-    // Fed as text, the reader keeps this decoding whatever the declaration says.
-    m_lecteur = std::make_unique<QXmlStreamReader>(texte);
+    m_resolveur = std::make_unique<TResolveurEntites>();
     m_lecteur->setNamespaceProcessing(false);
+    m_lecteur->setEntityResolver(m_resolveur.get());
     m_lecteur->setEntityExpansionLimit(LimiteExpansionEntites);
-    m_enAttente.reset();
     m_fini = false;
+    m_jetonEnAttente = false;
     CurPartType = TPartType::ptNone;
     CurName.clear();
     CurContent.clear();
@@ -84,52 +178,21 @@ bool TXmlParser::EstNom(QLatin1StringView nom) const
     return true;
 }
 
-QByteArray TXmlParser::VersOctets(QStringView texte) const
+bool TXmlParser::Scan()
 {
-    if (!m_modeOctets)
-        return CodePageAnsi::VersCp1252(texte.toString());
-    // Byte for byte: each character stands for one byte of the file, except those
-    // from character references beyond Latin-1, which take their Windows-1252 byte.
-    QByteArray resultat(texte.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < texte.size(); ++i) {
-        const char16_t c = texte[i].unicode();
-        resultat[i] = c <= 0xFF ? char(c) : CodePageAnsi::VersCp1252(QString(QChar(c))).at(0);
+    while (m_jetonEnAttente || Avancer()) {
+        m_jetonEnAttente = false;
+        if (PrendrePartie())
+            return true;
     }
-    return resultat;
+    FixerPartie(TPartType::ptNone);
+    return false;
 }
 
-static bool EstBlancXml(QChar c)
+// Moves the reader to its next token; false at the end of the document or at an
+// error (a malformed document ends where the reader stopped).
+bool TXmlParser::Avancer()
 {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
-QString TXmlParser::Normaliser(const QString &texte) const
-{
-    QString resultat;
-    resultat.reserve(texte.size());
-    bool blancEnAttente = false;
-    for (const QChar c : texte) {
-        if (EstBlancXml(c)) {
-            blancEnAttente = !resultat.isEmpty();
-            continue;
-        }
-        if (blancEnAttente)
-            resultat += QLatin1Char(' ');
-        blancEnAttente = false;
-        resultat += c;
-    }
-    return resultat;
-}
-
-// One raw token of the reader, or false at the end of the document or at an error
-// (a malformed document ends where the reader stopped).
-bool TXmlParser::LireJeton(Jeton &jeton)
-{
-    if (m_enAttente) {
-        jeton = std::move(*m_enAttente);
-        m_enAttente.reset();
-        return true;
-    }
     if (m_fini || !m_lecteur)
         return false;
     const QXmlStreamReader::TokenType type = m_lecteur->readNext();
@@ -137,97 +200,122 @@ bool TXmlParser::LireJeton(Jeton &jeton)
         m_fini = true;
         return false;
     }
-    jeton.type = type;
-    jeton.nom = (type == QXmlStreamReader::ProcessingInstruction) ? m_lecteur->processingInstructionTarget().toString()
-                                                                   : m_lecteur->qualifiedName().toString();
-    jeton.texte = m_lecteur->text().toString();
-    jeton.cdata = m_lecteur->isCDATA();
-    jeton.position = m_lecteur->characterOffset();
     return true;
 }
 
-// The next token with adjacent plain texts merged into one.
-bool TXmlParser::JetonSuivant(Jeton &jeton)
+// Makes the reader's token the current part; false for a token that is no part
+// (the start of a document without declaration, a text empty once normalised).
+bool TXmlParser::PrendrePartie()
 {
-    if (!LireJeton(jeton))
-        return false;
-    if (jeton.type != QXmlStreamReader::Characters || jeton.cdata)
+    switch (m_lecteur->tokenType()) {
+    case QXmlStreamReader::StartDocument:
+        if (m_lecteur->documentVersion().isEmpty())
+            return false; // no declaration in the document
+        CurName.clear();
+        FixerPartie(TPartType::ptXmlProlog);
         return true;
-    Jeton suivant;
-    while (LireJeton(suivant)) {
-        if (suivant.type != QXmlStreamReader::Characters || suivant.cdata) {
-            m_enAttente = std::make_unique<Jeton>(std::move(suivant));
+    case QXmlStreamReader::StartElement:
+        FixerNom(m_lecteur->qualifiedName());
+        FixerPartie(PrendreFinBaliseVide() ? TPartType::ptEmptyTag : TPartType::ptStartTag);
+        return true;
+    case QXmlStreamReader::EndElement:
+        FixerNom(m_lecteur->qualifiedName());
+        FixerPartie(TPartType::ptEndTag);
+        return true;
+    case QXmlStreamReader::Characters:
+        if (m_lecteur->isCDATA()) {
+            FixerPartie(TPartType::ptOther);
+            return true;
+        }
+        return PrendreTexte();
+    case QXmlStreamReader::DTD:
+        CurName.clear();
+        FixerPartie(TPartType::ptOther);
+        return true;
+    case QXmlStreamReader::ProcessingInstruction:
+        FixerNom(m_lecteur->processingInstructionTarget());
+        FixerPartie(TPartType::ptOther);
+        return true;
+    default: // comments
+        FixerPartie(TPartType::ptOther);
+        return true;
+    }
+}
+
+// A text, with the plain texts that follow it merged in (the reader splits a text
+// at references); the reader is left on the first token after them.
+bool TXmlParser::PrendreTexte()
+{
+    m_texte.resize(0);
+    m_texte.append(m_lecteur->text());
+    while (Avancer()) {
+        if (m_lecteur->tokenType() != QXmlStreamReader::Characters || m_lecteur->isCDATA()) {
+            m_jetonEnAttente = true;
             break;
         }
-        jeton.texte += suivant.texte;
+        m_texte.append(m_lecteur->text());
     }
+    ConvertirTexte(m_texte);
+    if (Normalize && CurContent.isEmpty())
+        return false;
+    CurPartType = TPartType::ptContent;
     return true;
 }
 
-bool TXmlParser::Scan()
+// The reader reports an empty-element tag as a start and an end at the same
+// character offset. Reads one token past a start tag: the end of an empty-element
+// tag is taken with it, any other token waits to be the next part.
+bool TXmlParser::PrendreFinBaliseVide()
 {
-    Jeton jeton;
-    while (JetonSuivant(jeton)) {
-        switch (jeton.type) {
-        case QXmlStreamReader::StartDocument:
-            if (m_lecteur->documentVersion().isEmpty())
-                continue; // no declaration in the document
-            CurPartType = TPartType::ptXmlProlog;
-            CurName.clear();
-            CurContent.clear();
-            return true;
-        case QXmlStreamReader::StartElement: {
-            // An empty-element tag shows as a start and an end at the same offset.
-            Jeton suivant;
-            CurPartType = TPartType::ptStartTag;
-            if (LireJeton(suivant)) {
-                if (suivant.type == QXmlStreamReader::EndElement && suivant.position == jeton.position)
-                    CurPartType = TPartType::ptEmptyTag;
-                else
-                    m_enAttente = std::make_unique<Jeton>(std::move(suivant));
-            }
-            CurName = jeton.nom;
-            CurContent.clear();
-            return true;
+    const qint64 position = m_lecteur->characterOffset();
+    if (!Avancer())
+        return false;
+    if (m_lecteur->tokenType() == QXmlStreamReader::EndElement && m_lecteur->characterOffset() == position)
+        return true;
+    m_jetonEnAttente = true;
+    return false;
+}
+
+void TXmlParser::FixerNom(QStringView nom)
+{
+    // Reuses the name's memory: one allocation per part would dominate a large base.
+    CurName.resize(0);
+    CurName.append(nom);
+}
+
+void TXmlParser::FixerPartie(TPartType type)
+{
+    CurPartType = type;
+    CurContent.resize(0);
+}
+
+// The text in 8-bit Windows-1252 (byte for byte for a document in another
+// encoding), normalised when asked.
+void TXmlParser::ConvertirTexte(QStringView texte)
+{
+    CurContent.resize(texte.size()); // one byte at most per character
+    char *sortie = CurContent.data();
+    qsizetype longueur = 0;
+    bool blancEnAttente = false;
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const QChar c = texte[i];
+        if (Normalize && (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n')) {
+            blancEnAttente = longueur > 0;
+            continue;
         }
-        case QXmlStreamReader::EndElement:
-            CurPartType = TPartType::ptEndTag;
-            CurName = jeton.nom;
-            CurContent.clear();
-            return true;
-        case QXmlStreamReader::Characters:
-            if (jeton.cdata) {
-                CurPartType = TPartType::ptOther;
-                CurContent.clear();
-                return true;
-            }
-            if (Normalize) {
-                const QString texte = Normaliser(jeton.texte);
-                if (texte.isEmpty())
-                    continue;
-                CurContent = VersOctets(texte);
-            } else {
-                CurContent = VersOctets(jeton.texte);
-            }
-            CurPartType = TPartType::ptContent;
-            return true;
-        case QXmlStreamReader::DTD:
-            CurPartType = TPartType::ptOther;
-            CurName.clear();
-            CurContent.clear();
-            return true;
-        case QXmlStreamReader::ProcessingInstruction:
-            CurPartType = TPartType::ptOther;
-            CurName = jeton.nom;
-            CurContent.clear();
-            return true;
-        default: // comments and unresolved entity references
-            CurPartType = TPartType::ptOther;
-            CurContent.clear();
-            return true;
+        if (blancEnAttente) {
+            sortie[longueur++] = ' ';
+            blancEnAttente = false;
+        }
+        // A character outside the basic plane is one character: one replacement byte.
+        if (c.isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
+            ++i;
+            sortie[longueur++] = CodePageAnsi::CaractereManquant;
+        } else if (m_modeOctets && c.unicode() <= 0xFF) {
+            sortie[longueur++] = char(c.unicode());
+        } else {
+            sortie[longueur++] = CodePageAnsi::VersCp1252(c.unicode());
         }
     }
-    CurPartType = TPartType::ptNone;
-    CurContent.clear();
-    return false;
+    CurContent.resize(longueur);
 }

@@ -6,12 +6,16 @@
 // Texts come out as 8-bit Windows-1252: a document declared as UTF-8, or declaring
 // no encoding, is decoded from UTF-8 (characters Windows-1252 lacks become 0xBF);
 // a document declaring any other encoding is passed byte for byte. A UTF-8
-// byte-order mark is skipped. No external entity is ever loaded and entity
-// expansion is bounded: a document that exceeds the bound ends where it stopped.
+// byte-order mark is skipped. The five predefined entities and character references
+// are decoded. A document type declaration is reported as another part and nothing
+// in it is processed: no entity it declares is expanded, no external entity is ever
+// loaded, and a reference to any entity but the predefined ones is dropped.
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QLatin1StringView>
 #include <QString>
+#include <QStringView>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -46,14 +50,24 @@ public:
     bool EstNom(QLatin1StringView nom) const;
 
 private:
-    struct Jeton;
-    bool LireJeton(Jeton &jeton);
-    bool JetonSuivant(Jeton &jeton);
-    QByteArray VersOctets(QStringView texte) const;
-    QString Normaliser(const QString &texte) const;
+    bool Avancer();
+    bool PrendrePartie();
+    bool PrendreTexte();
+    bool PrendreFinBaliseVide();
+    void FixerNom(QStringView nom);
+    void FixerPartie(TPartType type);
+    void ConvertirTexte(QStringView texte);
 
+    // The document's bytes, read by the reader through m_tampon (UTF-8 documents).
+    QByteArray m_octets;
+    std::unique_ptr<QBuffer> m_tampon;
+    std::unique_ptr<QXmlStreamEntityResolver> m_resolveur;
     std::unique_ptr<QXmlStreamReader> m_lecteur;
-    std::unique_ptr<Jeton> m_enAttente;
+    // Adjacent texts gathered into one (kept to reuse its memory).
+    QString m_texte;
     bool m_modeOctets = false;
     bool m_fini = true;
+    // The reader stands on a token not yet delivered (read ahead past a text or
+    // a start tag).
+    bool m_jetonEnAttente = false;
 };

@@ -1,0 +1,434 @@
+// The account base: records, the user base reader, the account tree and its
+// loading into the main window.
+
+#include "accounts/API_GestionUtilisateursVemraAdm.h"
+#include "accounts/ImagesArbre.h"
+#include "accounts/NoeudsArbre.h"
+#include "config/API_GestionFichierConf.h"
+#include "config/Variables.h"
+#include "shell/UnitFichePrincipale.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+QString Donnees(const QString &fichier)
+{
+    return QStringLiteral(TRAMELO_TEST_DATA "/accounts/") + fichier;
+}
+
+// The tree below the root, one node a line, indented by level; users end with
+// their image index.
+QString Dessin(const QTreeWidgetItem *noeud, int niveau = 0)
+{
+    QString dessin;
+    for (int i = 0; i < noeud->childCount(); ++i) {
+        const QTreeWidgetItem *enfant = noeud->child(i);
+        dessin += QString(2 * niveau, QLatin1Char(' ')) + enfant->text(0);
+        if (niveau == 2)
+            dessin += QStringLiteral(" #%1").arg(ImageNoeud(enfant));
+        dessin += QLatin1Char('\n') + Dessin(enfant, niveau + 1);
+    }
+    return dessin;
+}
+
+template <typename T>
+T *Enregistrement(const QTreeWidgetItem *noeud)
+{
+    return static_cast<T *>(DonneesNoeud(noeud));
+}
+
+// What holds of every tree the reader builds: each node carries a record linked to
+// its parent's record, groups show the folder, a group's name is its node's text
+// cut to 100 characters, a user's node text is made from its record, and only the
+// root is expanded.
+void VerifierStructure(const QTreeWidgetItem *racine)
+{
+    QCOMPARE(DonneesNoeud(racine), nullptr);
+    QVERIFY(racine->isExpanded());
+    for (int p = 0; p < racine->childCount(); ++p) {
+        const QTreeWidgetItem *noeudPrimaire = racine->child(p);
+        const auto *primaire = Enregistrement<TGroupePrimaire>(noeudPrimaire);
+        QVERIFY(primaire);
+        QCOMPARE(ImageNoeud(noeudPrimaire), int(ImageDossier));
+        QVERIFY(!noeudPrimaire->isExpanded());
+        QCOMPARE(primaire->Nom.Texte(), noeudPrimaire->text(0).left(100));
+        for (int s = 0; s < noeudPrimaire->childCount(); ++s) {
+            const QTreeWidgetItem *noeudSecondaire = noeudPrimaire->child(s);
+            const auto *secondaire = Enregistrement<TGroupeSecondaire>(noeudSecondaire);
+            QVERIFY(secondaire);
+            QCOMPARE(secondaire->P_GroupePrimaire, primaire);
+            QCOMPARE(ImageNoeud(noeudSecondaire), int(ImageDossier));
+            QCOMPARE(secondaire->Nom.Texte(), noeudSecondaire->text(0).left(100));
+            for (int u = 0; u < noeudSecondaire->childCount(); ++u) {
+                const QTreeWidgetItem *noeudUtilisateur = noeudSecondaire->child(u);
+                const auto *utilisateur = Enregistrement<TUtilisateur>(noeudUtilisateur);
+                QVERIFY(utilisateur);
+                QCOMPARE(utilisateur->P_GroupeSecondaire, secondaire);
+                QVERIFY(!utilisateur->Identifiant.EstVide());
+                QCOMPARE(noeudUtilisateur->childCount(), 0);
+                QCOMPARE(noeudUtilisateur->text(0), TexteUtilisateur(*utilisateur));
+            }
+        }
+    }
+}
+
+// A root in a tree view, as the main window has it; frees its records when done.
+class TArbreDeTest
+{
+public:
+    TArbreDeTest() : racine(new QTreeWidgetItem(QStringList{QStringLiteral("Utilisateurs")}))
+    {
+        arbre.addTopLevelItem(racine);
+    }
+    ~TArbreDeTest() { Vider(); }
+    int Lire(const QString &fichier) { return LireBaseUtilisateurs(Donnees(fichier), &arbre, racine); }
+    void Vider()
+    {
+        LibererArbre(racine);
+        qDeleteAll(racine->takeChildren());
+    }
+    QTreeWidget arbre;
+    QTreeWidgetItem *racine;
+};
+
+const QTreeWidgetItem *Chemin(const QTreeWidgetItem *noeud, std::initializer_list<int> indices)
+{
+    for (const int i : indices)
+        noeud = noeud->child(i);
+    return noeud;
+}
+
+} // namespace
+
+class TestAccounts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void lecture_data();
+    void lecture();
+    void champsCoupes();
+    void titres_data();
+    void titres();
+    void fichierAbsent();
+    void comptes();
+    void liberationArbreVide();
+    void rechargementsLiberentChaqueEnregistrementUneFois();
+    void imagesArbre();
+    void fenetrePrincipale();
+};
+
+void TestAccounts::initTestCase()
+{
+    // The tree is sorted in the user's language: the administrators are French.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+}
+
+void TestAccounts::init()
+{
+    QCOMPARE(EnregistrementsVivants(), 0);
+}
+
+void TestAccounts::cleanup()
+{
+    QCOMPARE(EnregistrementsVivants(), 0);
+}
+
+void TestAccounts::lecture_data()
+{
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<int>("nbUtilisateurs");
+
+    QTest::newRow("node texts and images") << "textes.xml"
+                                           << "Collège\n"
+                                              "  6A\n"
+                                              "    Durand Paul (pdurand) #1\n"
+                                              "    M. Dupont Jean (jdupont) #1\n"
+                                              "    M. Martin  (lmartin) #1\n"
+                                              "    Mme Petit Anne (apetit) #2\n"
+                                           << 4;
+    QTest::newRow("two lists, groups outside a list ignored") << "listes.xml"
+                                                              << "Collège\n"
+                                                                 "  6A\n"
+                                                                 "    Deux  (u2) #1\n"
+                                                                 "Lycée\n"
+                                                                 "  2nde1\n"
+                                                                 "    Un  (u1) #1\n"
+                                                              << 2;
+    QTest::newRow("sections passed over at their levels only") << "sections.xml"
+                                                               << "Collège\n"
+                                                                  "  Echange 6A\n"
+                                                                  "    Attribut  (jdupont) #1\n"
+                                                               << 1;
+    QTest::newRow("CDATA name not taken") << "cdata.xml"
+                                          << "Collège\n"
+                                             "  6A\n"
+                                             "    M.  Jean (jdupont) #1\n"
+                                          << 1;
+    QTest::newRow("empty file") << "vide.xml" << "" << 0;
+    QTest::newRow("not XML") << "pas_xml.xml" << "" << 0;
+    QTest::newRow("no PrimaryGroups") << "sans_liste.xml" << "" << 0;
+    QTest::newRow("UTF-8 to Windows-1252") << "utf8.xml"
+                                           << "Collège\n"
+                                              "  6A\n"
+                                              "    Élève Zoé (zelodie) #1\n"
+                                              "    Wa¿¿sa ¿ukasz (lwalesa) #1\n"
+                                           << 2;
+    QTest::newRow("ISO-8859-1 byte for byte") << "latin1.xml"
+                                              << "Collège\n"
+                                                 "  6A\n"
+                                                 "    Élève Zoé (zelodie) #1\n"
+                                              << 1;
+    QTest::newRow("document cut short") << "coupe.xml"
+                                        << "Collège\n"
+                                           "  6A\n"
+                                           "    Dupont  (jdupont) #1\n"
+                                           "    M. Durand  (pdurand) #1\n"
+                                        << 1;
+    QTest::newRow("runs of white space") << "blancs.xml"
+                                         << "Collège Jean Moulin\n"
+                                            "  6A\n"
+                                            "    M. Du Pont Jean Pierre (jdupont) #1\n"
+                                         << 1;
+    QTest::newRow("users without identifier swallow nothing") << "sans_identifiant.xml"
+                                                              << "Collège\n"
+                                                                 "  6A\n"
+                                                                 "    Un  (u1) #1\n"
+                                                                 "  6B\n"
+                                                                 "    Deux  (u2) #1\n"
+                                                                 "    Quatre  (u4) #1\n"
+                                                                 "Lycée\n"
+                                                                 "  2nde1\n"
+                                                                 "    Cinq  (u5) #1\n"
+                                                              << 4;
+    QTest::newRow("sorted in the user's language at every level") << "tri.xml"
+                                                                   << "Collège\n"
+                                                                      "École\n"
+                                                                      "lycée\n"
+                                                                      "  5A\n"
+                                                                      "  6a\n"
+                                                                      "    adam  (adam) #1\n"
+                                                                      "    Adam  (adam) #1\n"
+                                                                      "    Élodie  (e) #1\n"
+                                                                      "    M. Zola  (b) #1\n"
+                                                                      "    Mme Bernard  (m) #2\n"
+                                                                      "    Zoé  (z) #1\n"
+                                                                      "  6B\n"
+                                                                   << 6;
+    QTest::newRow("empty-element tags do nothing") << "balises_vides.xml"
+                                                   << "Collège\n"
+                                                      "  6A\n"
+                                                      "    Un  (u1) #1\n"
+                                                   << 1;
+    QTest::newRow("declared entities not expanded") << "rires.xml"
+                                                    << "Collège\n"
+                                                       "  6A\n"
+                                                       "    Un  (u1) #1\n"
+                                                    << 1;
+}
+
+void TestAccounts::lecture()
+{
+    QFETCH(QString, fichier);
+    QFETCH(QString, attendu);
+    QFETCH(int, nbUtilisateurs);
+    if (QString::localeAwareCompare(QStringLiteral("école"), QStringLiteral("Zoé")) >= 0)
+        QSKIP("This platform has no linguistic comparison");
+
+    TArbreDeTest arbre;
+    NbUtilisateurs = -1;
+    QCOMPARE(arbre.Lire(fichier), nbUtilisateurs);
+    QCOMPARE(NbUtilisateurs, nbUtilisateurs);
+    QCOMPARE(Dessin(arbre.racine), attendu);
+    VerifierStructure(arbre.racine);
+    QCOMPARE(arbre.arbre.topLevelItem(0), arbre.racine);
+}
+
+void TestAccounts::champsCoupes()
+{
+    TArbreDeTest arbre;
+    QCOMPARE(arbre.Lire(QStringLiteral("coupes.xml")), 2);
+    VerifierStructure(arbre.racine);
+
+    const QTreeWidgetItem *primaire = Chemin(arbre.racine, {0});
+    QCOMPARE(primaire->text(0), QString(100, u'G') + QString(50, u'H'));
+    QCOMPARE(Enregistrement<TGroupePrimaire>(primaire)->Nom.Octets(), QByteArray(100, 'G'));
+    const QTreeWidgetItem *secondaire = Chemin(primaire, {0});
+    QCOMPARE(secondaire->text(0), QString(100, u'S') + QString(50, u'T'));
+    QCOMPARE(Enregistrement<TGroupeSecondaire>(secondaire)->Nom.Octets(), QByteArray(100, 'S'));
+
+    // "é..." sorts before "Monsieur M...".
+    const QTreeWidgetItem *noeud = Chemin(secondaire, {1});
+    const auto *utilisateur = Enregistrement<TUtilisateur>(noeud);
+    QCOMPARE(utilisateur->Identifiant.Octets(), QByteArray(20, 'i'));
+    QCOMPARE(utilisateur->Titre.Octets(), QByteArray("Monsieur M"));
+    QCOMPARE(utilisateur->Nom.Octets(), QByteArray(50, 'N'));
+    QCOMPARE(utilisateur->Prenom.Octets(), QByteArray(50, 'P'));
+    QCOMPARE(utilisateur->ID_DateDeNaissance.Octets(), QByteArray("2012-03-12T00:00:00+"));
+    // "Mme" was cut off the title: a man.
+    QCOMPARE(ImageNoeud(noeud), int(ImageHomme));
+    QCOMPARE(noeud->text(0), QStringLiteral("Monsieur M ") + QString(50, u'N') + u' ' + QString(50, u'P') + QStringLiteral(" (") +
+                                 QString(20, u'i') + u')');
+
+    // An e acute is one character, a letter Windows-1252 lacks becomes one "¿".
+    const auto *accents = Enregistrement<TUtilisateur>(Chemin(secondaire, {0}));
+    QCOMPARE(accents->Nom.Octets(), QByteArray(49, '\xE9') + '\xBF');
+    QCOMPARE(accents->Nom.Texte(), QString(49, u'é') + u'¿');
+}
+
+void TestAccounts::titres_data()
+{
+    QTest::addColumn<QByteArray>("titre");
+    QTest::addColumn<bool>("masculin");
+    QTest::newRow("Mme") << QByteArray("Mme") << false;
+    QTest::newRow("MME") << QByteArray("MME") << false;
+    QTest::newRow("Mmes") << QByteArray("Mmes") << false;
+    QTest::newRow("Mrs.") << QByteArray("Mrs.") << false;
+    QTest::newRow("Mle") << QByteArray("Mle") << false;
+    QTest::newRow("blanks around") << QByteArray(" \tmme ") << false;
+    QTest::newRow("Mlle") << QByteArray("Mlle") << true;
+    QTest::newRow("Madame") << QByteArray("Madame") << true;
+    QTest::newRow("Mr") << QByteArray("Mr") << true;
+    QTest::newRow("M.") << QByteArray("M.") << true;
+    QTest::newRow("empty") << QByteArray() << true;
+}
+
+void TestAccounts::titres()
+{
+    QFETCH(QByteArray, titre);
+    QFETCH(bool, masculin);
+    TTexteFixe<10> texte;
+    texte = titre;
+    QCOMPARE(TitreMasculin(texte), masculin);
+}
+
+void TestAccounts::fichierAbsent()
+{
+    QTemporaryDir dossier;
+    TArbreDeTest arbre;
+    NbUtilisateurs = 12;
+    QCOMPARE(LireBaseUtilisateurs(dossier.filePath(QStringLiteral("absent.xml")), &arbre.arbre, arbre.racine), 0);
+    QCOMPARE(NbUtilisateurs, 0);
+    QCOMPARE(arbre.racine->childCount(), 0);
+    // A folder at the path is no file either.
+    QCOMPARE(LireBaseUtilisateurs(dossier.path(), &arbre.arbre, arbre.racine), 0);
+    QCOMPARE(arbre.racine->childCount(), 0);
+}
+
+void TestAccounts::comptes()
+{
+    TArbreDeTest arbre;
+    QCOMPARE(arbre.Lire(QStringLiteral("comptes.xml")), 7);
+    const QTreeWidgetItem *a = Chemin(arbre.racine, {0});
+    const QTreeWidgetItem *b = Chemin(arbre.racine, {1});
+    const QTreeWidgetItem *c = Chemin(arbre.racine, {2});
+    QCOMPARE(NbEnfants(arbre.racine), 3);
+    QCOMPARE(NbEnfants(a), 2);
+    QCOMPARE(NbEnfants(a->child(0)), 3);
+    QCOMPARE(NbEnfants(a->child(1)), 4);
+    QCOMPARE(NbPetitsEnfants(a), 7);
+    QCOMPARE(NbPetitsEnfants(b), 0);
+    QCOMPARE(NbPetitsEnfants(c), 0);
+    QCOMPARE(NbEnfants(c), 0);
+    QCOMPARE(NbEnfants(Chemin(a, {0, 0})), 0);
+    QCOMPARE(NbEnfants(nullptr), 0);
+}
+
+void TestAccounts::liberationArbreVide()
+{
+    TArbreDeTest arbre;
+    LibererArbre(arbre.racine);
+    QCOMPARE(DonneesNoeud(arbre.racine), nullptr);
+    QCOMPARE(arbre.racine->childCount(), 0);
+    LibererArbre(nullptr);
+    LibererGroupePrimaire(nullptr);
+    LibererGroupeSecondaire(nullptr);
+}
+
+void TestAccounts::rechargementsLiberentChaqueEnregistrementUneFois()
+{
+    TArbreDeTest arbre;
+    arbre.Lire(QStringLiteral("comptes.xml"));
+    // 3 primary groups, 4 secondary groups, 7 users.
+    QCOMPARE(EnregistrementsVivants(), 14);
+    arbre.Vider();
+    QCOMPARE(EnregistrementsVivants(), 0);
+    arbre.Lire(QStringLiteral("textes.xml"));
+    QCOMPARE(EnregistrementsVivants(), 6);
+    arbre.Vider();
+    arbre.Lire(QStringLiteral("textes.xml"));
+    QCOMPARE(EnregistrementsVivants(), 6);
+    // Users without identifier leave no record behind.
+    arbre.Vider();
+    arbre.Lire(QStringLiteral("sans_identifiant.xml"));
+    QCOMPARE(EnregistrementsVivants(), 2 + 3 + 4);
+}
+
+void TestAccounts::imagesArbre()
+{
+    for (const QIcon &image : ImagesArbre()) {
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.availableSizes().value(0), QSize(16, 16));
+    }
+    QTreeWidgetItem noeud;
+    FixerImageNoeud(&noeud, ImageFemme);
+    QCOMPARE(ImageNoeud(&noeud), int(ImageFemme));
+    QCOMPARE(noeud.icon(0).cacheKey(), ImagesArbre()[ImageFemme].cacheKey());
+    QCOMPARE(ImageNoeud(nullptr), -1);
+}
+
+// The main window at start-up with a configured base, then reloaded after the base
+// file is gone.
+void TestAccounts::fenetrePrincipale()
+{
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    const QString base = dossier.filePath(QStringLiteral("base.xml"));
+    QVERIFY(QFile::copy(Donnees(QStringLiteral("comptes.xml")), base));
+    DossierProgrammeImpose = dossier.path();
+    InitialiserReglages();
+    FichierBaseUtilisateurs = base;
+    EcrireConfiguration();
+
+    {
+        TFichePrincipale fiche;
+        QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 7 utilisateur(s) dans la base de Vemra Administrator"));
+        QCOMPARE(fiche.Arbre->topLevelItemCount(), 1);
+        QCOMPARE(fiche.Arbre->topLevelItem(0), NoeudRacine);
+        QCOMPARE(NoeudRacine->text(0), QStringLiteral("Utilisateurs"));
+        QCOMPARE(ImageNoeud(NoeudRacine), int(ImageDossier));
+        QCOMPARE(Dessin(NoeudRacine).count(QLatin1Char('\n')), 3 + 4 + 7);
+        VerifierStructure(NoeudRacine);
+
+        fiche.Arbre->setCurrentItem(NoeudRacine->child(0)->child(0));
+        QVERIFY(QFile::remove(base));
+        fiche.RechargerlabasedeVemraAdministrator1->trigger();
+        QCOMPARE(EnregistrementsVivants(), 0);
+        QCOMPARE(NoeudRacine->childCount(), 0);
+        QCOMPARE(fiche.Arbre->topLevelItemCount(), 1);
+        QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 0 utilisateur(s) dans la base de Vemra Administrator"));
+
+        // The base comes back: a reload shows it again.
+        QVERIFY(QFile::copy(Donnees(QStringLiteral("textes.xml")), base));
+        fiche.RechargerlabasedeVemraAdministrator1Click();
+        QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 4 utilisateur(s) dans la base de Vemra Administrator"));
+        QCOMPARE(EnregistrementsVivants(), 6);
+        VerifierStructure(NoeudRacine);
+
+        // Records are not freed with the window when the program ends.
+        LibererArbre(NoeudRacine);
+    }
+    DossierProgrammeImpose.clear();
+}
+
+QTEST_MAIN(TestAccounts)
+#include "test_accounts.moc"
