@@ -337,6 +337,7 @@ void TFichePrincipale::BtnBaseVemraClick()
         return;
     EFichierUsersVemraAdm->setText(chemin);
     FichierBaseUtilisateurs = chemin;
+    ChargerBaseVemraAdm();
 }
 
 void TFichePrincipale::BtnAppliquerClick()

@@ -536,21 +536,41 @@ void TestSettings::piocheExport()
 
 void TestSettings::piocheBase_redemarrageSansAppliquer()
 {
-    Configurer([] { FichierBaseUtilisateurs = QStringLiteral("/srv/base-configuree.xml"); });
+    const QString configuree = m_dossier->filePath(QStringLiteral("base-configuree.xml"));
+    QVERIFY(QFile::copy(QStringLiteral(TRAMELO_TEST_DATA "/accounts/comptes.xml"), configuree));
+    Configurer([&] { FichierBaseUtilisateurs = configuree; });
     Demarrer();
+    QCOMPARE(NoeudRacine->childCount(), 3);
+    const QString titreConfiguree = m_fiche->windowTitle();
+    QVERIFY(titreConfiguree.contains(QStringLiteral(":: 7 utilisateur(s)")));
+
     TDialogueReponse *dialogue = DialogueDeTest();
     const QString chemin = m_dossier->filePath(QStringLiteral("autre.XML"));
+    {
+        QFile autre(chemin);
+        QVERIFY(autre.open(QIODevice::WriteOnly));
+        autre.write("<PrimaryGroups><PrimaryGroup><Name>Z</Name><SecondaryGroups><SecondaryGroup><Name>Z1</Name>"
+                    "<Users><User><UserId>z1</UserId><Name>Zed</Name></User></Users></SecondaryGroup>"
+                    "</SecondaryGroups></PrimaryGroup></PrimaryGroups>");
+    }
     dialogue->Reponses = QStringList{chemin};
     QTest::mouseClick(m_fiche->BtnBaseVemra, Qt::LeftButton);
 
     QCOMPARE(dialogue->Demandes, QList<QStringList>{(QStringList{TitreBase, QStringLiteral(".XML"), FiltreBase})});
     QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), chemin);
     QCOMPARE(FichierBaseUtilisateurs, chemin);
+    // The tree is rebuilt from the picked base at once, and the caption follows.
+    QCOMPARE(NoeudRacine->childCount(), 1);
+    QCOMPARE(NoeudRacine->child(0)->text(0), QStringLiteral("Z"));
+    QCOMPARE(NoeudRacine->child(0)->child(0)->childCount(), 1);
+    QVERIFY(m_fiche->windowTitle().contains(QStringLiteral(":: 1 utilisateur(s)")));
 
     // Not written: the next start goes back to the configured base.
     Demarrer();
-    QCOMPARE(FichierBaseUtilisateurs, QStringLiteral("/srv/base-configuree.xml"));
-    QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), QStringLiteral("/srv/base-configuree.xml"));
+    QCOMPARE(FichierBaseUtilisateurs, configuree);
+    QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), configuree);
+    QCOMPARE(NoeudRacine->childCount(), 3);
+    QCOMPARE(m_fiche->windowTitle(), titreConfiguree);
 }
 
 void TestSettings::piocheAnnulee_data()
@@ -564,12 +584,15 @@ void TestSettings::piocheAnnulee()
 {
     QFETCH(bool, base);
     const QString exportConfigure = Donnee(QStringLiteral("export/eleves_ansi.csv"));
+    const QString baseConfiguree = Donnee(QStringLiteral("accounts/comptes.xml"));
     Configurer([&] {
         FichierSourceCSV = exportConfigure;
-        FichierBaseUtilisateurs = QStringLiteral("/srv/base.xml");
+        FichierBaseUtilisateurs = baseConfiguree;
     });
     Demarrer();
     const QByteArray configuration = Contenu(FichierConf);
+    QTreeWidgetItem *premierGroupe = NoeudRacine->child(0);
+    QVERIFY(premierGroupe);
     m_fiche->MCSV->appendPlainText(QStringLiteral("edited"));
     const QStringList lignes = m_fiche->LignesCSV();
     m_fiche->EFichierSourceCSV->setText(QStringLiteral("typed, not applied"));
@@ -578,9 +601,12 @@ void TestSettings::piocheAnnulee()
     QTest::mouseClick(base ? m_fiche->BtnBaseVemra : m_fiche->BtnFichier, Qt::LeftButton);
     QCOMPARE(dialogue->Demandes.size(), 1);
     QCOMPARE(FichierSourceCSV, exportConfigure);
-    QCOMPARE(FichierBaseUtilisateurs, QStringLiteral("/srv/base.xml"));
+    QCOMPARE(FichierBaseUtilisateurs, baseConfiguree);
     QCOMPARE(m_fiche->EFichierSourceCSV->text(), QStringLiteral("typed, not applied"));
-    QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), QStringLiteral("/srv/base.xml"));
+    QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), baseConfiguree);
+    // Nothing reloaded: the same nodes are still there.
+    QCOMPARE(NoeudRacine->child(0), premierGroupe);
+    QCOMPARE(NoeudRacine->childCount(), 3);
     QCOMPARE(m_fiche->LignesCSV(), lignes);
     QCOMPARE(Contenu(FichierConf), configuration);
     QVERIFY(m_messages.isEmpty());
