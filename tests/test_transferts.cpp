@@ -1,0 +1,675 @@
+// The transfers without the main window: a small school in a temporary folder,
+// windows, progress bar and IACA lookup replaced by a fake that records what the
+// transfer asked of them, and the journal compared line by line.
+
+#include "accounts/NoeudsArbre.h"
+#include "accounts/TypesAppli.h"
+#include "config/Variables.h"
+#include "source/BoiteMessage.h"
+#include "transfer/Transferts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Windows, progress bar and lookup of a test. The trace holds the journal lines
+// and, prefixed with "@", the calls to the windows, in the order they came.
+class TFenetresFactices : public TFenetresTransfert, public TLignesJournal
+{
+public:
+    QStringList Lignes;
+    QStringList Trace;
+    QList<int> Positions; // every position the progress bar took
+    int Position = 0;
+    int Maximum = -1;
+    QHash<QString, QString> IACA; // user's Identifiant -> IACA identifier
+    std::function<void(PUtilisateur)> PendantRecherche;
+
+    void Add(const QString &ligne) override
+    {
+        Lignes << ligne;
+        Trace << ligne;
+    }
+    TLignesJournal &Journal() override { return *this; }
+    void DemarrerProgression(int maximum) override
+    {
+        Maximum = maximum;
+        FixerPosition(0);
+        Trace << QStringLiteral("@Progression 0/%1").arg(maximum);
+    }
+    void AvancerProgression() override
+    {
+        FixerPosition(Position + 1);
+        Trace << QStringLiteral("@Progression %1").arg(Position);
+    }
+    void RemettreProgressionAZero() override
+    {
+        FixerPosition(0);
+        Trace << QStringLiteral("@Progression 0");
+    }
+    void MontrerEnCours() override
+    {
+        ArretDemande = false; // as the progress window does when shown
+        Trace << QStringLiteral("@MontrerEnCours");
+    }
+    void FermerEnCours() override { Trace << QStringLiteral("@FermerEnCours"); }
+    void MontrerPatientez() override { Trace << QStringLiteral("@MontrerPatientez"); }
+    void FermerPatientez() override { Trace << QStringLiteral("@FermerPatientez"); }
+    QString IdentifiantIACA(PUtilisateur utilisateur) override
+    {
+        if (PendantRecherche)
+            PendantRecherche(utilisateur);
+        return IACA.value(utilisateur->Identifiant.Texte());
+    }
+
+    // The calls to the windows alone, in order.
+    QStringList Appels() const
+    {
+        QStringList appels;
+        for (const QString &t : Trace)
+            if (t.startsWith(u'@'))
+                appels << t;
+        return appels;
+    }
+
+private:
+    void FixerPosition(int position)
+    {
+        Position = position;
+        Positions << position;
+    }
+};
+
+// A tree of groups and users whose nodes carry their records, freed at the end.
+class TEcole
+{
+public:
+    TEcole() : m_racine(QStringList{QStringLiteral("Utilisateurs")}) {}
+    ~TEcole()
+    {
+        for (PUtilisateur u : m_utilisateurs)
+            LibererMemoire(u);
+        for (PGroupeSecondaire g : m_classes)
+            LibererMemoire(g);
+        for (PGroupePrimaire p : m_primaires)
+            LibererMemoire(p);
+    }
+
+    QTreeWidgetItem *Primaire(const QByteArray &nom)
+    {
+        PGroupePrimaire groupe = NouveauGroupePrimaire();
+        groupe->Nom = nom;
+        m_primaires << groupe;
+        return Noeud(&m_racine, nom, groupe);
+    }
+    QTreeWidgetItem *Classe(QTreeWidgetItem *primaire, const QByteArray &nom)
+    {
+        PGroupeSecondaire groupe = NouveauGroupeSecondaire();
+        groupe->Nom = nom;
+        groupe->P_GroupePrimaire = static_cast<PGroupePrimaire>(DonneesNoeud(primaire));
+        m_classes << groupe;
+        return Noeud(primaire, nom, groupe);
+    }
+    PUtilisateur Eleve(QTreeWidgetItem *classe, const QByteArray &identifiant, const QByteArray &nom = "DUPONT",
+                       const QByteArray &prenom = "Jean", const QByteArray &titre = "M.")
+    {
+        PUtilisateur u = NouvelUtilisateur();
+        u->Titre = titre;
+        u->Nom = nom;
+        u->Prenom = prenom;
+        u->Identifiant = identifiant;
+        u->P_GroupeSecondaire = static_cast<PGroupeSecondaire>(DonneesNoeud(classe));
+        m_utilisateurs << u;
+        Noeud(classe, identifiant, u);
+        return u;
+    }
+
+private:
+    static QTreeWidgetItem *Noeud(QTreeWidgetItem *parent, const QByteArray &texte, void *donnees)
+    {
+        auto *noeud = new QTreeWidgetItem(parent, QStringList{QString::fromLatin1(texte)});
+        FixerDonneesNoeud(noeud, donnees);
+        return noeud;
+    }
+
+    QTreeWidgetItem m_racine;
+    QList<PGroupePrimaire> m_primaires;
+    QList<PGroupeSecondaire> m_classes;
+    QList<PUtilisateur> m_utilisateurs;
+};
+
+QString Bloc()
+{
+    return QString(100, u'#');
+}
+
+QString Element()
+{
+    return QString(100, u'-');
+}
+
+QString InfoUtilisateur(const QString &titre, const QString &nom, const QString &prenom, const QString &id,
+                        const QString &classe)
+{
+    return QStringLiteral("[INFO] Copie des données de ") + titre + u' ' + nom + u' ' + prenom + QStringLiteral(" (") +
+           id + QStringLiteral(") du groupe secondaire ") + classe;
+}
+
+QString InfoGroupe(const QString &classe)
+{
+    return QStringLiteral("[INFO] Copie des données du groupe secondaire ") + classe;
+}
+
+const QString Absent = QStringLiteral("[WARNING] l'utilisateur ne figure pas dans la base IACA");
+
+QString CopieDe(const QString &source, const QString &destination)
+{
+    return QStringLiteral("Copie de \"%1*.*\" vers \"%2\"").arg(source, destination);
+}
+
+QString SourceIntrouvable(const QString &source)
+{
+    return QStringLiteral("[ERROR] Le dossier source \"%1\" est introuvable !").arg(source);
+}
+
+QString DestinationIntrouvable(const QString &destination)
+{
+    return QStringLiteral("[ERROR] Le dossier destination \"%1\" est introuvable !").arg(destination);
+}
+
+QString NomRefuse(const QString &valeur)
+{
+    return QStringLiteral("[ERROR] Le nom \"%1\" ne peut pas figurer dans un chemin !").arg(valeur);
+}
+
+// The six report lines: folders, folders not copied, files, files not copied, Ko, Ko not copied.
+QStringList Rapport(const QString &prefixe, qint64 dossiers, qint64 fichiers, qint64 ko)
+{
+    const QString debut = QStringLiteral("[STORAGE_COPY] ") + prefixe + QStringLiteral(" || ");
+    return {debut + QStringLiteral("Nombre de dossiers copiés : %1").arg(dossiers),
+            debut + QStringLiteral("Nombre de dossiers non copiés : 0"),
+            debut + QStringLiteral("Nombre de fichiers copiés : %1").arg(fichiers),
+            debut + QStringLiteral("Nombre de fichiers non copiés : 0"),
+            debut + QStringLiteral("Taille totale copiée : %1 Ko").arg(ko),
+            debut + QStringLiteral("Taille totale non copiée : 0 Ko")};
+}
+
+QStringList Conclusion(const QString &fin, int avertissements, int erreurs)
+{
+    return {fin, QStringLiteral("Il y a eu %1 avertissement(s)").arg(avertissements),
+            QStringLiteral("Il y a eu %1 erreur(s)").arg(erreurs)};
+}
+
+bool EcrireFichier(const QString &chemin, qint64 taille)
+{
+    QDir().mkpath(QFileInfo(chemin).path());
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::WriteOnly) && fichier.write(QByteArray(taille, 'x')) == taille;
+}
+
+// Lines compared one by one, so that a failure names the first line that differs.
+void ComparerLignes(const QStringList &obtenues, const QStringList &attendues)
+{
+    for (int i = 0; i < qMin(obtenues.size(), attendues.size()); ++i)
+        if (obtenues.at(i) != attendues.at(i))
+            QFAIL(qPrintable(QStringLiteral("line %1:\n   got: %2\n  want: %3").arg(i).arg(obtenues.at(i), attendues.at(i))));
+    QCOMPARE(obtenues.size(), attendues.size());
+}
+
+} // namespace
+
+class TestTransferts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void unUtilisateur();
+    void classeDeTroisDontUnAbsent();
+    void sourceManquante();
+    void sourceEtLecteurManquants();
+    void nomsRefuses_data();
+    void nomsRefuses();
+    void groupePrimaireDontPremiereClasseVide();
+    void rienATraiter_data();
+    void rienATraiter();
+    void arretPendantLeQuatriemeDeDix();
+    void arretEntreDeuxClasses();
+
+    void partageUneClasse();
+    void partagesGroupePrimaire();
+    void partagesTousManquants();
+    void partagesArret();
+
+private:
+    // The school's folders: <tmp>/iaca and <tmp>/vemra.
+    QString Iaca(const QString &relatif) const { return Natif(m_dossier->path() + QStringLiteral("/iaca/") + relatif); }
+    QString Vemra(const QString &relatif) const { return Natif(m_dossier->path() + QStringLiteral("/vemra/") + relatif); }
+    static QString Natif(const QString &chemin) { return QDir::toNativeSeparators(chemin); }
+    // A user's personal IACA folder with a 1536-byte file and a sub-folder holding a
+    // 100-byte file: report 1 folder, 2 files, 2 Ko.
+    void DossierPersonnel(const QString &classe, const QString &iaca)
+    {
+        const QString dossier = m_dossier->path() + QStringLiteral("/iaca/PERSO/E") + classe + u'/' + iaca;
+        QVERIFY(EcrireFichier(dossier + QStringLiteral("/cours.odt"), 1536));
+        QVERIFY(EcrireFichier(dossier + QStringLiteral("/Images/photo.png"), 100));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dossier;
+    QStringList m_messages;
+};
+
+void TestTransferts::init()
+{
+    m_dossier = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dossier->isValid());
+    const QString racine = m_dossier->path();
+    CheminSourceUtilisateurs = racine + QStringLiteral("/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%");
+    CheminDestUtilisateurs = racine + QStringLiteral("/vemra/%PRIMARY_GROUP%/%SECONDARY_GROUP%/%USER_ID%/Documents");
+    CheminSourceGroupes = racine + QStringLiteral("/iaca/CLASSES/E%SECONDARY_GROUP%");
+    CheminDestGroupes = racine + QStringLiteral("/vemra/CLASSES/%SECONDARY_GROUP%/Espace d'échange");
+    ArretDemande = false;
+    m_messages.clear();
+    InterceptionMessages([this](const QString &titre, const QString &texte) { m_messages << titre + u'|' + texte; });
+}
+
+void TestTransferts::cleanup()
+{
+    InterceptionMessages(nullptr);
+    m_dossier.reset();
+}
+
+void TestTransferts::unUtilisateur()
+{
+    TEcole ecole;
+    QTreeWidgetItem *college = ecole.Primaire("COLLEGE");
+    QTreeWidgetItem *classe = ecole.Classe(college, "6A");
+    PUtilisateur jean = ecole.Eleve(classe, "jdupont");
+    DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
+    TFenetresFactices fenetres;
+    fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
+
+    CopierDonneesUtilisateur(fenetres, jean);
+
+    const QString source = Iaca(QStringLiteral("PERSO/E6A/4567/"));
+    const QString destination = Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/"));
+    QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"),
+                        CopieDe(source, destination)};
+    attendu << Rapport(destination, 1, 2, 2) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de l'utilisateur terminée !"), 0, 0);
+    ComparerLignes(fenetres.Lignes, attendu);
+
+    QCOMPARE(QFileInfo(destination + QStringLiteral("Images/photo.png")).size(), 100);
+    // The wait window around the whole run; the progress bar only set back to 0.
+    QCOMPARE(fenetres.Trace.first(), QStringLiteral("@MontrerPatientez"));
+    QCOMPARE(fenetres.Trace.last(), QStringLiteral("@FermerPatientez"));
+    QCOMPARE(fenetres.Appels(),
+             (QStringList{"@MontrerPatientez", "@Progression 0", "@FermerPatientez"}));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestTransferts::classeDeTroisDontUnAbsent()
+{
+    TEcole ecole;
+    QTreeWidgetItem *classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    ecole.Eleve(classe, "jdupont");
+    ecole.Eleve(classe, "pabsent", "ABSENT", "Paul", "");
+    ecole.Eleve(classe, "lmartin", "MARTIN", "L\xE9" "a", "Mme");
+    DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
+    QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/4568/notes.txt"), 2560));
+    TFenetresFactices fenetres;
+    fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
+    fenetres.IACA.insert(QStringLiteral("lmartin"), QStringLiteral("4568"));
+
+    CopierDonneesGroupeSecondaire(fenetres, classe);
+
+    const QString destJean = Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/"));
+    const QString destLea = Vemra(QStringLiteral("COLLEGE/6A/lmartin/Documents/"));
+    QStringList attendu{Bloc(),
+                        Element(),
+                        InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"),
+                        CopieDe(Iaca(QStringLiteral("PERSO/E6A/4567/")), destJean)};
+    attendu << Rapport(destJean, 1, 2, 2);
+    // An empty title leaves two blanks in a row.
+    attendu << Element() << InfoUtilisateur("", "ABSENT", "Paul", "pabsent", "6A") << Absent;
+    attendu << Element() << InfoUtilisateur("Mme", "MARTIN", "Léa", "lmartin", "6A")
+            << CopieDe(Iaca(QStringLiteral("PERSO/E6A/4568/")), destLea);
+    attendu << Rapport(destLea, 0, 1, 2);
+    // Totals: 1 folder, 3 files, 1636 + 2560 bytes = 4.1 Ko.
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 1, 3, 4) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 3 utilisateurs(s) terminée !"), 1, 0);
+    ComparerLignes(fenetres.Lignes, attendu);
+
+    QVERIFY(!QFileInfo::exists(Vemra(QStringLiteral("COLLEGE/6A/pabsent"))));
+    QCOMPARE(fenetres.Maximum, 3);
+    QCOMPARE(fenetres.Positions, (QList<int>{0, 1, 2, 3, 0}));
+    // The progress window is shown before the first line and closed after the last.
+    QCOMPARE(fenetres.Trace.mid(0, 3), (QStringList{"@Progression 0/3", "@MontrerEnCours", Bloc()}));
+    QCOMPARE(fenetres.Trace.mid(fenetres.Trace.size() - 3),
+             (QStringList{"Il y a eu 0 erreur(s)", "@Progression 0", "@FermerEnCours"}));
+}
+
+void TestTransferts::sourceManquante()
+{
+    TEcole ecole;
+    QTreeWidgetItem *classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    PUtilisateur jean = ecole.Eleve(classe, "jdupont");
+    TFenetresFactices fenetres;
+    fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
+
+    CopierDonneesUtilisateur(fenetres, jean);
+
+    const QString destination = Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/"));
+    QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"),
+                        SourceIntrouvable(Iaca(QStringLiteral("PERSO/E6A/4567/"))), Bloc()};
+    attendu << Conclusion(QStringLiteral("Copie des données de l'utilisateur terminée !"), 0, 1);
+    ComparerLignes(fenetres.Lignes, attendu);
+    // The destination was made before the source was looked at: it stays, empty.
+    QVERIFY(QFileInfo(destination).isDir());
+    QVERIFY(QDir(destination).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+}
+
+void TestTransferts::sourceEtLecteurManquants()
+{
+    TEcole ecole;
+    QTreeWidgetItem *classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    PUtilisateur jean = ecole.Eleve(classe, "jdupont");
+    // A file where the destination's root should be: no folder can be made below it.
+    QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/lecteur"), 1));
+    CheminDestUtilisateurs = m_dossier->path() + QStringLiteral("/lecteur/%USER_ID%");
+    TFenetresFactices fenetres;
+    fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
+
+    CopierDonneesUtilisateur(fenetres, jean);
+
+    QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"),
+                        SourceIntrouvable(Iaca(QStringLiteral("PERSO/E6A/4567/"))),
+                        DestinationIntrouvable(Natif(m_dossier->path() + QStringLiteral("/lecteur/jdupont/"))), Bloc()};
+    attendu << Conclusion(QStringLiteral("Copie des données de l'utilisateur terminée !"), 0, 1);
+    ComparerLignes(fenetres.Lignes, attendu);
+}
+
+// A name that would lead out of the folder its template names: one error line, one
+// error, no folder made on either side, and the run goes on with the next item.
+void TestTransferts::nomsRefuses_data()
+{
+    QTest::addColumn<QByteArray>("identifiant");
+    QTest::addColumn<QString>("iaca");
+    QTest::addColumn<QString>("refuse");
+
+    QTest::newRow("IACA id climbing up") << QByteArray("jdupont") << "../../x" << "../../x";
+    QTest::newRow("IACA id is dot-dot") << QByteArray("jdupont") << ".." << "..";
+    QTest::newRow("user id with backslash") << QByteArray("j\\dupont") << "4567" << "j\\dupont";
+    QTest::newRow("user id is dot") << QByteArray(".") << "4567" << ".";
+}
+
+void TestTransferts::nomsRefuses()
+{
+    QFETCH(QByteArray, identifiant);
+    QFETCH(QString, iaca);
+    QFETCH(QString, refuse);
+
+    TEcole ecole;
+    QTreeWidgetItem *classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    ecole.Eleve(classe, identifiant);
+    ecole.Eleve(classe, "lmartin", "MARTIN", "L\xE9" "a", "Mme");
+    DossierPersonnel(QStringLiteral("6A"), iaca);
+    DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4568"));
+    TFenetresFactices fenetres;
+    fenetres.IACA.insert(QString::fromLatin1(identifiant), iaca);
+    fenetres.IACA.insert(QStringLiteral("lmartin"), QStringLiteral("4568"));
+
+    CopierDonneesGroupeSecondaire(fenetres, classe);
+
+    const QString destLea = Vemra(QStringLiteral("COLLEGE/6A/lmartin/Documents/"));
+    QStringList attendu{Bloc(), Element(),
+                        InfoUtilisateur("M.", "DUPONT", "Jean", QString::fromLatin1(identifiant), "6A"),
+                        NomRefuse(refuse),
+                        Element(),
+                        InfoUtilisateur("Mme", "MARTIN", "Léa", "lmartin", "6A"),
+                        CopieDe(Iaca(QStringLiteral("PERSO/E6A/4568/")), destLea)};
+    attendu << Rapport(destLea, 1, 2, 2) << Bloc() << Rapport(QStringLiteral("Bilan global"), 1, 2, 2) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 0, 1);
+    ComparerLignes(fenetres.Lignes, attendu);
+
+    // Only Léa's folder was made; nothing else anywhere in the school's tree.
+    QCOMPARE(QDir(Vemra(QStringLiteral("COLLEGE/6A"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("lmartin")});
+    QCOMPARE(QDir(m_dossier->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("iaca"), QStringLiteral("vemra")}));
+}
+
+void TestTransferts::groupePrimaireDontPremiereClasseVide()
+{
+    TEcole ecole;
+    QTreeWidgetItem *college = ecole.Primaire("COLLEGE");
+    ecole.Classe(college, "6A");
+    QTreeWidgetItem *b = ecole.Classe(college, "6B");
+    ecole.Eleve(b, "jdupont");
+    ecole.Eleve(b, "pabsent", "ABSENT", "Paul");
+    DossierPersonnel(QStringLiteral("6B"), QStringLiteral("4567"));
+    TFenetresFactices fenetres;
+    fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
+
+    CopierDonneesGroupePrimaire(fenetres, college);
+
+    const QString dest = Vemra(QStringLiteral("COLLEGE/6B/jdupont/Documents/"));
+    QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6B"),
+                        CopieDe(Iaca(QStringLiteral("PERSO/E6B/4567/")), dest)};
+    attendu << Rapport(dest, 1, 2, 2) << Element() << InfoUtilisateur("M.", "ABSENT", "Paul", "pabsent", "6B")
+            << Absent;
+    // No blank between "utilisateurs(s)" and "terminée" for a primary group.
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 1, 2, 2) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s)terminée !"), 1, 0);
+    ComparerLignes(fenetres.Lignes, attendu);
+    QCOMPARE(fenetres.Maximum, 2);
+    QCOMPARE(fenetres.Positions, (QList<int>{0, 1, 2, 0}));
+}
+
+// Nothing to do: the error box, and nothing else at all.
+void TestTransferts::rienATraiter_data()
+{
+    QTest::addColumn<QString>("commande");
+    QTest::addColumn<QString>("message");
+    const QString utilisateurs = QStringLiteral("Erreur|Il n'y a pas d'utilisateur à traiter !");
+    QTest::newRow("empty class") << "classe vide" << utilisateurs;
+    QTest::newRow("primary group without classes") << "groupe sans classe" << utilisateurs;
+    QTest::newRow("primary group with empty classes") << "groupe de classes vides" << utilisateurs;
+    QTest::newRow("shared folders, group without classes")
+        << "partages sans classe" << QStringLiteral("Erreur|Il n'y a pas de groupes secondaires à traiter !");
+}
+
+void TestTransferts::rienATraiter()
+{
+    QFETCH(QString, commande);
+    QFETCH(QString, message);
+
+    TEcole ecole;
+    QTreeWidgetItem *sansClasse = ecole.Primaire("LYCEE");
+    QTreeWidgetItem *college = ecole.Primaire("COLLEGE");
+    QTreeWidgetItem *vide = ecole.Classe(college, "6A");
+    ecole.Classe(college, "6B");
+    TFenetresFactices fenetres;
+
+    if (commande == QLatin1String("classe vide"))
+        CopierDonneesGroupeSecondaire(fenetres, vide);
+    else if (commande == QLatin1String("groupe sans classe"))
+        CopierDonneesGroupePrimaire(fenetres, sansClasse);
+    else if (commande == QLatin1String("groupe de classes vides"))
+        CopierDonneesGroupePrimaire(fenetres, college);
+    else
+        CopierPartagesGroupePrimaire(fenetres, sansClasse);
+
+    QCOMPARE(m_messages, QStringList{message});
+    QVERIFY(fenetres.Trace.isEmpty());
+    QVERIFY(!QFileInfo::exists(m_dossier->path() + QStringLiteral("/vemra")));
+}
+
+// The stop request comes while the fourth user is being handled: the fourth is
+// finished, no fifth is started, and the closing block is written as after a
+// complete run, still for 10 users.
+void TestTransferts::arretPendantLeQuatriemeDeDix()
+{
+    TEcole ecole;
+    QTreeWidgetItem *classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    TFenetresFactices fenetres;
+    for (int i = 1; i <= 10; ++i) {
+        const QByteArray id = "eleve" + QByteArray::number(i);
+        ecole.Eleve(classe, id);
+        fenetres.IACA.insert(QString::fromLatin1(id), QString::number(100 + i));
+        DossierPersonnel(QStringLiteral("6A"), QString::number(100 + i));
+    }
+    fenetres.PendantRecherche = [](PUtilisateur u) {
+        if (u->Identifiant.Texte() == QLatin1String("eleve4"))
+            ArretDemande = true;
+    };
+
+    CopierDonneesGroupeSecondaire(fenetres, classe);
+
+    QStringList attendu{Bloc()};
+    for (int i = 1; i <= 4; ++i) {
+        const QString id = QStringLiteral("eleve%1").arg(i);
+        const QString dest = Vemra(QStringLiteral("COLLEGE/6A/%1/Documents/").arg(id));
+        attendu << Element() << InfoUtilisateur("M.", "DUPONT", "Jean", id, "6A")
+                << CopieDe(Iaca(QStringLiteral("PERSO/E6A/%1/").arg(100 + i)), dest) << Rapport(dest, 1, 2, 2);
+    }
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 4, 8, 6) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 10 utilisateurs(s) terminée !"), 0, 0);
+    ComparerLignes(fenetres.Lignes, attendu);
+    QCOMPARE(fenetres.Positions, (QList<int>{0, 1, 2, 3, 4, 0}));
+    QVERIFY(!QFileInfo::exists(Vemra(QStringLiteral("COLLEGE/6A/eleve5"))));
+    QCOMPARE(fenetres.Appels().last(), QStringLiteral("@FermerEnCours"));
+}
+
+// On a primary group, a stop during the last user of a class ends the run: the
+// next class is not started.
+void TestTransferts::arretEntreDeuxClasses()
+{
+    TEcole ecole;
+    QTreeWidgetItem *college = ecole.Primaire("COLLEGE");
+    ecole.Eleve(ecole.Classe(college, "6A"), "jdupont");
+    ecole.Eleve(ecole.Classe(college, "6B"), "lmartin", "MARTIN", "L\xE9" "a");
+    TFenetresFactices fenetres;
+    fenetres.PendantRecherche = [](PUtilisateur) { ArretDemande = true; };
+
+    CopierDonneesGroupePrimaire(fenetres, college);
+
+    QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"), Absent, Bloc()};
+    attendu << Rapport(QStringLiteral("Bilan global"), 0, 0, 0) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s)terminée !"), 1, 0);
+    ComparerLignes(fenetres.Lignes, attendu);
+}
+
+void TestTransferts::partageUneClasse()
+{
+    TEcole ecole;
+    QTreeWidgetItem *classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.pdf"), 3000));
+    TFenetresFactices fenetres;
+
+    CopierPartageGroupeSecondaire(fenetres, static_cast<PGroupeSecondaire>(DonneesNoeud(classe)));
+
+    const QString dest = Vemra(QStringLiteral("CLASSES/6A/Espace d'échange/"));
+    // No opening "#" line and no totals for one class.
+    QStringList attendu{Element(), InfoGroupe("6A"), CopieDe(Iaca(QStringLiteral("CLASSES/E6A/")), dest)};
+    attendu << Rapport(dest, 0, 1, 3) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données du groupe secondaire terminée !"), 0, 0);
+    ComparerLignes(fenetres.Lignes, attendu);
+    QCOMPARE(QFileInfo(dest + QStringLiteral("sujet.pdf")).size(), 3000);
+    // The wait window, and the progress bar left alone.
+    QCOMPARE(fenetres.Appels(), (QStringList{"@MontrerPatientez", "@FermerPatientez"}));
+}
+
+void TestTransferts::partagesGroupePrimaire()
+{
+    TEcole ecole;
+    QTreeWidgetItem *college = ecole.Primaire("COLLEGE");
+    ecole.Classe(college, "6A");
+    ecole.Classe(college, "6B");
+    ecole.Classe(college, "6/C");
+    QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.pdf"), 3000));
+    TFenetresFactices fenetres;
+
+    CopierPartagesGroupePrimaire(fenetres, college);
+
+    const QString destA = Vemra(QStringLiteral("CLASSES/6A/Espace d'échange/"));
+    const QString destB = Vemra(QStringLiteral("CLASSES/6B/Espace d'échange/"));
+    QStringList attendu{Bloc(), Element(), InfoGroupe("6A"), CopieDe(Iaca(QStringLiteral("CLASSES/E6A/")), destA)};
+    attendu << Rapport(destA, 0, 1, 3);
+    attendu << Element() << InfoGroupe("6B") << SourceIntrouvable(Iaca(QStringLiteral("CLASSES/E6B/")));
+    attendu << Element() << InfoGroupe("6/C") << NomRefuse("6/C");
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 1, 3) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 3 groupe(s)terminée !"), 0, 2);
+    ComparerLignes(fenetres.Lignes, attendu);
+    // The missing class still got its destination; the refused one got nothing.
+    QVERIFY(QFileInfo(destB).isDir());
+    QCOMPARE(QDir(Vemra(QStringLiteral("CLASSES"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("6A"), QStringLiteral("6B")}));
+    QCOMPARE(fenetres.Maximum, 3);
+    QCOMPARE(fenetres.Positions, (QList<int>{0, 1, 2, 3, 0}));
+}
+
+void TestTransferts::partagesTousManquants()
+{
+    TEcole ecole;
+    QTreeWidgetItem *college = ecole.Primaire("COLLEGE");
+    ecole.Classe(college, "6A");
+    ecole.Classe(college, "6B");
+    TFenetresFactices fenetres;
+
+    CopierPartagesGroupePrimaire(fenetres, college);
+
+    QStringList attendu{Bloc(),
+                        Element(),
+                        InfoGroupe("6A"),
+                        SourceIntrouvable(Iaca(QStringLiteral("CLASSES/E6A/"))),
+                        Element(),
+                        InfoGroupe("6B"),
+                        SourceIntrouvable(Iaca(QStringLiteral("CLASSES/E6B/"))),
+                        Bloc()};
+    attendu << Rapport(QStringLiteral("Bilan global"), 0, 0, 0) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 2 groupe(s)terminée !"), 0, 2);
+    ComparerLignes(fenetres.Lignes, attendu);
+}
+
+// A stop during the first of five classes: that class is finished, and the summary
+// still reports 5 classes.
+void TestTransferts::partagesArret()
+{
+    TEcole ecole;
+    QTreeWidgetItem *college = ecole.Primaire("COLLEGE");
+    for (const char *nom : {"6A", "6B", "6C", "6D", "6E"})
+        ecole.Classe(college, nom);
+    QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.pdf"), 3000));
+    // The stop comes with the first advance of the progress bar, as the first class begins.
+    struct TArretAuPremier : TFenetresFactices
+    {
+        void AvancerProgression() override
+        {
+            TFenetresFactices::AvancerProgression();
+            ArretDemande = true;
+        }
+    } arret;
+
+    CopierPartagesGroupePrimaire(arret, college);
+
+    const QString destA = Vemra(QStringLiteral("CLASSES/6A/Espace d'échange/"));
+    QStringList attendu{Bloc(), Element(), InfoGroupe("6A"), CopieDe(Iaca(QStringLiteral("CLASSES/E6A/")), destA)};
+    attendu << Rapport(destA, 0, 1, 3) << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 1, 3) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 5 groupe(s)terminée !"), 0, 0);
+    ComparerLignes(arret.Lignes, attendu);
+    QCOMPARE(arret.Positions, (QList<int>{0, 1, 0}));
+}
+
+QTEST_MAIN(TestTransferts)
+#include "test_transferts.moc"
