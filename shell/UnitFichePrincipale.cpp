@@ -214,6 +214,9 @@ void TFichePrincipale::CreerMenuContextuel()
     connect(PopupArbre, &QMenu::aboutToShow, this, &TFichePrincipale::PopupArbrePopup);
     connect(Cliquerdroitsurungroupeprimaire1, &QAction::triggered, this,
             &TFichePrincipale::Cliquerdroitsurungroupeprimaire1Click);
+    connect(PopupCopier, &QAction::triggered, this, &TFichePrincipale::PopupCopierClick);
+    connect(Copierlesdonnesdesgroupessecondaires1, &QAction::triggered, this,
+            &TFichePrincipale::Copierlesdonnesdesgroupessecondaires1Click);
     connect(Arbre, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { PopupArbre->popup(Arbre->viewport()->mapToGlobal(position)); });
 }

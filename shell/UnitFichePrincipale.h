@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -30,6 +31,8 @@ class QTreeWidgetItem;
 class TBarreProgression;
 class TSurlignageFocus;
 class TAdvVemraLogMemoStyler;
+class TFenetresTransfert;
+class QCloseEvent;
 
 class TFichePrincipale : public QMainWindow
 {
@@ -142,6 +145,38 @@ private:
     // when missing or built with another separator or other field numbers.
     mutable std::shared_ptr<const TIndexExportIACA> m_indexIACA;
     // --- end of settings page and IACA export ---
+
+    // --- Users' and classes' data transfers (UnitFichePrincipaleTransferts.cpp) ---
+public slots:
+    // Context menu: by the selected node's level, 1 CopierGP, 2 CopierGS, 3 CopierUsr.
+    void PopupCopierClick();
+    // Context menu: by the selected node's level, 1 CopierGroupeGP, 2 CopierGroupeGS.
+    void Copierlesdonnesdesgroupessecondaires1Click();
+
+public:
+    // Each command acts on the selected node and does nothing when that node is not
+    // of its level, or while another transfer runs.
+    void CopierUsr();
+    void CopierGS();
+    void CopierGP();
+    void CopierGroupeGP();
+    void CopierGroupeGS();
+    // True while a transfer runs: the reload, the pickers, the apply button and the
+    // context menu's commands are disabled meanwhile.
+    bool TransfertEnCours() const { return m_transfertEnCours; }
+
+protected:
+    // During a transfer, closing asks it to stop after its current item; the window
+    // closes once the transfer has written its closing lines.
+    void closeEvent(QCloseEvent *evenement) override;
+
+private:
+    QTreeWidgetItem *NoeudSelectionne(int niveau) const;
+    void ExecuterTransfert(const std::function<void(TFenetresTransfert &)> &transfert);
+    void ActiverCommandesHorsTransfert(bool actives);
+    bool m_transfertEnCours = false;
+    bool m_fermetureDemandee = false;
+    // --- end of transfers ---
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;

@@ -1,0 +1,570 @@
+// The transfer commands on the real main window, offscreen, over a small school
+// made in a temporary folder: configuration file, user base, IACA export, IACA
+// storage tree. The journal is compared line by line.
+
+#include "config/Variables.h"
+#include "shell/BarreProgression.h"
+#include "shell/UnitFicheEnCours.h"
+#include "shell/UnitFichePatientez.h"
+#include "shell/UnitFichePrincipale.h"
+#include "source/BoiteMessage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+bool Ecrire(const QString &chemin, const QByteArray &contenu)
+{
+    QDir().mkpath(QFileInfo(chemin).path());
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::WriteOnly) && fichier.write(contenu) == contenu.size();
+}
+
+QByteArray Utilisateur(const QByteArray &id, const QByteArray &nom, const QByteArray &prenom,
+                       const QByteArray &naissance)
+{
+    return QByteArray("<User><UserId>") + id + "</UserId><Title>M.</Title><Name>" + nom + "</Name><FirstName>" +
+           prenom + "</FirstName><Birthdate>" + naissance + "</Birthdate></User>\n";
+}
+
+QByteArray Classe(const char *nom, const QByteArray &utilisateurs)
+{
+    return QByteArray("<SecondaryGroup><Name>") + nom + "</Name><Users>\n" + utilisateurs +
+           "</Users></SecondaryGroup>\n";
+}
+
+QByteArray Primaire(const char *nom, const QByteArray &classes)
+{
+    return QByteArray("<PrimaryGroup><Name>") + nom + "</Name><SecondaryGroups>\n" + classes +
+           "</SecondaryGroups></PrimaryGroup>\n";
+}
+
+QString Bloc()
+{
+    return QString(100, u'#');
+}
+
+QString Element()
+{
+    return QString(100, u'-');
+}
+
+QString Info(const QString &nom, const QString &prenom, const QString &id, const QString &classe)
+{
+    return QStringLiteral("[INFO] Copie des données de M. %1 %2 (%3) du groupe secondaire %4").arg(nom, prenom, id, classe);
+}
+
+QString InfoGroupe(const QString &classe)
+{
+    return QStringLiteral("[INFO] Copie des données du groupe secondaire ") + classe;
+}
+
+QString CopieDe(const QString &source, const QString &destination)
+{
+    return QStringLiteral("Copie de \"%1*.*\" vers \"%2\"").arg(source, destination);
+}
+
+QString SourceIntrouvable(const QString &source)
+{
+    return QStringLiteral("[ERROR] Le dossier source \"%1\" est introuvable !").arg(source);
+}
+
+QString DestinationIntrouvable(const QString &destination)
+{
+    return QStringLiteral("[ERROR] Le dossier destination \"%1\" est introuvable !").arg(destination);
+}
+
+const QString Absent = QStringLiteral("[WARNING] l'utilisateur ne figure pas dans la base IACA");
+
+// Six report lines: folders, files and Ko copied; nothing failed in this school.
+QStringList Rapport(const QString &prefixe, qint64 dossiers, qint64 fichiers, qint64 ko)
+{
+    const QString debut = QStringLiteral("[STORAGE_COPY] ") + prefixe + QStringLiteral(" || ");
+    return {debut + QStringLiteral("Nombre de dossiers copiés : %1").arg(dossiers),
+            debut + QStringLiteral("Nombre de dossiers non copiés : 0"),
+            debut + QStringLiteral("Nombre de fichiers copiés : %1").arg(fichiers),
+            debut + QStringLiteral("Nombre de fichiers non copiés : 0"),
+            debut + QStringLiteral("Taille totale copiée : %1 Ko").arg(ko),
+            debut + QStringLiteral("Taille totale non copiée : 0 Ko")};
+}
+
+QStringList Conclusion(const QString &fin, int avertissements, int erreurs)
+{
+    return {fin, QStringLiteral("Il y a eu %1 avertissement(s)").arg(avertissements),
+            QStringLiteral("Il y a eu %1 erreur(s)").arg(erreurs)};
+}
+
+void ComparerLignes(const QStringList &obtenues, const QStringList &attendues)
+{
+    for (int i = 0; i < qMin(obtenues.size(), attendues.size()); ++i)
+        if (obtenues.at(i) != attendues.at(i))
+            QFAIL(qPrintable(QStringLiteral("line %1:\n   got: %2\n  want: %3").arg(i).arg(obtenues.at(i), attendues.at(i))));
+    QCOMPARE(obtenues.size(), attendues.size());
+}
+
+// Runs an action every time the transfer lets window messages through.
+class TPendantTransfert
+{
+public:
+    explicit TPendantTransfert(std::function<void()> action)
+    {
+        QObject::connect(&m_minuterie, &QTimer::timeout, std::move(action));
+        m_minuterie.start(0);
+    }
+
+private:
+    QTimer m_minuterie;
+};
+
+} // namespace
+
+class TestTransfertsFenetre : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void unUtilisateur();
+    void classeDeTroisDontUnAbsent();
+    void sourceManquante();
+    void sourceEtLecteurManquants();
+    void groupePrimaireDontPremiereClasseVide();
+    void rienATraiter_data();
+    void rienATraiter();
+    void partageUneClasse();
+    void partagesGroupePrimaire();
+    void partagesTousManquants();
+    void arretPendantLeQuatriemeDeDix();
+    void barreDeProgression();
+    void commandesDesactiveesPendantUnTransfert();
+    void fermeturePendantUnTransfert();
+
+private:
+    QString Racine(const QString &relatif) const
+    {
+        return QDir::toNativeSeparators(m_dossier.path() + u'/' + relatif);
+    }
+    QString Iaca(const QString &relatif) const { return Racine(QStringLiteral("iaca/") + relatif); }
+    QString Vemra(const QString &relatif) const { return Racine(QStringLiteral("vemra/") + relatif); }
+    QStringList Journal() const
+    {
+        const QString texte = m_fiche->MJournal->toPlainText();
+        return texte.isEmpty() ? QStringList() : texte.split(u'\n');
+    }
+    // Selects the node reached by the texts, from the root's children down.
+    void Selectionner(const QStringList &chemin)
+    {
+        QTreeWidgetItem *noeud = NoeudRacine;
+        for (const QString &texte : chemin) {
+            QTreeWidgetItem *suivant = nullptr;
+            for (int i = 0; noeud && i < noeud->childCount() && !suivant; ++i)
+                if (noeud->child(i)->text(0) == texte)
+                    suivant = noeud->child(i);
+            noeud = suivant;
+        }
+        QVERIFY2(noeud, qPrintable(chemin.join(u'/')));
+        m_fiche->Arbre->setCurrentItem(noeud);
+    }
+    void CopierUtilisateurs(const QStringList &chemin)
+    {
+        Selectionner(chemin);
+        m_fiche->PopupArbrePopup();
+        QVERIFY(m_fiche->PopupCopier->isVisible());
+        m_fiche->PopupCopier->trigger();
+    }
+    void CopierPartages(const QStringList &chemin)
+    {
+        Selectionner(chemin);
+        m_fiche->PopupArbrePopup();
+        QVERIFY(m_fiche->Copierlesdonnesdesgroupessecondaires1->isVisible());
+        m_fiche->Copierlesdonnesdesgroupessecondaires1->trigger();
+    }
+    QList<QObject *> CommandesHorsTransfert() const
+    {
+        return {m_fiche->RechargerlabasedeVemraAdministrator1, m_fiche->PopupCopier,
+                m_fiche->Copierlesdonnesdesgroupessecondaires1, m_fiche->BtnFichier, m_fiche->BtnBaseVemra,
+                m_fiche->BtnAppliquer};
+    }
+    static bool Active(QObject *commande)
+    {
+        if (auto *action = qobject_cast<QAction *>(commande))
+            return action->isEnabled();
+        return qobject_cast<QWidget *>(commande)->isEnabled();
+    }
+
+    QTemporaryDir m_dossier;
+    std::unique_ptr<TFichePrincipale> m_fiche;
+    QStringList m_messages;
+};
+
+// The school:
+//   COLLEGE  5A: ten pupils ELEVE01..ELEVE10, all in the export, all with a folder
+//            6A: ALPHA (folder), BRAVO (not in the export), CHARLIE (folder)
+//            6B: no pupil
+//   ECOLE    CM1: no pupil
+//            CM2: DELTA (folder), ECHO (in the export, no folder)
+//   LYCEE    no class
+// Shared folders exist for 5A and 6A only.
+void TestTransfertsFenetre::initTestCase()
+{
+    QVERIFY(m_dossier.isValid());
+    const QString racine = m_dossier.path();
+
+    QByteArray cinqA;
+    QByteArray export_;
+    for (int i = 1; i <= 10; ++i) {
+        const QByteArray n = QByteArray::number(i).rightJustified(2, '0');
+        cinqA += Utilisateur("e" + n, "ELEVE" + n, "Eve", "01/01/2010");
+        export_ += "5" + n + ";Eve;ELEVE" + n + ";F;5A;x;01/01/2010\r\n";
+        QVERIFY(Ecrire(racine + "/iaca/PERSO/E5A/5" + n + "/devoir.txt", QByteArray(1024, 'e')));
+    }
+    const QByteArray base = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Base><PrimaryGroups>\n" +
+                            Primaire("COLLEGE", Classe("5A", cinqA) +
+                                                    Classe("6A", Utilisateur("a1", "ALPHA", "Anne", "02/02/2009") +
+                                                                     Utilisateur("b2", "BRAVO", "Bob", "03/03/2009") +
+                                                                     Utilisateur("c3", "CHARLIE", "Chlo\xC3\xA9", "04/04/2009")) +
+                                                    Classe("6B", "")) +
+                            Primaire("ECOLE", Classe("CM1", "") +
+                                                  Classe("CM2", Utilisateur("d4", "DELTA", "Denis", "05/05/2013") +
+                                                                    Utilisateur("e5", "ECHO", "Emma", "06/06/2013"))) +
+                            Primaire("LYCEE", "") + "</PrimaryGroups></Base>\n";
+    QVERIFY(Ecrire(racine + "/base.xml", base));
+    export_ += "ID;Prenom;Nom;Sexe;Classe;x;Naissance\r\n"
+               "601;Anne;ALPHA;F;6A;x;02/02/2009\r\n"
+               "603;Chlo\xE9;CHARLIE;F;6A;x;04/04/2009\r\n"
+               "701;Denis;DELTA;M;CM2;x;05/05/2013\r\n"
+               "705;Emma;ECHO;F;CM2;x;06/06/2013\r\n";
+    QVERIFY(Ecrire(racine + "/export.csv", export_));
+
+    QVERIFY(Ecrire(racine + "/iaca/PERSO/E6A/601/cours/maths.txt", QByteArray(2048, 'a')));
+    QVERIFY(Ecrire(racine + "/iaca/PERSO/E6A/601/.cache", QByteArray()));
+    QVERIFY(Ecrire(racine + "/iaca/PERSO/E6A/603/histoire.txt", QByteArray(512, 'c')));
+    QVERIFY(Ecrire(racine + "/iaca/PERSO/ECM2/701/lettre.txt", QByteArray(3072, 'd')));
+    QVERIFY(Ecrire(racine + "/iaca/CLASSES/E5A/sujet.pdf", QByteArray(5120, 's')));
+    QVERIFY(Ecrire(racine + "/iaca/CLASSES/E6A/docs/plan.txt", QByteArray(1024, 'p')));
+
+    const QByteArray conf =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<CONFIGURATION_Drumelin>\r\n"
+        "<VemraAdministratorUsersDataBase>" + racine.toLatin1() + "/base.xml</VemraAdministratorUsersDataBase>\r\n"
+        "<IACATextFileDataBase>" + racine.toLatin1() + "/export.csv</IACATextFileDataBase>\r\n"
+        "<VemraAdministratorUsersDestinationPath>" + racine.toLatin1() +
+        "/vemra/%PRIMARY_GROUP%/%SECONDARY_GROUP%/%USER_ID%/Documents</VemraAdministratorUsersDestinationPath>\r\n"
+        "<IACAUsersSourcePath>" + racine.toLatin1() +
+        "/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%</IACAUsersSourcePath>\r\n"
+        "<IACAGroupsSourcePath>" + racine.toLatin1() + "/iaca/CLASSES/E%SECONDARY_GROUP%</IACAGroupsSourcePath>\r\n"
+        "<VemraAdministratorGroupsDestinationPath>" + racine.toLatin1() +
+        "/vemra/CLASSES/%SECONDARY_GROUP%/Espace d'\xE9" "change</VemraAdministratorGroupsDestinationPath>\r\n"
+        "<TextDataBaseParams>\r\n<Separator>0</Separator>\r\n<FieldsOrder>5;3;2;1;7</FieldsOrder>\r\n"
+        "</TextDataBaseParams>\r\n</CONFIGURATION_Drumelin>\r\n";
+    QVERIFY(Ecrire(racine + "/Tramelo.XML", conf));
+}
+
+void TestTransfertsFenetre::init()
+{
+    QVERIFY(QDir(m_dossier.path() + QStringLiteral("/vemra")).removeRecursively());
+    DossierProgrammeImpose = m_dossier.path();
+    m_fiche = std::make_unique<TFichePrincipale>();
+    new TFicheEnCours(m_fiche.get());
+    new TFichePatientez(m_fiche.get());
+    m_fiche->show();
+    QCOMPARE(NbUtilisateurs, 15);
+    m_messages.clear();
+    InterceptionMessages([this](const QString &titre, const QString &texte) { m_messages << titre + u'|' + texte; });
+}
+
+void TestTransfertsFenetre::cleanup()
+{
+    InterceptionMessages(nullptr);
+    m_fiche.reset();
+    DossierProgrammeImpose.clear();
+}
+
+void TestTransfertsFenetre::unUtilisateur()
+{
+    CopierUtilisateurs({"COLLEGE", "6A", "M. ALPHA Anne (a1)"});
+
+    const QString dest = Vemra("COLLEGE/6A/a1/Documents/");
+    QStringList attendu{Bloc(), Element(), Info("ALPHA", "Anne", "a1", "6A"), CopieDe(Iaca("PERSO/E6A/601/"), dest)};
+    attendu << Rapport(dest, 1, 2, 2) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de l'utilisateur terminée !"), 0, 0);
+    ComparerLignes(Journal(), attendu);
+    QCOMPARE(QFileInfo(dest + QStringLiteral("cours/maths.txt")).size(), 2048);
+    QVERIFY(QFileInfo::exists(dest + QStringLiteral(".cache")));
+    QVERIFY(!FichePatientez->isVisible());
+    QCOMPARE(m_fiche->ProgressBar->value(), 0);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestTransfertsFenetre::classeDeTroisDontUnAbsent()
+{
+    CopierUtilisateurs({"COLLEGE", "6A"});
+
+    const QString destA = Vemra("COLLEGE/6A/a1/Documents/");
+    const QString destC = Vemra("COLLEGE/6A/c3/Documents/");
+    QStringList attendu{Bloc(), Element(), Info("ALPHA", "Anne", "a1", "6A"), CopieDe(Iaca("PERSO/E6A/601/"), destA)};
+    attendu << Rapport(destA, 1, 2, 2);
+    attendu << Element() << Info("BRAVO", "Bob", "b2", "6A") << Absent;
+    attendu << Element() << Info("CHARLIE", "Chloé", "c3", "6A") << CopieDe(Iaca("PERSO/E6A/603/"), destC);
+    attendu << Rapport(destC, 0, 1, 0);
+    // 2048 + 512 bytes: 2.5 Ko, rounded to the even 2.
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 1, 3, 2) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 3 utilisateurs(s) terminée !"), 1, 0);
+    ComparerLignes(Journal(), attendu);
+    QVERIFY(!QFileInfo::exists(Vemra("COLLEGE/6A/b2")));
+    QVERIFY(!FicheEnCours->isVisible());
+}
+
+void TestTransfertsFenetre::sourceManquante()
+{
+    CopierUtilisateurs({"ECOLE", "CM2", "M. ECHO Emma (e5)"});
+
+    const QString dest = Vemra("ECOLE/CM2/e5/Documents/");
+    QStringList attendu{Bloc(), Element(), Info("ECHO", "Emma", "e5", "CM2"), SourceIntrouvable(Iaca("PERSO/ECM2/705/")),
+                        Bloc()};
+    attendu << Conclusion(QStringLiteral("Copie des données de l'utilisateur terminée !"), 0, 1);
+    ComparerLignes(Journal(), attendu);
+    QVERIFY(QFileInfo(dest).isDir());
+    QVERIFY(QDir(dest).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+}
+
+void TestTransfertsFenetre::sourceEtLecteurManquants()
+{
+    // A file where the destination's root should be: nothing can be made below it.
+    QVERIFY(Ecrire(m_dossier.path() + QStringLiteral("/vemra/lecteur"), "x"));
+    CheminDestUtilisateurs = m_dossier.path() + QStringLiteral("/vemra/lecteur/%USER_ID%");
+
+    CopierUtilisateurs({"ECOLE", "CM2", "M. ECHO Emma (e5)"});
+
+    QStringList attendu{Bloc(), Element(), Info("ECHO", "Emma", "e5", "CM2"), SourceIntrouvable(Iaca("PERSO/ECM2/705/")),
+                        DestinationIntrouvable(Vemra("lecteur/e5/")), Bloc()};
+    attendu << Conclusion(QStringLiteral("Copie des données de l'utilisateur terminée !"), 0, 1);
+    ComparerLignes(Journal(), attendu);
+}
+
+void TestTransfertsFenetre::groupePrimaireDontPremiereClasseVide()
+{
+    CopierUtilisateurs({"ECOLE"});
+
+    const QString destD = Vemra("ECOLE/CM2/d4/Documents/");
+    QStringList attendu{Bloc(), Element(), Info("DELTA", "Denis", "d4", "CM2"), CopieDe(Iaca("PERSO/ECM2/701/"), destD)};
+    attendu << Rapport(destD, 0, 1, 3);
+    attendu << Element() << Info("ECHO", "Emma", "e5", "CM2") << SourceIntrouvable(Iaca("PERSO/ECM2/705/"));
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 1, 3) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s)terminée !"), 0, 1);
+    ComparerLignes(Journal(), attendu);
+}
+
+void TestTransfertsFenetre::rienATraiter_data()
+{
+    QTest::addColumn<QStringList>("noeud");
+    QTest::addColumn<bool>("partages");
+    QTest::addColumn<QString>("message");
+    const QString utilisateurs = QStringLiteral("Erreur|Il n'y a pas d'utilisateur à traiter !");
+    QTest::newRow("users of an empty class") << QStringList{"COLLEGE", "6B"} << false << utilisateurs;
+    QTest::newRow("users of a primary group without classes") << QStringList{"LYCEE"} << false << utilisateurs;
+    QTest::newRow("shared folders of a primary group without classes")
+        << QStringList{"LYCEE"} << true << QStringLiteral("Erreur|Il n'y a pas de groupes secondaires à traiter !");
+}
+
+void TestTransfertsFenetre::rienATraiter()
+{
+    QFETCH(QStringList, noeud);
+    QFETCH(bool, partages);
+    QFETCH(QString, message);
+
+    if (partages)
+        CopierPartages(noeud);
+    else
+        CopierUtilisateurs(noeud);
+
+    QCOMPARE(m_messages, QStringList{message});
+    QCOMPARE(Journal(), QStringList());
+    QVERIFY(!FicheEnCours->isVisible());
+    QCOMPARE(m_fiche->ProgressBar->value(), 0);
+}
+
+void TestTransfertsFenetre::partageUneClasse()
+{
+    CopierPartages({"COLLEGE", "6A"});
+
+    const QString dest = Vemra("CLASSES/6A/Espace d'échange/");
+    QStringList attendu{Element(), InfoGroupe("6A"), CopieDe(Iaca("CLASSES/E6A/"), dest)};
+    attendu << Rapport(dest, 1, 1, 1) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données du groupe secondaire terminée !"), 0, 0);
+    ComparerLignes(Journal(), attendu);
+    QCOMPARE(QFileInfo(dest + QStringLiteral("docs/plan.txt")).size(), 1024);
+    QVERIFY(!FichePatientez->isVisible());
+}
+
+void TestTransfertsFenetre::partagesGroupePrimaire()
+{
+    CopierPartages({"COLLEGE"});
+
+    const QString dest5A = Vemra("CLASSES/5A/Espace d'échange/");
+    const QString dest6A = Vemra("CLASSES/6A/Espace d'échange/");
+    QStringList attendu{Bloc(), Element(), InfoGroupe("5A"), CopieDe(Iaca("CLASSES/E5A/"), dest5A)};
+    attendu << Rapport(dest5A, 0, 1, 5);
+    attendu << Element() << InfoGroupe("6A") << CopieDe(Iaca("CLASSES/E6A/"), dest6A) << Rapport(dest6A, 1, 1, 1);
+    attendu << Element() << InfoGroupe("6B") << SourceIntrouvable(Iaca("CLASSES/E6B/"));
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 1, 2, 6) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 3 groupe(s)terminée !"), 0, 1);
+    ComparerLignes(Journal(), attendu);
+    QVERIFY(QFileInfo(Vemra("CLASSES/6B/Espace d'échange/")).isDir());
+}
+
+void TestTransfertsFenetre::partagesTousManquants()
+{
+    CopierPartages({"ECOLE"});
+
+    QStringList attendu{Bloc(), Element(), InfoGroupe("CM1"), SourceIntrouvable(Iaca("CLASSES/ECM1/")),
+                        Element(), InfoGroupe("CM2"), SourceIntrouvable(Iaca("CLASSES/ECM2/")), Bloc()};
+    attendu << Rapport(QStringLiteral("Bilan global"), 0, 0, 0) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 2 groupe(s)terminée !"), 0, 2);
+    ComparerLignes(Journal(), attendu);
+}
+
+// The stop button is clicked while the fourth of ten users is handled, from a timer
+// that fires inside the transfer's message handling.
+void TestTransfertsFenetre::arretPendantLeQuatriemeDeDix()
+{
+    auto *arret = FicheEnCours->findChild<QPushButton *>(QStringLiteral("BtnArret"));
+    QVERIFY(arret);
+    int clics = 0;
+    {
+        TPendantTransfert pendant([&] {
+            if (m_fiche->ProgressBar->value() == 4 && FicheEnCours->isVisible()) {
+                ++clics;
+                arret->click();
+            }
+        });
+        CopierUtilisateurs({"COLLEGE", "5A"});
+    }
+    QCOMPARE(clics, 1);
+
+    QStringList attendu{Bloc()};
+    for (int i = 1; i <= 4; ++i) {
+        const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString dest = Vemra(QStringLiteral("COLLEGE/5A/e%1/Documents/").arg(n));
+        attendu << Element() << Info("ELEVE" + n, "Eve", "e" + n, "5A")
+                << CopieDe(Iaca(QStringLiteral("PERSO/E5A/5%1/").arg(n)), dest) << Rapport(dest, 0, 1, 1);
+    }
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 4, 4) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 10 utilisateurs(s) terminée !"), 0, 0);
+    ComparerLignes(Journal(), attendu);
+    QVERIFY(QFileInfo::exists(Vemra("COLLEGE/5A/e04/Documents/devoir.txt")));
+    QVERIFY(!QFileInfo::exists(Vemra("COLLEGE/5A/e05")));
+    QCOMPARE(m_fiche->ProgressBar->value(), 0);
+    QVERIFY(!FicheEnCours->isVisible());
+
+    // The next transfer shows the progress window again, which forgets the stop.
+    m_fiche->MJournal->clear();
+    CopierUtilisateurs({"COLLEGE", "5A"});
+    const QStringList journal = Journal();
+    QCOMPARE(journal.count(Element()), 10);
+    QCOMPARE(journal.at(journal.size() - 3), QStringLiteral("Copie des données de 10 utilisateurs(s) terminée !"));
+    QVERIFY(QFileInfo::exists(Vemra("COLLEGE/5A/e10/Documents/devoir.txt")));
+}
+
+void TestTransfertsFenetre::barreDeProgression()
+{
+    QList<int> valeurs;
+    int maximum = -1;
+    connect(m_fiche->ProgressBar, &QProgressBar::valueChanged, this, [&](int valeur) {
+        valeurs << valeur;
+        maximum = m_fiche->ProgressBar->maximum();
+    });
+
+    CopierUtilisateurs({"COLLEGE", "6A"});
+    QCOMPARE(valeurs, (QList<int>{1, 2, 3, 0}));
+    QCOMPARE(maximum, 3);
+
+    valeurs.clear();
+    CopierPartages({"COLLEGE"});
+    QCOMPARE(valeurs, (QList<int>{1, 2, 3, 0}));
+
+    // For one user or one class the bar does not move.
+    valeurs.clear();
+    CopierUtilisateurs({"COLLEGE", "6A", "M. ALPHA Anne (a1)"});
+    CopierPartages({"COLLEGE", "6A"});
+    QCOMPARE(valeurs, QList<int>());
+    QCOMPARE(m_fiche->ProgressBar->value(), 0);
+}
+
+// While a transfer runs, the commands that would reload the base or start another
+// transfer are disabled, and a second transfer asked for anyway does not start.
+void TestTransfertsFenetre::commandesDesactiveesPendantUnTransfert()
+{
+    QList<QObject *> commandes = CommandesHorsTransfert();
+    for (QObject *commande : commandes)
+        QVERIFY2(Active(commande), qPrintable(commande->objectName()));
+
+    QStringList activesPendant;
+    bool vu = false;
+    {
+        TPendantTransfert pendant([&] {
+            if (vu || !m_fiche->TransfertEnCours())
+                return;
+            vu = true;
+            for (QObject *commande : commandes)
+                if (Active(commande))
+                    activesPendant << commande->objectName();
+            m_fiche->PopupCopier->trigger();
+            m_fiche->CopierGroupeGS();
+        });
+        CopierUtilisateurs({"COLLEGE", "6A"});
+    }
+    QVERIFY(vu);
+    QCOMPARE(activesPendant, QStringList());
+    QCOMPARE(Journal().count(Bloc()), 3); // one run only: opening, before and after the totals
+
+    for (QObject *commande : commandes)
+        QVERIFY2(Active(commande), qPrintable(commande->objectName()));
+    QVERIFY(!m_fiche->TransfertEnCours());
+}
+
+// Closing the main window during a transfer stops it after its current item; the
+// window closes once the closing lines are written, the last one open, so the
+// program's loop ends.
+void TestTransfertsFenetre::fermeturePendantUnTransfert()
+{
+    bool ferme = false;
+    bool ouverteApresFermeture = false;
+    {
+        TPendantTransfert pendant([&] {
+            if (!ferme && m_fiche->ProgressBar->value() == 2) {
+                ferme = true;
+                m_fiche->close();
+                // Still open: the transfer is finishing its user.
+                ouverteApresFermeture = m_fiche->isVisible();
+            }
+        });
+        CopierUtilisateurs({"COLLEGE", "5A"});
+    }
+    QVERIFY(ferme);
+    QVERIFY(ouverteApresFermeture);
+    const QStringList journal = Journal();
+    QCOMPARE(journal.count(Element()), 2);
+    QCOMPARE(journal.mid(journal.size() - 3),
+             Conclusion(QStringLiteral("Copie des données de 10 utilisateurs(s) terminée !"), 0, 0));
+    // The main window is closed and no other window stays open: the program ends.
+    for (QWidget *fenetre : QApplication::topLevelWidgets())
+        QVERIFY2(!fenetre->isVisible(), qPrintable(fenetre->objectName()));
+}
+
+QTEST_MAIN(TestTransfertsFenetre)
+#include "test_transferts_fenetre.moc"
