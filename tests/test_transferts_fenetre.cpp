@@ -2,6 +2,7 @@
 // made in a temporary folder: configuration file, user base, IACA export, IACA
 // storage tree. The journal is compared line by line.
 
+#include "accounts/API_GestionUtilisateursVemraAdm.h"
 #include "config/Variables.h"
 #include "shell/BarreProgression.h"
 #include "shell/UnitFicheEnCours.h"
@@ -290,6 +291,8 @@ void TestTransfertsFenetre::init()
 void TestTransfertsFenetre::cleanup()
 {
     InterceptionMessages(nullptr);
+    // The program frees the records only before a reload; a test frees them itself.
+    LibererArbre(NoeudRacine);
     m_fiche.reset();
     DossierProgrammeImpose.clear();
 }
