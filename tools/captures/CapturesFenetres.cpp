@@ -1,11 +1,15 @@
 // Starts the program as Tramelo does and takes screenshots of its windows:
 // splash.png, fenetre-principale.png, a-propos.png, en-cours.png, patientez.png.
+// With --copie-classe, also copies the users' data of the first class of the
+// first primary group and takes demo-copie-classe.png (run it from a copy placed
+// beside a demo school's Tramelo.XML).
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" CapturesFenetres <folder>
+//   xvfb-run -a -s "-screen 0 1280x1024x24" CapturesFenetres <folder> [--copie-classe]
 //
 // A plain "desktop" is put behind the windows first, so that the splash's
 // transparent parts show.
 
+#include "config/Variables.h"
 #include "shell/Application.h"
 #include "shell/Demarrage.h"
 #include "shell/UnitFicheAPropos.h"
@@ -64,8 +68,9 @@ protected:
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
-    if (argc != 2) {
-        QTextStream(stderr) << "Usage : CapturesFenetres <dossier>\n";
+    const bool copieClasse = argc == 3 && QLatin1String(argv[2]) == QLatin1String("--copie-classe");
+    if (argc != 2 && !copieClasse) {
+        QTextStream(stderr) << "Usage : CapturesFenetres <dossier> [--copie-classe]\n";
         return 2;
     }
     g_dossier = QString::fromLocal8Bit(argv[1]);
@@ -102,6 +107,15 @@ int main(int argc, char *argv[])
     Attendre(600);
     Capturer(FichePatientez, QStringLiteral("patientez.png"), 8);
     FichePatientez->Fermer();
+
+    if (copieClasse && NoeudRacine->childCount() > 0 && NoeudRacine->child(0)->childCount() > 0) {
+        QTreeWidgetItem *classe = NoeudRacine->child(0)->child(0);
+        FichePrincipale->Arbre->expandItem(classe->parent());
+        FichePrincipale->Arbre->setCurrentItem(classe);
+        FichePrincipale->CopierGS();
+        Attendre(800);
+        Capturer(FichePrincipale, QStringLiteral("demo-copie-classe.png"));
+    }
 
     delete FichePrincipale;
     return 0;
