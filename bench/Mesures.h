@@ -80,12 +80,14 @@ inline QString Texte(const TTemps &temps)
 }
 
 // One row of the table. The ratio is Tramelo's time over the reference's, and the
-// target a ceiling on it (plafond, "<= 3x").
+// target a ceiling on it (plafond, "<= 3x"); a row with no target has plafond 0.
 inline void LigneRapport(const QString &mesure, double tramelo, double reference, double plafond, int essais)
 {
     const double ratio = reference > 0 ? tramelo / reference : 0.0;
-    std::printf("%s\t%s\t%s\t%.2fx\t<= %gx\t%s\t%d\n", qPrintable(mesure), qPrintable(Duree(tramelo)),
-                qPrintable(Duree(reference)), ratio, plafond, ratio <= plafond ? "yes" : "NO", essais);
+    const QString cible = plafond > 0 ? QStringLiteral("<= %1x").arg(plafond) : QStringLiteral("-");
+    const char *atteinte = plafond <= 0 ? "-" : ratio <= plafond ? "yes" : "NO";
+    std::printf("%s\t%s\t%s\t%.2fx\t%s\t%s\t%d\n", qPrintable(mesure), qPrintable(Duree(tramelo)),
+                qPrintable(Duree(reference)), ratio, qPrintable(cible), atteinte, essais);
     std::fflush(stdout);
 }
 

@@ -1,6 +1,7 @@
 // Times the load of a user base into the account tree (reader, nodes, sort) against
-// one bare QXmlStreamReader pass over the same file, read whole from the disk in
-// both cases; or gives the peak memory of one load.
+// one bare QXmlStreamReader pass over the same file (default settings, reading the
+// file itself a block at a time, every token taken and nothing done with it); or
+// gives the peak memory of one load.
 //
 // Usage: bench_comptes <user base> <runs>
 //        bench_comptes --memory <user base>         the table's row of peak memory
@@ -51,7 +52,7 @@ qint64 PasseNue(const QString &chemin)
     QFile fichier(chemin);
     if (!fichier.open(QIODevice::ReadOnly))
         Echec(QStringLiteral("cannot read %1").arg(chemin));
-    QXmlStreamReader lecteur(fichier.readAll());
+    QXmlStreamReader lecteur(&fichier);
     qint64 parties = 0;
     while (!lecteur.atEnd()) {
         lecteur.readNext();
@@ -81,7 +82,7 @@ int Chronometrer(const QString &chemin, int essais)
     const auto [essaisCharge, essaisPasse] = Mesures::Alterner(essais, charger, passe);
     if (utilisateurs <= 0)
         Echec(QStringLiteral("no user read from %1").arg(chemin));
-    Mesures::LigneRapport(QStringLiteral("account base load, %1 users").arg(utilisateurs),
+    Mesures::LigneRapport(QStringLiteral("load of %1 users (reader, tree, sort) / bare QXmlStreamReader pass").arg(utilisateurs),
                           Mesures::Mediane(essaisCharge), Mesures::Mediane(essaisPasse), 3, essais);
     return 0;
 }
@@ -98,13 +99,15 @@ double PicPasseNue(const QString &chemin)
 
 int Memoire(const QString &chemin)
 {
+    // First: a child's peak starts from its parent's size at the fork (Linux keeps
+    // ru_maxrss across exec), so the child is made while this process is small.
+    const double picPasse = PicPasseNue(chemin);
     TArbreComptes arbre;
     const double avant = Mesures::PicMemoireMio();
     const int utilisateurs = LireBaseUtilisateurs(chemin, &arbre.Arbre, arbre.Racine);
     QApplication::processEvents();
     const double pic = Mesures::PicMemoireMio();
-    const double picPasse = PicPasseNue(chemin);
-    Mesures::LigneSimple(QStringLiteral("peak memory (ru_maxrss), load of %1 users").arg(utilisateurs),
+    Mesures::LigneSimple(QStringLiteral("  peak memory (ru_maxrss), load of %1 users / bare pass").arg(utilisateurs),
                          QStringLiteral("%1 MiB (%2 before)").arg(pic, 0, 'f', 1).arg(avant, 0, 'f', 1),
                          QStringLiteral("%1 MiB").arg(picPasse, 0, 'f', 1), 1);
     return 0;

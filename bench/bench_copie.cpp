@@ -142,7 +142,9 @@ int main(int argc, char *argv[])
     const auto processeur = [](const Mesures::TTemps &t) { return t.Processeur; };
     Mesures::LigneRapport(libelle, Mesures::Mediane(essaisMoteur, mur), Mesures::Mediane(essaisCp, mur), plafond,
                           essais);
-    Mesures::LigneRapport(libelle + QStringLiteral(", processor time"), Mesures::Mediane(essaisMoteur, processeur),
-                          Mesures::Mediane(essaisCp, processeur), plafond, essais);
+    // Processor time moves less with the other work of the machine; the target is
+    // on the wall clock.
+    Mesures::LigneRapport(QStringLiteral("  the same, processor time"), Mesures::Mediane(essaisMoteur, processeur),
+                          Mesures::Mediane(essaisCp, processeur), 0, essais);
     return 0;
 }

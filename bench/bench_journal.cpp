@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
     std::fprintf(stderr, "journal, %d lines (with styler / without):\n", nombre);
     const auto [avec, sans] = Mesures::Alterner(
         essais, [&] { return mesurer(nombre, true); }, [&] { return mesurer(nombre, false); });
-    Mesures::LigneRapport(QStringLiteral("journal, %1 lines appended%2").arg(nombre).arg(
+    Mesures::LigneRapport(QStringLiteral("journal, %1 lines%2: with styler / without").arg(nombre).arg(
                               document ? QStringLiteral(" (bare document)")
                                        : cachee ? QStringLiteral(" (window hidden)") : QString()),
                           Mesures::Mediane(avec), Mesures::Mediane(sans), 2, essais);

@@ -107,7 +107,7 @@ int main(int argc, char *argv[])
     if (differences != 0 || trouves == 0)
         Echec(QStringLiteral("the index and the scan disagree, or nothing was found"));
 
-    Mesures::LigneAcceleration(QStringLiteral("lookup, %1 users x %2 lines (scan scaled from 1 user in %3)")
+    Mesures::LigneAcceleration(QStringLiteral("lookup, %1 users x %2 lines: index / scan (timed on 1 user in %3)")
                                    .arg(utilisateurs.size())
                                    .arg(lignes.size())
                                    .arg(pas),
