@@ -131,7 +131,7 @@ int main(int argc, char *argv[])
         return temps;
     };
 
-    std::fprintf(stderr, "%s (engine / cp -a):\n", qPrintable(libelle));
+    std::fprintf(stderr, "%s:\n", qPrintable(libelle));
     const auto [essaisMoteur, essaisCp] = Mesures::Alterner(essais, moteur, cp);
     // The timer's ticks show that messages were handled while the engine ran.
     std::fprintf(stderr, "  timer ticks during the engine's copies: %d in %s\n", topsMoteur,
