@@ -1,8 +1,11 @@
-// Appends transfer-like lines to the main window's journal, once without the
-// styler and once with it, and prints both times and their ratio.
-// Usage: bench_journal [number of lines, 200000 by default] [hidden | document]
+// Appends transfer-like lines to the main window's journal with the styler attached
+// and without it, runs alternated, and prints the table's row: median processor
+// times and their ratio.
+// Usage: bench_journal [number of lines, 200000 by default] [runs, 5 by default] [hidden | document]
 // With "hidden" the window is not shown; with "document" the lines go to a bare
 // document with no pane at all, which leaves the styler's own cost bare.
+
+#include "Mesures.h"
 
 #include "journal/advVemraLog.h"
 #include "shell/UnitFichePrincipale.h"
@@ -15,7 +18,6 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -39,10 +41,10 @@ QStringList LignesUtilisateur(int numero)
     return lignes;
 }
 
-// Milliseconds of processor time (steadier than the wall clock on a shared
-// machine) to append `nombre` lines to a fresh main window, shown, with
-// pending events handled every 50 lines as a transfer does.
-qint64 Mesurer(int nombre, bool avecStyler, bool cachee)
+// Processor time (steadier than the wall clock on a shared machine) to append
+// `nombre` lines to a fresh main window, shown, with pending events handled every
+// 50 lines as a transfer does.
+double Mesurer(int nombre, bool avecStyler, bool cachee)
 {
     TFichePrincipale fiche;
     if (!cachee)
@@ -51,7 +53,7 @@ qint64 Mesurer(int nombre, bool avecStyler, bool cachee)
     if (!avecStyler)
         fiche.StylerJournal()->setDocument(nullptr);
 
-    const std::clock_t debut = std::clock();
+    const double debut = Mesures::SecondesProcesseur();
     int ecrites = 0;
     for (int numero = 0; ecrites < nombre; ++numero) {
         for (const QString &ligne : LignesUtilisateur(numero)) {
@@ -63,14 +65,14 @@ qint64 Mesurer(int nombre, bool avecStyler, bool cachee)
         }
     }
     QApplication::processEvents();
-    const qint64 duree = qint64(std::clock() - debut) * 1000 / CLOCKS_PER_SEC;
+    const double duree = Mesures::SecondesProcesseur() - debut;
     if (fiche.MJournal->document()->blockCount() != nombre)
         std::fprintf(stderr, "unexpected line count %d\n", fiche.MJournal->document()->blockCount());
     return duree;
 }
 
 // The same for a bare document, lines appended as the journal appends them.
-qint64 MesurerDocument(int nombre, bool avecStyler)
+double MesurerDocument(int nombre, bool avecStyler)
 {
     QTextDocument document;
     document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
@@ -78,7 +80,7 @@ qint64 MesurerDocument(int nombre, bool avecStyler)
     if (avecStyler)
         styler.setDocument(&document);
 
-    const std::clock_t debut = std::clock();
+    const double debut = Mesures::SecondesProcesseur();
     int ecrites = 0;
     for (int numero = 0; ecrites < nombre; ++numero) {
         for (const QString &ligne : LignesUtilisateur(numero)) {
@@ -93,7 +95,7 @@ qint64 MesurerDocument(int nombre, bool avecStyler)
                 break;
         }
     }
-    return qint64(std::clock() - debut) * 1000 / CLOCKS_PER_SEC;
+    return Mesures::SecondesProcesseur() - debut;
 }
 
 } // namespace
@@ -105,6 +107,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
     const int nombre = arguments.size() > 1 ? arguments.at(1).toInt() : 200000;
+    const int essais = arguments.size() > 2 ? std::max(1, arguments.at(2).toInt()) : 5;
     const bool cachee = arguments.contains(QStringLiteral("hidden"));
     const bool document = arguments.contains(QStringLiteral("document"));
     auto mesurer = [&](int lignes, bool avecStyler) {
@@ -113,10 +116,12 @@ int main(int argc, char *argv[])
 
     // A first small run loads fonts and caches, which the timed runs then share.
     mesurer(2000, true);
-    const qint64 avec = mesurer(nombre, true);
-    const qint64 sans = mesurer(nombre, false);
-    std::printf("%d lines: without styler %lld ms, with styler %lld ms, ratio %.2f\n", nombre,
-                static_cast<long long>(sans), static_cast<long long>(avec),
-                sans > 0 ? double(avec) / double(sans) : 0.0);
+    std::fprintf(stderr, "journal, %d lines (with styler / without):\n", nombre);
+    const auto [avec, sans] = Mesures::Alterner(
+        essais, [&] { return mesurer(nombre, true); }, [&] { return mesurer(nombre, false); });
+    Mesures::LigneRapport(QStringLiteral("journal, %1 lines%2: with styler / without").arg(nombre).arg(
+                              document ? QStringLiteral(" (bare document)")
+                                       : cachee ? QStringLiteral(" (window hidden)") : QString()),
+                          Mesures::Mediane(avec), Mesures::Mediane(sans), 2, essais);
     return 0;
 }
