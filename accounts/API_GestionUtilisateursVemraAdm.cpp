@@ -379,6 +379,8 @@ void LibererGroupeSecondaire(QTreeWidgetItem *noeud)
     for (int i = 0; i < noeud->childCount(); ++i) {
         auto utilisateur = static_cast<PUtilisateur>(DonneesNoeud(noeud->child(i)));
         LibererMemoire(utilisateur);
+        // No node keeps a pointer to a freed record: a second release frees nothing.
+        FixerDonneesNoeud(noeud->child(i), nullptr);
     }
     LibererMemoire(groupe);
     FixerDonneesNoeud(noeud, nullptr);

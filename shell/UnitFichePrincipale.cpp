@@ -79,6 +79,7 @@ TFichePrincipale::TFichePrincipale(QWidget *parent) : QMainWindow(parent)
 
 TFichePrincipale::~TFichePrincipale()
 {
+    ViderArbreAvantDestruction();
     if (FichePrincipale == this)
         FichePrincipale = nullptr;
 }
@@ -195,9 +196,9 @@ void TFichePrincipale::CreerMenus()
     Aproposde1 = CreerAction(QStringLiteral("Aproposde1"), QStringLiteral("A propos de ..."), this);
     Aide1->addAction(Aproposde1);
 
-    connect(RechargerlabasedeVemraAdministrator1, &QAction::triggered, this,
-            &TFichePrincipale::RechargerlabasedeVemraAdministrator1Click);
-    connect(Quitter1, &QAction::triggered, this, &TFichePrincipale::Quitter1Click);
+    ConnecterCommande(RechargerlabasedeVemraAdministrator1, &QAction::triggered, this,
+                      &TFichePrincipale::RechargerlabasedeVemraAdministrator1Click);
+    ConnecterCommande(Quitter1, &QAction::triggered, this, &TFichePrincipale::Quitter1Click);
 }
 
 void TFichePrincipale::CreerMenuContextuel()
@@ -211,12 +212,12 @@ void TFichePrincipale::CreerMenuContextuel()
                                                         QStringLiteral("Copier les données des groupes secondaires"), this);
     PopupArbre->addActions({PopupCopier, Cliquerdroitsurungroupeprimaire1, Copierlesdonnesdesgroupessecondaires1});
 
-    connect(PopupArbre, &QMenu::aboutToShow, this, &TFichePrincipale::PopupArbrePopup);
-    connect(Cliquerdroitsurungroupeprimaire1, &QAction::triggered, this,
-            &TFichePrincipale::Cliquerdroitsurungroupeprimaire1Click);
-    connect(PopupCopier, &QAction::triggered, this, &TFichePrincipale::PopupCopierClick);
-    connect(Copierlesdonnesdesgroupessecondaires1, &QAction::triggered, this,
-            &TFichePrincipale::Copierlesdonnesdesgroupessecondaires1Click);
+    ConnecterCommande(PopupArbre, &QMenu::aboutToShow, this, &TFichePrincipale::PopupArbrePopup);
+    ConnecterCommande(Cliquerdroitsurungroupeprimaire1, &QAction::triggered, this,
+                      &TFichePrincipale::Cliquerdroitsurungroupeprimaire1Click);
+    ConnecterCommande(PopupCopier, &QAction::triggered, this, &TFichePrincipale::PopupCopierClick);
+    ConnecterCommande(Copierlesdonnesdesgroupessecondaires1, &QAction::triggered, this,
+                      &TFichePrincipale::Copierlesdonnesdesgroupessecondaires1Click);
     connect(Arbre, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { PopupArbre->popup(Arbre->viewport()->mapToGlobal(position)); });
 }

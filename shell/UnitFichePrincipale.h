@@ -193,6 +193,8 @@ private:
     };
 
     void CreerComposants();
+    // The records of this window's tree are freed with it.
+    void ViderArbreAvantDestruction();
     void CreerPageBaseUtilisateurs();
     void CreerPageFichierCSV();
     void CreerMenus();

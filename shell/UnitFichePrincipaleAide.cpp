@@ -2,6 +2,7 @@
 
 #include "shell/UnitFichePrincipale.h"
 
+#include "shell/Application.h"
 #include "shell/SurlignageFocus.h"
 #include "shell/UnitFicheAPropos.h"
 
@@ -41,7 +42,7 @@ void TFichePrincipale::CreerComposantsAide()
     AdvFocusHelper1 = new TSurlignageFocus(this);
     AdvFocusHelper1->Opacite = 230;
 
-    connect(Aproposde1, &QAction::triggered, this, &TFichePrincipale::Aproposde1Click);
+    ConnecterCommande(Aproposde1, &QAction::triggered, this, &TFichePrincipale::Aproposde1Click);
 }
 
 void TFichePrincipale::Aproposde1Click()

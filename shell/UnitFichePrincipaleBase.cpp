@@ -8,12 +8,26 @@
 #include <QFileInfo>
 #include <QTreeWidgetItem>
 
+// Frees every record under the root and deletes the root's children; the root stays.
+static void ViderArbre(QTreeWidgetItem *racine)
+{
+    if (racine && racine->childCount() > 0) {
+        LibererArbre(racine);
+        qDeleteAll(racine->takeChildren());
+    }
+}
+
+void TFichePrincipale::ViderArbreAvantDestruction()
+{
+    QTreeWidgetItem *racine = Arbre->topLevelItem(0);
+    ViderArbre(racine);
+    if (NoeudRacine == racine)
+        NoeudRacine = nullptr;
+}
+
 void TFichePrincipale::ChargerBaseVemraAdm()
 {
-    if (NoeudRacine->childCount() > 0) {
-        LibererArbre(NoeudRacine);
-        qDeleteAll(NoeudRacine->takeChildren());
-    }
+    ViderArbre(NoeudRacine);
     // Without a base file the tree is empty: the title shows 0 users, not the
     // count of the base that was loaded before.
     NbUtilisateurs = 0;

@@ -5,6 +5,7 @@
 
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
+#include "shell/Application.h"
 #include "shell/DialogueOuverture.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
@@ -279,9 +280,9 @@ void TFichePrincipale::CreerPageConfiguration()
     OpenDialog1 = new TDialogueOuverture(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
 
-    connect(BtnFichier, &QPushButton::clicked, this, &TFichePrincipale::BtnFichierClick);
-    connect(BtnBaseVemra, &QPushButton::clicked, this, &TFichePrincipale::BtnBaseVemraClick);
-    connect(BtnAppliquer, &QPushButton::clicked, this, &TFichePrincipale::BtnAppliquerClick);
+    ConnecterCommande(BtnFichier, &QPushButton::clicked, this, &TFichePrincipale::BtnFichierClick);
+    ConnecterCommande(BtnBaseVemra, &QPushButton::clicked, this, &TFichePrincipale::BtnBaseVemraClick);
+    ConnecterCommande(BtnAppliquer, &QPushButton::clicked, this, &TFichePrincipale::BtnAppliquerClick);
     connect(MCSV->document(), &QTextDocument::contentsChanged, this, [this] { m_indexIACA.reset(); });
 }
 
