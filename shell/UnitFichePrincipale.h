@@ -215,15 +215,17 @@ private:
     void CreerComposantsAide();
 
     // -- Journal (UnitFichePrincipaleJournal.cpp): its styler, made once by FormCreate
-    // and kept until the window goes, and the scroll to its end, once per round of events.
+    // and kept until the window goes; the pane's scroll bars, repaint and scroll to
+    // the end, brought up to date once per round of events.
 public:
     TAdvVemraLogMemoStyler *StylerJournal() const { return m_stylerJournal.get(); }
 
 private:
-    void DefilerJournalPlusTard();
+    void MettreAJourJournalPlusTard();
 
     std::unique_ptr<TAdvVemraLogMemoStyler> m_stylerJournal;
-    bool m_defilementJournalPrevu = false;
+    bool m_miseAJourJournalPrevue = false;
+    bool m_journalSuivaitLaFin = false; // before the lines not yet shown
 };
 
 // The program's main window, once created.

@@ -118,6 +118,9 @@ private slots:
     void panneauDuJournal();
     void journalDansLaFenetre();
     void defilementSuitLaFin();
+    void defilementRemonteAvantLaMiseAJour();
+    void nouvelleLigneDessinee();
+    void lignesHorsDeLaPileAnnulation();
 };
 
 void TestJournal::proprietes()
@@ -377,11 +380,99 @@ void TestJournal::defilementSuitLaFin()
     QCOMPARE(barre->value(), barre->maximum());
     QCOMPARE(fenetre.fiche->MJournal->document()->lastBlock().text(), QStringLiteral("[INFO] ligne 299"));
 
+    // The last line is in view, not merely the scroll bar at its end.
+    QPlainTextEdit *journal = fenetre.fiche->MJournal;
+    QTextCursor fin(journal->document());
+    fin.movePosition(QTextCursor::End);
+    QVERIFY(journal->viewport()->rect().contains(journal->cursorRect(fin)));
+
     barre->setValue(10);
+    const int maximum = barre->maximum();
     for (int n = 0; n < 50; ++n)
         fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] suite %1").arg(n));
     QCoreApplication::processEvents();
     QCOMPARE(barre->value(), 10);
+    // The scroll bar reaches the new lines all the same.
+    QCOMPARE(barre->maximum(), maximum + 50);
+}
+
+// A pane at the end when lines start to arrive, then scrolled up by the user
+// before the pane is brought up to date, stays where the user put it.
+void TestJournal::defilementRemonteAvantLaMiseAJour()
+{
+    TFenetreDeTest fenetre;
+    fenetre.fiche->show();
+    QScrollBar *barre = fenetre.fiche->MJournal->verticalScrollBar();
+    for (int n = 0; n < 300; ++n)
+        fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] ligne %1").arg(n));
+    QCoreApplication::processEvents();
+    QCOMPARE(barre->value(), barre->maximum());
+
+    fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] suite"));
+    barre->setValue(10);
+    fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] suite encore"));
+    QCoreApplication::processEvents();
+    QCOMPARE(barre->value(), 10);
+    QVERIFY(barre->maximum() > 10);
+}
+
+// A line appended to a shown pane is drawn, without anything else happening.
+void TestJournal::nouvelleLigneDessinee()
+{
+    class TCompteurDessins : public QObject
+    {
+    public:
+        int Dessins = 0;
+        bool eventFilter(QObject *, QEvent *evenement) override
+        {
+            if (evenement->type() == QEvent::Paint)
+                ++Dessins;
+            return false;
+        }
+    };
+    TFenetreDeTest fenetre;
+    fenetre.fiche->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fenetre.fiche.get()));
+    QCoreApplication::processEvents();
+    TCompteurDessins compteur;
+    fenetre.fiche->MJournal->viewport()->installEventFilter(&compteur);
+    fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] ligne"));
+    QTRY_VERIFY(compteur.Dessins > 0);
+}
+
+// Journal lines never go on the undo stack: Undo removes none of them, and the
+// stack does not grow with the journal. The user's own edit stays undoable
+// until the next journal line.
+void TestJournal::lignesHorsDeLaPileAnnulation()
+{
+    TFenetreDeTest fenetre;
+    QPlainTextEdit *journal = fenetre.fiche->MJournal;
+    QTextDocument *document = journal->document();
+    for (int n = 0; n < 3; ++n)
+        fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] ligne %1").arg(n));
+    const QString lignes = document->toPlainText();
+    QVERIFY(!document->isUndoAvailable());
+    QCOMPARE(document->availableUndoSteps(), 0);
+    journal->undo();
+    QCOMPARE(document->toPlainText(), lignes);
+
+    // The user types a note; it can be undone.
+    QVERIFY(document->isUndoRedoEnabled());
+    journal->moveCursor(QTextCursor::End);
+    QTest::keyClicks(journal, QStringLiteral(" vu"));
+    QCOMPARE(document->toPlainText(), lignes + QStringLiteral(" vu"));
+    QVERIFY(document->isUndoAvailable());
+    journal->undo();
+    QCOMPARE(document->toPlainText(), lignes);
+
+    // Once a journal line follows the note, Undo takes away neither.
+    QTest::keyClicks(journal, QStringLiteral(" vu"));
+    fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] suite"));
+    const QString tout = lignes + QStringLiteral(" vu\n[INFO] suite");
+    QCOMPARE(document->toPlainText(), tout);
+    journal->undo();
+    QCOMPARE(document->toPlainText(), tout);
+    QVERIFY(document->isUndoRedoEnabled());
 }
 
 QTEST_MAIN(TestJournal)
