@@ -526,15 +526,16 @@ void TestEntreesHostiles::fichierBinaire()
     // A binary file given as the user base and as the export: an empty tree, no
     // identifier found, nothing shown.
     QFETCH(QString, genre);
+    const qsizetype taille = 4 * Mo / Echelle;
     QByteArray octets;
     if (genre == "hasard")
-        octets = OctetsAleatoires(4 * Mo, 1);
+        octets = OctetsAleatoires(taille, 1);
     else if (genre == "zeros")
-        octets = QByteArray(4 * Mo, '\0');
+        octets = QByteArray(taille, '\0');
     else if (genre == "utf16")
-        octets = "\xff\xfe" + OctetsAleatoires(4 * Mo + 1, 2);
+        octets = "\xff\xfe" + OctetsAleatoires(taille + 1, 2);
     else if (genre == "utf8")
-        octets = "\xef\xbb\xbf" + OctetsAleatoires(4 * Mo, 3);
+        octets = "\xef\xbb\xbf" + OctetsAleatoires(taille, 3);
     QString chemin = Chemin("binaire");
     if (genre == "programme") {
         chemin = QCoreApplication::applicationFilePath();
