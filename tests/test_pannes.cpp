@@ -4,9 +4,13 @@
 // has ended, nothing outside the destination changed, and no destination file is
 // half-written or left under a temporary name.
 
+#include "accounts/NoeudsArbre.h"
+#include "accounts/TypesAppli.h"
+#include "config/Variables.h"
 #include "transfer/CopieArborescence.h"
 #include "transfer/FichiersNatifs.h"
 #include "transfer/PompeMessages.h"
+#include "transfer/Transferts.h"
 
 #include <QtTest>
 
@@ -14,6 +18,7 @@
 
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidgetItem>
 
 #include <functional>
 
@@ -249,6 +254,82 @@ void PendantLaCopie(const std::function<void()> &action)
     QTimer::singleShot(0, qApp, action);
 }
 
+// What a transfer needs of the windows: the journal's lines and the users' IACA
+// identifiers; the progress bar and the windows do nothing.
+class TFenetresMuettes : public TFenetresTransfert, public TLignesJournal
+{
+public:
+    QStringList Lignes;
+    QHash<QString, QString> IACA;  // user's Identifiant -> IACA identifier
+
+    void Add(const QString &ligne) override { Lignes << ligne; }
+    TLignesJournal &Journal() override { return *this; }
+    void DemarrerProgression(int) override {}
+    void AvancerProgression() override {}
+    void RemettreProgressionAZero() override {}
+    void MontrerEnCours() override { ArretDemande = false; }
+    void FermerEnCours() override {}
+    void MontrerPatientez() override {}
+    void FermerPatientez() override {}
+    QString IdentifiantIACA(PUtilisateur utilisateur) override { return IACA.value(utilisateur->Identifiant.Texte()); }
+};
+
+// One class of a school's tree, its nodes carrying their records, freed at the end.
+class TClasse
+{
+public:
+    TClasse(const QByteArray &primaire, const QByteArray &classe)
+    {
+        m_primaire->Nom = primaire;
+        m_classe->Nom = classe;
+        m_classe->P_GroupePrimaire = m_primaire;
+        FixerDonneesNoeud(&m_noeudPrimaire, m_primaire);
+        Noeud = new QTreeWidgetItem(&m_noeudPrimaire);
+        FixerDonneesNoeud(Noeud, m_classe);
+    }
+    ~TClasse()
+    {
+        for (int i = 0; i < Noeud->childCount(); ++i) {
+            auto utilisateur = static_cast<PUtilisateur>(DonneesNoeud(Noeud->child(i)));
+            LibererMemoire(utilisateur);
+        }
+        LibererMemoire(m_classe);
+        LibererMemoire(m_primaire);
+    }
+    TClasse(const TClasse &) = delete;
+    TClasse &operator=(const TClasse &) = delete;
+
+    void Eleve(const QByteArray &identifiant)
+    {
+        PUtilisateur utilisateur = NouvelUtilisateur();
+        utilisateur->Titre = "M.";
+        utilisateur->Nom = "NOM";
+        utilisateur->Prenom = "Prenom";
+        utilisateur->Identifiant = identifiant;
+        utilisateur->P_GroupeSecondaire = m_classe;
+        FixerDonneesNoeud(new QTreeWidgetItem(Noeud), utilisateur);
+    }
+
+    QTreeWidgetItem *Noeud;
+
+private:
+    PGroupePrimaire m_primaire = NouveauGroupePrimaire();
+    PGroupeSecondaire m_classe = NouveauGroupeSecondaire();
+    QTreeWidgetItem m_noeudPrimaire;
+};
+
+// The six report lines of a copy.
+QStringList Rapport(const QString &prefixe, const QList<qint64> &nombres)
+{
+    const QString debut = "[STORAGE_COPY] " + prefixe + " || ";
+    return {debut + QStringLiteral("Nombre de dossiers copiés : %1").arg(nombres[0]),
+            debut + QStringLiteral("Nombre de dossiers non copiés : %1").arg(nombres[1]),
+            debut + QStringLiteral("Nombre de fichiers copiés : %1").arg(nombres[2]),
+            debut + QStringLiteral("Nombre de fichiers non copiés : %1").arg(nombres[3]),
+            debut + QStringLiteral("Taille totale copiée : %1 Ko").arg(nombres[4]),
+            debut + QStringLiteral("Taille totale non copiée : %1 Ko").arg(nombres[5])};
+}
+
 } // namespace
 
 class TestPannes : public QObject
@@ -268,6 +349,8 @@ private slots:
     void dossierDeCinquanteMilleEntrees();
     void sourceEnBoucle_data();
     void sourceEnBoucle();
+    void transfertSurDestinationPleine_data();
+    void transfertSurDestinationPleine();
 };
 
 void TestPannes::systemeDeFichiersPlein()
@@ -601,6 +684,77 @@ void TestPannes::sourceEnBoucle()
 
     QCOMPARE(Hors(Instantane(tmp.Chemin), "dest"), avant);
     QCOMPARE(Instantane(tmp / "dest"), TInstantane());
+}
+
+void TestPannes::transfertSurDestinationPleine_data()
+{
+    QTest::addColumn<QByteArray>("options");  // of the Vemra storage's file system
+    QTest::addColumn<bool>("plusDInodes");
+    // 1 MiB holds the first two users' 400 KiB files, not the third one's.
+    QTest::newRow("plus de place") << QByteArray("size=1m") << false;
+    // Nine inodes: the top, COLLEGE, 6A, then a folder, its Documents and its file
+    // for each of the first two users; the third user's folder cannot be made.
+    QTest::newRow("plus d'inodes") << QByteArray("size=64m,nr_inodes=9") << true;
+}
+
+void TestPannes::transfertSurDestinationPleine()
+{
+    // The users' data of a class, onto a Vemra storage that fills up during the
+    // transfer: each user's report and the totals tell what was not copied, the
+    // closing lines are written, and no file is left half-written.
+    QFETCH(QByteArray, options);
+    QFETCH(bool, plusDInodes);
+    TDossierTest tmp;
+    const QByteArray vemra = tmp / "vemra";
+    const qint64 taille = 400 * 1024;
+    for (const char *iaca : {"1001", "1002", "1003"})
+        Ecrire(tmp / "iaca/PERSO/E6A/" + iaca + "/travail.odt", QByteArray(taille, iaca[3]));
+    TMontageTmpfs montage(vemra, options);
+    if (!montage.Monte)
+        QSKIP(montage.Erreur.constData());
+    const TInstantane avant = Instantane(tmp.Chemin);
+    const QString racine = QFile::decodeName(tmp.Chemin);
+    CheminSourceUtilisateurs = racine + "/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%";
+    CheminDestUtilisateurs = racine + "/vemra/%PRIMARY_GROUP%/%SECONDARY_GROUP%/%USER_ID%/Documents";
+    TClasse classe("COLLEGE", "6A");
+    TFenetresMuettes fenetres;
+    for (const char *eleve : {"u1", "u2", "u3"}) {
+        classe.Eleve(eleve);
+        fenetres.IACA.insert(eleve, QStringLiteral("100") + eleve[1]);
+    }
+
+    CopierDonneesGroupeSecondaire(fenetres, classe.Noeud);
+
+    const QString bloc(100, u'#'), element(100, u'-');
+    QStringList attendu{bloc};
+    for (const char *eleve : {"u1", "u2", "u3"}) {
+        const QString source = racine + QStringLiteral("/iaca/PERSO/E6A/100%1/").arg(eleve[1]);
+        const QString dest = racine + QStringLiteral("/vemra/COLLEGE/6A/%1/Documents/").arg(eleve);
+        attendu << element
+                << QStringLiteral("[INFO] Copie des données de M. NOM Prenom (%1) du groupe secondaire 6A").arg(eleve);
+        if (plusDInodes && QByteArray(eleve) == "u3") {
+            attendu << QStringLiteral("[ERROR] Le dossier destination \"%1\" est introuvable !").arg(dest);
+            continue;
+        }
+        attendu << QStringLiteral("Copie de \"%1*.*\" vers \"%2\"").arg(source, dest);
+        attendu << (QByteArray(eleve) == "u3" ? Rapport(dest, {0, 0, 0, 1, 0, 400}) : Rapport(dest, {0, 0, 1, 0, 400, 0}));
+    }
+    attendu << bloc
+            << Rapport(QStringLiteral("Bilan global"), {0, 0, 2, plusDInodes ? 0 : 1, 800, plusDInodes ? 0 : 400})
+            << bloc << QStringLiteral("Copie des données de 3 utilisateurs(s) terminée !")
+            << QStringLiteral("Il y a eu 0 avertissement(s)")
+            << QStringLiteral("Il y a eu %1 erreur(s)").arg(plusDInodes ? 1 : 0);
+    QCOMPARE(fenetres.Lignes, attendu);
+
+    // The IACA storage and everything else as they were; at the Vemra storage the
+    // first two users' files whole, nothing of the third.
+    QCOMPARE(Hors(Instantane(tmp.Chemin), "vemra"), Hors(avant, "vemra"));
+    TInstantane copie = Instantane(vemra);
+    QCOMPARE(Temporaires(copie), QList<QByteArray>());
+    QCOMPARE(copie.take("COLLEGE/6A/u1/Documents/travail.odt"), QByteArray(taille, '1'));
+    QCOMPARE(copie.take("COLLEGE/6A/u2/Documents/travail.odt"), QByteArray(taille, '2'));
+    copie.removeIf([](const auto &it) { return it.value() == "<dossier>"; });
+    QCOMPARE(copie, TInstantane());
 }
 
 QTEST_MAIN(TestPannes)
