@@ -89,7 +89,8 @@ public:
     // A text of at most max bytes, its length given by the byte before it.
     QByteArray Texte(int max)
     {
-        const size_t longueur = std::min<size_t>(std::min<size_t>(Entier<uint8_t>(), size_t(max)), m_taille - m_position);
+        const size_t annoncee = Entier<uint8_t>();  // moves on: read before what is left is measured
+        const size_t longueur = std::min({annoncee, size_t(max), m_taille - m_position});
         const QByteArray texte(reinterpret_cast<const char *>(m_donnees + m_position), qsizetype(longueur));
         m_position += longueur;
         return texte;
