@@ -173,30 +173,54 @@ private:
 
 } // namespace
 
-int LireBaseUtilisateurs(const QString &chemin, QTreeWidget *arbre, QTreeWidgetItem *racine)
+namespace {
+
+// Reads a user base under racine, its document loaded into the scanner by charger
+// (false when there is no document), then sorts and expands as LireBaseUtilisateurs.
+template <typename Chargeur>
+int LireBase(QTreeWidget *arbre, QTreeWidgetItem *racine, Chargeur charger)
 {
     NbUtilisateurs = 0;
     if (!racine)
         return NbUtilisateurs;
     {
         const THorsDeLaVue horsDeLaVue(arbre, racine);
-        if (QFileInfo(chemin).isFile()) {
-            try {
-                TXmlParser scanner;
-                scanner.Normalize = true;
-                scanner.LoadFromFile(chemin);
+        try {
+            TXmlParser scanner;
+            scanner.Normalize = true;
+            if (charger(scanner)) {
                 while (scanner.Scan()) {
                     if (EstDebut(scanner, BalisePrimaryGroups))
                         LireListeGroupesPrimaires(scanner, racine);
                 }
-            } catch (...) {
-                // Unreadable file, memory exhausted: what was read so far stays.
             }
+        } catch (...) {
+            // Unreadable file, memory exhausted: what was read so far stays.
         }
         TrierEnfants(racine);
     }
     racine->setExpanded(true);
     return NbUtilisateurs;
+}
+
+} // namespace
+
+int LireBaseUtilisateurs(const QString &chemin, QTreeWidget *arbre, QTreeWidgetItem *racine)
+{
+    return LireBase(arbre, racine, [&](TXmlParser &scanner) {
+        if (!QFileInfo(chemin).isFile())
+            return false;
+        scanner.LoadFromFile(chemin);
+        return true;
+    });
+}
+
+int LireBaseUtilisateursDepuis(const QByteArray &contenu, QTreeWidget *arbre, QTreeWidgetItem *racine)
+{
+    return LireBase(arbre, racine, [&](TXmlParser &scanner) {
+        scanner.LoadFromBuffer(contenu);
+        return true;
+    });
 }
 
 void LireGroupePrimaire(TXmlParser &scanner, PGroupePrimaire groupe, QTreeWidgetItem *noeud)

@@ -8,6 +8,7 @@
 
 #include "accounts/TypesAppli.h"
 
+#include <QByteArray>
 #include <QLatin1StringView>
 #include <QString>
 
@@ -21,6 +22,8 @@ class TXmlParser;
 // it. Raises nothing and shows nothing: a missing, unreadable or malformed file
 // leaves whatever was read before the problem.
 int LireBaseUtilisateurs(const QString &chemin, QTreeWidget *arbre, QTreeWidgetItem *racine);
+// The same reading over a user base's content already in memory.
+int LireBaseUtilisateursDepuis(const QByteArray &contenu, QTreeWidget *arbre, QTreeWidgetItem *racine);
 
 // The nested readers. Each takes parts from the shared scanner up to and including
 // its own element's end tag, or up to the end of the document.

@@ -255,6 +255,12 @@ bool TXmlParser::PrendreTexte()
         }
         m_texte.append(m_lecteur->text());
     }
+    // A text that the reader broke off at an error (a character XML forbids, say)
+    // was not seen to its end, just as one cut short by the end of the file: it is
+    // not delivered. Its first part alone could pass for another value (an
+    // identifier cut short may be another user's).
+    if (m_fini && m_lecteur->hasError())
+        return false;
     ConvertirTexte(m_texte);
     if (Normalize && CurContent.isEmpty())
         return false;

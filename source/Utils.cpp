@@ -81,6 +81,10 @@ QString OterGuillemets(const QString &texte)
     QString reste = texte;
     if (reste.startsWith(guillemet) && reste.endsWith(guillemet))
         reste = reste.size() == 1 ? QString() : reste.mid(1, reste.size() - 2);
+    // Most fields hold no quote at all: no character by character copy for them
+    // (a field can be megabytes long in a damaged export).
+    if (!reste.contains(guillemet))
+        return reste;
     QString resultat;
     resultat.reserve(reste.size());
     for (qsizetype i = 0; i < reste.size(); ++i) {

@@ -120,6 +120,8 @@ void TestScanner::parties_data()
         << QByteArray("<a>Dupont &amp;\n   Fils</a>") << true << "<a> a:'Dupont & Fils' </a>";
     QTest::newRow("document cut short")
         << QByteArray("<a><b>x</b><c>y") << true << "<a> <b> b:'x' </b> <c>";
+    QTest::newRow("text broken off by a character XML forbids")
+        << QByteArray("<a><b>x</b><c>ab\x01" "cd</c><d>e</d></a>") << true << "<a> <b> b:'x' </b> <c>";
     QTest::newRow("empty document") << QByteArray() << true << "";
     QTest::newRow("not XML") << QByteArray("Nom;Prenom\nDupont;Jean\n") << true << "";
     QTest::newRow("declared entity not expanded")

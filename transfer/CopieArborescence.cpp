@@ -35,7 +35,8 @@ QString AvecSeparateurFinal(const QString &chemin)
     return chemin + QDir::separator();
 }
 
-void CopierContenu(TCopie &copie, const TCheminNatif &source, const TCheminNatif &dest);
+void CopierEntrees(TCopie &copie, const std::vector<TEntreeDossier> &entrees, const TCheminNatif &source,
+                   const TCheminNatif &dest);
 
 void CopierSousDossier(TCopie &copie, const TCheminNatif &source, const TIdentite &identiteSource,
                        const TCheminNatif &dest)
@@ -50,6 +51,13 @@ void CopierSousDossier(TCopie &copie, const TCheminNatif &source, const TIdentit
     // not something to copy.
     if (Contient(copie.DossiersDestination, identiteSource))
         return;
+    // A folder whose content cannot be read (access refused, path too long) would
+    // otherwise show as copied while none of its files was, and none counted.
+    std::vector<TEntreeDossier> entrees;
+    if (!ListerDossier(source + SeparateurNatif, entrees)) {
+        ++bilan.DossiersNonCopies;
+        return;
+    }
     TInfosEntree infosDest;
     if (!CreerDossier(dest) || !LireInfos(dest, infosDest)) {
         ++bilan.DossiersNonCopies;
@@ -64,7 +72,7 @@ void CopierSousDossier(TCopie &copie, const TCheminNatif &source, const TIdentit
     ++bilan.DossiersCopies;
     copie.DossiersSource.push_back(identiteSource);
     copie.DossiersDestination.push_back(infosDest.Identite);
-    CopierContenu(copie, source + SeparateurNatif, dest + SeparateurNatif);
+    CopierEntrees(copie, entrees, source + SeparateurNatif, dest + SeparateurNatif);
     copie.DossiersSource.pop_back();
     copie.DossiersDestination.pop_back();
 }
@@ -84,12 +92,10 @@ void CopierUnFichier(TCopie &copie, const TCheminNatif &source, const TInfosEntr
     }
 }
 
-// Copies every entry of source into dest; both end with their separator.
-void CopierContenu(TCopie &copie, const TCheminNatif &source, const TCheminNatif &dest)
+// Copies the listed entries of source into dest; both end with their separator.
+void CopierEntrees(TCopie &copie, const std::vector<TEntreeDossier> &entrees, const TCheminNatif &source,
+                   const TCheminNatif &dest)
 {
-    std::vector<TEntreeDossier> entrees;
-    if (!ListerDossier(source, entrees))
-        return;
     for (const TEntreeDossier &entree : entrees) {
         copie.Pompe.SiNecessaire();
         const TCheminNatif cheminSource = source + entree.Nom;
@@ -146,7 +152,9 @@ void CopierArborescence(const QString &Source, const QString &Destination, TBila
     copie.DossiersSource.push_back(infos.Identite);
     if (LireInfos(cheminDest, infos))
         copie.DossiersDestination.push_back(infos.Identite);
-    CopierContenu(copie, cheminSource, cheminDest);
+    std::vector<TEntreeDossier> entrees;
+    if (ListerDossier(cheminSource, entrees))
+        CopierEntrees(copie, entrees, cheminSource, cheminDest);
 }
 
 void AjouterBilanCopie(const QString &Prefixe, TLignesJournal *lignes, TBilanCopie Bilan)

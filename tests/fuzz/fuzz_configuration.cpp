@@ -1,11 +1,10 @@
 // Fuzz target: the configuration file reader over arbitrary bytes.
 
-#include "config/API_GestionFichierConf.h"
-#include "config/Variables.h"
+#include "CiblesFuzz.h"
 
 #include <QCoreApplication>
 
-#include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -15,7 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
 {
-    InitialiserReglages();
-    LireConfigurationDepuis(QByteArray(reinterpret_cast<const char *>(donnees), qsizetype(taille)));
+    if (!CiblesFuzz::Configuration(donnees, taille))
+        abort();
     return 0;
 }

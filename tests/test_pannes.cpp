@@ -1,0 +1,775 @@
+// Faults met by the folder copy on a real system: a destination file system that
+// fills up, entries that vanish or change while the copy runs, awkward names, very
+// deep and very wide trees, link loops. After each: the counts are right, the copy
+// has ended, nothing outside the destination changed, and no destination file is
+// half-written or left under a temporary name.
+
+#include "accounts/NoeudsArbre.h"
+#include "accounts/TypesAppli.h"
+#include "config/Variables.h"
+#include "transfer/CopieArborescence.h"
+#include "transfer/FichiersNatifs.h"
+#include "transfer/PompeMessages.h"
+#include "transfer/Transferts.h"
+
+#include <QtTest>
+
+#ifdef Q_OS_LINUX
+
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include <functional>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using TInstantane = QMap<QByteArray, QByteArray>;
+
+// The six counters in the order of the record.
+QList<qint64> Compteurs(const TBilanCopie &bilan)
+{
+    return {bilan.FichiersCopies,  bilan.DossiersCopies,    bilan.OctetsCopies,
+            bilan.OctetsNonCopies, bilan.FichiersNonCopies, bilan.DossiersNonCopies};
+}
+
+// Fichiers, dossiers, octets copiés; octets, fichiers, dossiers non copiés.
+QList<qint64> Attendus(qint64 fichiers, qint64 dossiers, qint64 octets, qint64 octetsNon = 0,
+                       qint64 fichiersNon = 0, qint64 dossiersNon = 0)
+{
+    return {fichiers, dossiers, octets, octetsNon, fichiersNon, dossiersNon};
+}
+
+TBilanCopie Copier(const QByteArray &source, const QByteArray &dest)
+{
+    TBilanCopie bilan;
+    CopierArborescence(QFile::decodeName(source), QFile::decodeName(dest), bilan);
+    return bilan;
+}
+
+// --- Files on the system's own names (bytes), through folder descriptors, so that
+// names that are not UTF-8 and paths beyond the system's length limit work too.
+
+bool EcrireA(int dossierFd, const QByteArray &nom, const QByteArray &contenu)
+{
+    const int fd = ::openat(dossierFd, nom.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ecrit = ::write(fd, contenu.constData(), size_t(contenu.size())) == contenu.size();
+    return ::close(fd) == 0 && ecrit;
+}
+
+// Writes a file, making its missing parent folders.
+void Ecrire(const QByteArray &chemin, const QByteArray &contenu)
+{
+    for (qsizetype i = chemin.indexOf('/', 1); i > 0; i = chemin.indexOf('/', i + 1))
+        ::mkdir(chemin.left(i).constData(), 0755);
+    QVERIFY2(EcrireA(AT_FDCWD, chemin, contenu), chemin.constData());
+}
+
+QList<QByteArray> Noms(int dossierFd)
+{
+    QList<QByteArray> noms;
+    DIR *flux = ::fdopendir(::openat(dossierFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!flux)
+        return noms;
+    while (const dirent *entree = ::readdir(flux))
+        if (std::strcmp(entree->d_name, ".") != 0 && std::strcmp(entree->d_name, "..") != 0)
+            noms << QByteArray(entree->d_name);
+    ::closedir(flux);
+    return noms;
+}
+
+QList<QByteArray> Noms(const QByteArray &dossier)
+{
+    const int fd = ::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QList<QByteArray> noms = fd >= 0 ? Noms(fd) : QList<QByteArray>();
+    if (fd >= 0)
+        ::close(fd);
+    return noms;
+}
+
+QByteArray LireA(int dossierFd, const QByteArray &nom)
+{
+    const int fd = ::openat(dossierFd, nom.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<illisible>";
+    QByteArray contenu;
+    char tampon[65536];
+    ssize_t n;
+    while ((n = ::read(fd, tampon, sizeof tampon)) > 0)
+        contenu.append(tampon, n);
+    ::close(fd);
+    return contenu;
+}
+
+void InstantaneDe(int dossierFd, const QByteArray &prefixe, TInstantane &resultat)
+{
+    for (const QByteArray &nom : Noms(dossierFd)) {
+        const QByteArray cle = prefixe + nom;
+        struct stat etat;
+        if (::fstatat(dossierFd, nom.constData(), &etat, AT_SYMLINK_NOFOLLOW) != 0) {
+            resultat[cle] = "<disparu>";
+        } else if (S_ISLNK(etat.st_mode)) {
+            char cible[4096];
+            const ssize_t n = ::readlinkat(dossierFd, nom.constData(), cible, sizeof cible);
+            resultat[cle] = "<lien> " + QByteArray(cible, n > 0 ? n : 0);
+        } else if (S_ISDIR(etat.st_mode)) {
+            resultat[cle] = "<dossier>";
+            const int fd = ::openat(dossierFd, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0) {
+                InstantaneDe(fd, cle + '/', resultat);
+                ::close(fd);
+            }
+        } else if (S_ISREG(etat.st_mode)) {
+            resultat[cle] = LireA(dossierFd, nom);
+        } else {
+            resultat[cle] = "<special>";
+        }
+    }
+}
+
+// Everything below a folder, links not followed: relative path -> content, or a
+// mark for a folder or a link. Empty when the folder cannot be opened.
+TInstantane Instantane(const QByteArray &dossier)
+{
+    TInstantane resultat;
+    const int fd = ::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        InstantaneDe(fd, QByteArray(), resultat);
+        ::close(fd);
+    }
+    return resultat;
+}
+
+// The part of a snapshot that lies outside one of its sub-folders.
+TInstantane Hors(TInstantane instantane, const QByteArray &sousDossier)
+{
+    instantane.removeIf([&](const auto &it) { return it.key() == sousDossier || it.key().startsWith(sousDossier + '/'); });
+    return instantane;
+}
+
+// Entries of a snapshot that a link leads to or that are links: a copy makes
+// plain files and folders of what it follows, and follows no link that loops.
+TInstantane SansLiens(TInstantane instantane)
+{
+    QList<QByteArray> liens;
+    for (auto it = instantane.begin(); it != instantane.end(); ++it)
+        if (it.value().startsWith("<lien> "))
+            liens << it.key();
+    for (const QByteArray &lien : liens)
+        instantane = Hors(instantane, lien);
+    return instantane;
+}
+
+// Names left behind by an unfinished copy.
+QList<QByteArray> Temporaires(const TInstantane &instantane)
+{
+    QList<QByteArray> resultat;
+    for (auto it = instantane.begin(); it != instantane.end(); ++it) {
+        const QByteArray nom = it.key().mid(it.key().lastIndexOf('/') + 1);
+        if (nom.startsWith(".tramelo-"))
+            resultat << it.key();
+    }
+    return resultat;
+}
+
+void RetirerA(int dossierFd, const QByteArray &nom)
+{
+    struct stat etat;
+    if (::fstatat(dossierFd, nom.constData(), &etat, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if (S_ISDIR(etat.st_mode)) {
+        const int fd = ::openat(dossierFd, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            for (const QByteArray &sous : Noms(fd))
+                RetirerA(fd, sous);
+            ::close(fd);
+        }
+        ::unlinkat(dossierFd, nom.constData(), AT_REMOVEDIR);
+    } else {
+        ::unlinkat(dossierFd, nom.constData(), 0);
+    }
+}
+
+// A temporary folder that is emptied on the system's own names before it goes:
+// QTemporaryDir alone leaves names that are not UTF-8 and over-long paths behind.
+class TDossierTest
+{
+public:
+    TDossierTest() : Chemin(QFile::encodeName(Temporaire.path())) {}
+    ~TDossierTest()
+    {
+        const int fd = ::open(Chemin.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            for (const QByteArray &nom : Noms(fd))
+                RetirerA(fd, nom);
+            ::close(fd);
+        }
+    }
+    QByteArray operator/(const char *nom) const { return Chemin + '/' + nom; }
+
+    QTemporaryDir Temporaire;
+    const QByteArray Chemin;
+};
+
+// A small tmpfs mounted for one test on a folder of its own, unmounted at the end.
+class TMontageTmpfs
+{
+public:
+    TMontageTmpfs(const QByteArray &dossier, const QByteArray &options) : Dossier(dossier)
+    {
+        ::mkdir(dossier.constData(), 0755);
+        Monte = ::mount("tramelo-test", dossier.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+        if (!Monte)
+            Erreur = "no small file system can be mounted here (" + QByteArray(std::strerror(errno)) + ")";
+    }
+    ~TMontageTmpfs()
+    {
+        if (Monte)
+            ::umount2(Dossier.constData(), MNT_DETACH);
+    }
+    TMontageTmpfs(const TMontageTmpfs &) = delete;
+    TMontageTmpfs &operator=(const TMontageTmpfs &) = delete;
+
+    bool Monte = false;
+    QByteArray Erreur;
+
+private:
+    QByteArray Dossier;
+};
+
+// Runs action once from inside the copy, at the engine's first handling of pending
+// messages: the top folder has been listed then, and nothing copied yet.
+void PendantLaCopie(const std::function<void()> &action)
+{
+    QTimer::singleShot(0, qApp, action);
+}
+
+// What a transfer needs of the windows: the journal's lines and the users' IACA
+// identifiers; the progress bar and the windows do nothing.
+class TFenetresMuettes : public TFenetresTransfert, public TLignesJournal
+{
+public:
+    QStringList Lignes;
+    QHash<QString, QString> IACA;  // user's Identifiant -> IACA identifier
+
+    void Add(const QString &ligne) override { Lignes << ligne; }
+    TLignesJournal &Journal() override { return *this; }
+    void DemarrerProgression(int) override {}
+    void AvancerProgression() override {}
+    void RemettreProgressionAZero() override {}
+    void MontrerEnCours() override { ArretDemande = false; }
+    void FermerEnCours() override {}
+    void MontrerPatientez() override {}
+    void FermerPatientez() override {}
+    QString IdentifiantIACA(PUtilisateur utilisateur) override { return IACA.value(utilisateur->Identifiant.Texte()); }
+};
+
+// One class of a school's tree, its nodes carrying their records, freed at the end.
+class TClasse
+{
+public:
+    TClasse(const QByteArray &primaire, const QByteArray &classe)
+    {
+        m_primaire->Nom = primaire;
+        m_classe->Nom = classe;
+        m_classe->P_GroupePrimaire = m_primaire;
+        FixerDonneesNoeud(&m_noeudPrimaire, m_primaire);
+        Noeud = new QTreeWidgetItem(&m_noeudPrimaire);
+        FixerDonneesNoeud(Noeud, m_classe);
+    }
+    ~TClasse()
+    {
+        for (int i = 0; i < Noeud->childCount(); ++i) {
+            auto utilisateur = static_cast<PUtilisateur>(DonneesNoeud(Noeud->child(i)));
+            LibererMemoire(utilisateur);
+        }
+        LibererMemoire(m_classe);
+        LibererMemoire(m_primaire);
+    }
+    TClasse(const TClasse &) = delete;
+    TClasse &operator=(const TClasse &) = delete;
+
+    void Eleve(const QByteArray &identifiant)
+    {
+        PUtilisateur utilisateur = NouvelUtilisateur();
+        utilisateur->Titre = "M.";
+        utilisateur->Nom = "NOM";
+        utilisateur->Prenom = "Prenom";
+        utilisateur->Identifiant = identifiant;
+        utilisateur->P_GroupeSecondaire = m_classe;
+        FixerDonneesNoeud(new QTreeWidgetItem(Noeud), utilisateur);
+    }
+
+    QTreeWidgetItem *Noeud;
+
+private:
+    PGroupePrimaire m_primaire = NouveauGroupePrimaire();
+    PGroupeSecondaire m_classe = NouveauGroupeSecondaire();
+    QTreeWidgetItem m_noeudPrimaire;
+};
+
+// The six report lines of a copy.
+QStringList Rapport(const QString &prefixe, const QList<qint64> &nombres)
+{
+    const QString debut = "[STORAGE_COPY] " + prefixe + " || ";
+    return {debut + QStringLiteral("Nombre de dossiers copiés : %1").arg(nombres[0]),
+            debut + QStringLiteral("Nombre de dossiers non copiés : %1").arg(nombres[1]),
+            debut + QStringLiteral("Nombre de fichiers copiés : %1").arg(nombres[2]),
+            debut + QStringLiteral("Nombre de fichiers non copiés : %1").arg(nombres[3]),
+            debut + QStringLiteral("Taille totale copiée : %1 Ko").arg(nombres[4]),
+            debut + QStringLiteral("Taille totale non copiée : %1 Ko").arg(nombres[5])};
+}
+
+} // namespace
+
+class TestPannes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void systemeDeFichiersPlein();
+    void plusDInodes();
+    void changementsPendantLaCopie_data();
+    void changementsPendantLaCopie();
+    void fichierRetireEnCoursDeCopie();
+    void nomsDifficiles_data();
+    void nomsDifficiles();
+    void arbreProfond_data();
+    void arbreProfond();
+    void dossierDeCinquanteMilleEntrees();
+    void sourceEnBoucle_data();
+    void sourceEnBoucle();
+    void transfertSurDestinationPleine_data();
+    void transfertSurDestinationPleine();
+};
+
+void TestPannes::systemeDeFichiersPlein()
+{
+    TDossierTest tmp;
+    const QByteArray src = tmp / "src", dest = tmp / "dest";
+    // 1 MiB holds two of the four 400 KiB files and never the 2 MiB one; which two
+    // fit depends on the order of the listing.
+    const qint64 moyen = 400 * 1024, gros = 2 * 1024 * 1024;
+    const QList<QByteArray> moyens = {"m1", "m2", "sous/m3", "sous/m4"};
+    for (const QByteArray &nom : moyens)
+        Ecrire(src + '/' + nom, QByteArray(moyen, nom.back()));
+    Ecrire(src + "/gros", QByteArray(gros, 'g'));
+    Ecrire(tmp / "voisin/v", "voisin");
+    TMontageTmpfs montage(dest, "size=1m");
+    if (!montage.Monte)
+        QSKIP(montage.Erreur.constData());
+    Ecrire(dest + "/gros", "ancien contenu");
+    const TInstantane avant = Instantane(tmp.Chemin);
+
+    QCOMPARE(Compteurs(Copier(src, dest)), Attendus(2, 1, 2 * moyen, 2 * moyen + gros, 3, 0));
+
+    QCOMPARE(Hors(Instantane(tmp.Chemin), "dest"), Hors(avant, "dest"));
+    const TInstantane copie = Instantane(dest);
+    QCOMPARE(Temporaires(copie), QList<QByteArray>());
+    // The failed copy left the previous file as it was.
+    QCOMPARE(copie.value("gros"), QByteArray("ancien contenu"));
+    int entiers = 0;
+    for (const QByteArray &nom : moyens) {
+        if (copie.contains(nom)) {
+            QCOMPARE(copie.value(nom), QByteArray(moyen, nom.back()));
+            ++entiers;
+        }
+    }
+    QCOMPARE(entiers, 2);
+    QCOMPARE(copie.size(), 4);  // gros, sous and the two copies
+}
+
+void TestPannes::plusDInodes()
+{
+    TDossierTest tmp;
+    const QByteArray src = tmp / "src", dest = tmp / "dest";
+    for (const char *nom : {"a/f", "b/f", "c/f"})
+        Ecrire(src + '/' + nom, "fff");
+    // Four inodes: the top folder, then one folder and its file, then one more
+    // folder whose file finds no inode left, then a folder that cannot be made.
+    TMontageTmpfs montage(dest, "size=1m,nr_inodes=4");
+    if (!montage.Monte)
+        QSKIP(montage.Erreur.constData());
+    const TInstantane avant = Instantane(tmp.Chemin);
+
+    QCOMPARE(Compteurs(Copier(src, dest)), Attendus(1, 2, 3, 3, 1, 1));
+
+    QCOMPARE(Hors(Instantane(tmp.Chemin), "dest"), Hors(avant, "dest"));
+    const TInstantane copie = Instantane(dest);
+    QCOMPARE(Temporaires(copie), QList<QByteArray>());
+    QList<QByteArray> contenus = copie.values();
+    std::sort(contenus.begin(), contenus.end());
+    QCOMPARE(contenus, QList<QByteArray>({"<dossier>", "<dossier>", "fff"}));
+}
+
+void TestPannes::changementsPendantLaCopie_data()
+{
+    QTest::addColumn<QString>("changement");
+    QTest::addColumn<QList<qint64>>("attendus");
+    // The source: a (3 bytes), b (5), sous/c (7), sous/d (11).
+    QTest::newRow("fichier retiré") << "fichier retiré" << Attendus(3, 1, 21, 0, 1, 0);
+    QTest::newRow("dossier retiré") << "dossier retiré" << Attendus(2, 0, 8, 0, 0, 1);
+    QTest::newRow("fichier devenu dossier") << "fichier devenu dossier" << Attendus(4, 2, 30, 0, 0, 0);
+    QTest::newRow("dossier remplacé par une boucle de liens") << "boucle" << Attendus(2, 0, 8, 0, 0, 1);
+    QTest::newRow("dossier remplacé par deux liens en boucle") << "deux liens" << Attendus(2, 0, 8, 0, 0, 1);
+    QTest::newRow("dossier remplacé par un lien vers la source") << "lien vers la source"
+                                                                  << Attendus(2, 0, 8, 0, 0, 1);
+    QTest::newRow("destination remplacée par un fichier") << "destination fichier" << Attendus(0, 0, 0, 8, 2, 1);
+}
+
+void TestPannes::changementsPendantLaCopie()
+{
+    QFETCH(QString, changement);
+    QFETCH(QList<qint64>, attendus);
+    TDossierTest tmp;
+    const QByteArray src = tmp / "src", dest = tmp / "dest";
+    Ecrire(src + "/a", "aaa");
+    Ecrire(src + "/b", "bbbbb");
+    Ecrire(src + "/sous/c", "ccccccc");
+    Ecrire(src + "/sous/d", "ddddddddddd");
+    Ecrire(tmp / "voisin/v", "voisin");
+    ::mkdir(tmp / "ailleurs", 0755);
+
+    // Everything outside the destination once the change is made.
+    TInstantane horsDestination;
+    bool fait = false;
+    PendantLaCopie([&] {
+        const auto reussi = [](int resultat) { QVERIFY2(resultat == 0, std::strerror(errno)); };
+        if (changement == "fichier retiré") {
+            reussi(::unlink(src + "/b"));
+        } else if (changement == "fichier devenu dossier") {
+            reussi(::unlink(src + "/b"));
+            Ecrire(src + "/b/e", "eeeeeeeee");
+        } else if (changement == "destination fichier") {
+            reussi(::rmdir(dest));
+            Ecrire(dest, "un fichier");
+        } else {
+            reussi(::rename(src + "/sous", tmp / "ailleurs/sous"));
+            if (changement == "boucle")
+                reussi(::symlink("sous", src + "/sous"));
+            else if (changement == "deux liens")
+                reussi(::symlink("autre", src + "/sous") | ::symlink("sous", src + "/autre"));
+            else if (changement == "lien vers la source")
+                reussi(::symlink(".", src + "/sous"));
+        }
+        horsDestination = Hors(Instantane(tmp.Chemin), "dest");
+        fait = true;
+    });
+    const TBilanCopie bilan = Copier(src, dest);
+    QVERIFY(fait);
+    QCOMPARE(Compteurs(bilan), attendus);
+
+    QCOMPARE(Hors(Instantane(tmp.Chemin), "dest"), horsDestination);
+    if (changement == "destination fichier") {
+        QCOMPARE(LireA(AT_FDCWD, dest), QByteArray("un fichier"));
+    } else {
+        // Exactly what the source holds now, links aside: nothing half-written,
+        // no temporary name.
+        QCOMPARE(Instantane(dest), SansLiens(Instantane(src)));
+    }
+}
+
+void TestPannes::fichierRetireEnCoursDeCopie()
+{
+    // The file is removed while its data are being copied, from a timer that runs
+    // between two slices: the copy reads on from the file it holds open and ends
+    // complete.
+    TDossierTest tmp;
+    const QByteArray src = tmp / "gros", dest = tmp / "dest";
+    const qint64 taille = 16 * 1024 * 1024 + 5;
+    Ecrire(src, QByteArray(taille, 'g'));
+    QCOMPARE(::mkdir(dest, 0755), 0);
+    bool retire = false;
+    QTimer minuterie;
+    minuterie.setInterval(0);
+    QObject::connect(&minuterie, &QTimer::timeout, [&] {
+        if (!retire && !Temporaires(Instantane(dest)).isEmpty()) {
+            QCOMPARE(::unlink(src), 0);
+            retire = true;
+        }
+    });
+    minuterie.start();
+    TPompeMessages pompe(std::chrono::milliseconds(0));
+    QVERIFY(CopierFichier(src.toStdString(), (dest + '/').toStdString(), (dest + "/gros").toStdString(), pompe));
+    minuterie.stop();
+    QVERIFY(retire);
+    const TInstantane copie = Instantane(dest);
+    QCOMPARE(copie.keys(), QList<QByteArray>({"gros"}));
+    QCOMPARE(copie.value("gros"), QByteArray(taille, 'g'));
+}
+
+void TestPannes::nomsDifficiles_data()
+{
+    QTest::addColumn<QByteArray>("nom");
+    QTest::newRow("saut de ligne") << QByteArray("ligne1\nligne2");
+    QTest::newRow("saut de ligne seul") << QByteArray("\n");
+    QTest::newRow("retour chariot et tabulation") << QByteArray("a\r\tb");
+    QTest::newRow("tiret en tête") << QByteArray("-rf");
+    QTest::newRow("deux tirets en tête") << QByteArray("--help");
+    QTest::newRow("tiret seul") << QByteArray("-");
+    QTest::newRow("blancs autour") << QByteArray("  nom  ");
+    QTest::newRow("jokers") << QByteArray("*?[a-z]");
+    QTest::newRow("antislash et guillemets") << QByteArray("a\\b\"c'd");
+    QTest::newRow("pourcent") << QByteArray("%USER_ID%");
+    QTest::newRow("octet de suite isolé") << QByteArray("\x80\xbf");
+    QTest::newRow("barre oblique en UTF-8 trop long") << QByteArray("\xc0\xaf");
+    QTest::newRow("UTF-8 coupé") << QByteArray("caf\xc3");
+    QTest::newRow("nom de 255 octets") << QByteArray(255, '\xe9');
+    QTest::newRow("préfixe des temporaires") << QByteArray(".tramelo-1-1.tmp.x");
+}
+
+void TestPannes::nomsDifficiles()
+{
+    QFETCH(QByteArray, nom);
+    TDossierTest tmp;
+    const QByteArray src = tmp / "src", dest = tmp / "dest";
+    // The name as a file, and as a folder holding a file of the same name.
+    Ecrire(src + "/f/" + nom, "fichier " + nom);
+    Ecrire(src + "/d/" + nom + '/' + nom, "dedans " + nom);
+    Ecrire(tmp / "voisin/v", "voisin");
+    // An older copy at the destination is replaced.
+    Ecrire(dest + "/f/" + nom, "ancien");
+    const TInstantane avant = Instantane(tmp.Chemin);
+
+    QCOMPARE(Compteurs(Copier(src, dest)), Attendus(2, 3, 2 * nom.size() + 15));
+
+    QCOMPARE(Hors(Instantane(tmp.Chemin), "dest"), Hors(avant, "dest"));
+    QCOMPARE(Instantane(dest), Instantane(src));
+}
+
+void TestPannes::arbreProfond_data()
+{
+    QTest::addColumn<bool>("auDelaDeLaLimite");
+    QTest::newRow("200 niveaux") << false;
+    QTest::newRow("200 niveaux au-delà de la longueur d'un chemin") << true;
+}
+
+void TestPannes::arbreProfond()
+{
+    // A folder and a file "f" at each of 200 levels. With long names, the path of
+    // one level is exactly the longest the system takes: that folder can be looked
+    // at but not listed, as an unreadable folder would be, and the levels below it
+    // cannot even be reached by their paths.
+    QFETCH(bool, auDelaDeLaLimite);
+    TDossierTest tmp;
+    const QByteArray src = tmp / "s", dest = tmp / "d";  // the same length on both sides
+    constexpr int niveaux = 200;
+    constexpr qsizetype longueurMax = PATH_MAX - 1;
+    const qsizetype longueurNom = auDelaDeLaLimite ? 99 : 1;
+    QList<QByteArray> noms;
+    qsizetype longueur = src.size();
+    int niveauIllisible = 0;  // the level whose path has the longest length
+    for (int niveau = 1; niveau <= niveaux; ++niveau) {
+        qsizetype n = longueurNom;
+        if (auDelaDeLaLimite && !niveauIllisible && longueur + 1 + 2 * (longueurNom + 1) > longueurMax) {
+            n = longueurMax - longueur - 1;  // this level ends right at the limit
+            niveauIllisible = niveau;
+        }
+        noms << QByteArray(n, char('A' + niveau % 26));
+        longueur += n + 1;
+    }
+    QCOMPARE(::mkdir(src, 0755), 0);
+    int fd = ::open(src, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(EcrireA(fd, "f", "0"));
+    for (int niveau = 1; niveau <= niveaux; ++niveau) {
+        QCOMPARE(::mkdirat(fd, noms[niveau - 1], 0755), 0);
+        const int sous = ::openat(fd, noms[niveau - 1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = sous;
+        QVERIFY(fd >= 0);
+        QVERIFY(EcrireA(fd, "f", QByteArray::number(niveau)));
+    }
+    ::close(fd);
+    const TInstantane avant = Instantane(tmp.Chemin);
+
+    const TBilanCopie bilan = Copier(src, dest);
+
+    QCOMPARE(Hors(Instantane(tmp.Chemin), "d"), Hors(avant, "d"));
+    const TInstantane copie = Instantane(dest);
+    QCOMPARE(Temporaires(copie), QList<QByteArray>());
+    if (!auDelaDeLaLimite) {
+        QCOMPARE(Compteurs(bilan), Attendus(niveaux + 1, niveaux, 1 + 9 + 2 * 90 + 3 * 101));
+        QCOMPARE(copie, Instantane(src));
+        return;
+    }
+    // Every level above the unreadable one is copied whole; it counts as a folder not
+    // copied, and what lies below it is neither copied nor counted.
+    QVERIFY(niveauIllisible > 1);
+    const qint64 copies = niveauIllisible - 1;
+    qint64 octets = 1;
+    for (int niveau = 1; niveau <= copies; ++niveau)
+        octets += QByteArray::number(niveau).size();
+    QCOMPARE(Compteurs(bilan), Attendus(copies + 1, copies, octets, 0, 0, 1));
+    const TInstantane source = Instantane(src);
+    QCOMPARE(copie.size(), 2 * copies + 1);
+    for (auto it = copie.begin(); it != copie.end(); ++it)
+        QCOMPARE(it.value(), source.value(it.key(), "<absent de la source>"));
+}
+
+void TestPannes::dossierDeCinquanteMilleEntrees()
+{
+    TDossierTest tmp;
+    // On a file system in memory where one can be mounted: the disk of a busy
+    // machine makes 100,000 file creations slow, and the point here is the number.
+    TMontageTmpfs montage(tmp / "memoire", "size=64m");
+    const QByteArray racine = montage.Monte ? tmp / "memoire" : tmp.Chemin;
+    const QByteArray src = racine + "/src", dest = racine + "/dest";
+    constexpr int entrees = 50000;
+    QCOMPARE(::mkdir(src, 0755), 0);
+    const int fd = ::open(src, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    TInstantane attendu;
+    qint64 octets = 0;
+    // Every hundredth entry is a folder holding one file; one file in a hundred
+    // holds its name, the others are empty.
+    for (int i = 0; i < entrees; ++i) {
+        const QByteArray nom = "entree-" + QByteArray::number(i);
+        if (i % 100 == 0) {
+            QCOMPARE(::mkdirat(fd, nom, 0755), 0);
+            QVERIFY(EcrireA(AT_FDCWD, src + '/' + nom + "/f", QByteArray()));
+            attendu[nom] = "<dossier>";
+            attendu[nom + "/f"] = QByteArray();
+        } else {
+            const QByteArray contenu = i % 100 == 1 ? nom : QByteArray();
+            QVERIFY(EcrireA(fd, nom, contenu));
+            attendu[nom] = contenu;
+            octets += contenu.size();
+        }
+    }
+    ::close(fd);
+    Ecrire(racine + "/voisin/v", "voisin");
+
+    QCOMPARE(Compteurs(Copier(src, dest)), Attendus(entrees, entrees / 100, octets));
+
+    QCOMPARE(Instantane(dest), attendu);
+    // Outside the destination (read in full by the other tests; here the source
+    // alone is 50,000 entries): the same names at the top, the source and the
+    // neighbour.
+    QList<QByteArray> noms = Noms(racine);
+    std::sort(noms.begin(), noms.end());
+    QCOMPARE(noms, QList<QByteArray>({"dest", "src", "voisin"}));
+    QCOMPARE(Noms(src).size(), entrees);
+    QCOMPARE(Instantane(racine + "/voisin"), TInstantane({{"v", "voisin"}}));
+}
+
+void TestPannes::sourceEnBoucle_data()
+{
+    QTest::addColumn<QByteArrayList>("liens");  // name, target, name, target...
+    QTest::newRow("lien sur lui-même") << QByteArrayList{"src", "src"};
+    QTest::newRow("deux liens en boucle") << QByteArrayList{"src", "autre", "autre", "src"};
+    QTest::newRow("lien vers un lien sur lui-même") << QByteArrayList{"src", "autre", "autre", "autre"};
+}
+
+void TestPannes::sourceEnBoucle()
+{
+    // The source folder of an item was replaced by a link loop: nothing to copy,
+    // and the copy ends at once.
+    QFETCH(QByteArrayList, liens);
+    TDossierTest tmp;
+    for (qsizetype i = 0; i + 1 < liens.size(); i += 2)
+        QCOMPARE(::symlink(liens[i + 1], tmp / liens[i]), 0);
+    Ecrire(tmp / "voisin/v", "voisin");
+    const TInstantane avant = Instantane(tmp.Chemin);
+
+    QCOMPARE(Compteurs(Copier(tmp / "src", tmp / "dest")), Attendus(0, 0, 0));
+
+    QCOMPARE(Hors(Instantane(tmp.Chemin), "dest"), avant);
+    QCOMPARE(Instantane(tmp / "dest"), TInstantane());
+}
+
+void TestPannes::transfertSurDestinationPleine_data()
+{
+    QTest::addColumn<QByteArray>("options");  // of the Vemra storage's file system
+    QTest::addColumn<bool>("plusDInodes");
+    // 1 MiB holds the first two users' 400 KiB files, not the third one's.
+    QTest::newRow("plus de place") << QByteArray("size=1m") << false;
+    // Nine inodes: the top, COLLEGE, 6A, then a folder, its Documents and its file
+    // for each of the first two users; the third user's folder cannot be made.
+    QTest::newRow("plus d'inodes") << QByteArray("size=64m,nr_inodes=9") << true;
+}
+
+void TestPannes::transfertSurDestinationPleine()
+{
+    // The users' data of a class, onto a Vemra storage that fills up during the
+    // transfer: each user's report and the totals tell what was not copied, the
+    // closing lines are written, and no file is left half-written.
+    QFETCH(QByteArray, options);
+    QFETCH(bool, plusDInodes);
+    TDossierTest tmp;
+    const QByteArray vemra = tmp / "vemra";
+    const qint64 taille = 400 * 1024;
+    for (const char *iaca : {"1001", "1002", "1003"})
+        Ecrire(tmp / "iaca/PERSO/E6A/" + iaca + "/travail.odt", QByteArray(taille, iaca[3]));
+    TMontageTmpfs montage(vemra, options);
+    if (!montage.Monte)
+        QSKIP(montage.Erreur.constData());
+    const TInstantane avant = Instantane(tmp.Chemin);
+    const QString racine = QFile::decodeName(tmp.Chemin);
+    CheminSourceUtilisateurs = racine + "/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%";
+    CheminDestUtilisateurs = racine + "/vemra/%PRIMARY_GROUP%/%SECONDARY_GROUP%/%USER_ID%/Documents";
+    TClasse classe("COLLEGE", "6A");
+    TFenetresMuettes fenetres;
+    for (const char *eleve : {"u1", "u2", "u3"}) {
+        classe.Eleve(eleve);
+        fenetres.IACA.insert(eleve, QStringLiteral("100") + eleve[1]);
+    }
+
+    CopierDonneesGroupeSecondaire(fenetres, classe.Noeud);
+
+    const QString bloc(100, u'#'), element(100, u'-');
+    QStringList attendu{bloc};
+    for (const char *eleve : {"u1", "u2", "u3"}) {
+        const QString source = racine + QStringLiteral("/iaca/PERSO/E6A/100%1/").arg(eleve[1]);
+        const QString dest = racine + QStringLiteral("/vemra/COLLEGE/6A/%1/Documents/").arg(eleve);
+        attendu << element
+                << QStringLiteral("[INFO] Copie des données de M. NOM Prenom (%1) du groupe secondaire 6A").arg(eleve);
+        if (plusDInodes && QByteArray(eleve) == "u3") {
+            attendu << QStringLiteral("[ERROR] Le dossier destination \"%1\" est introuvable !").arg(dest);
+            continue;
+        }
+        attendu << QStringLiteral("Copie de \"%1*.*\" vers \"%2\"").arg(source, dest);
+        attendu << (QByteArray(eleve) == "u3" ? Rapport(dest, {0, 0, 0, 1, 0, 400}) : Rapport(dest, {0, 0, 1, 0, 400, 0}));
+    }
+    attendu << bloc
+            << Rapport(QStringLiteral("Bilan global"), {0, 0, 2, plusDInodes ? 0 : 1, 800, plusDInodes ? 0 : 400})
+            << bloc << QStringLiteral("Copie des données de 3 utilisateurs(s) terminée !")
+            << QStringLiteral("Il y a eu 0 avertissement(s)")
+            << QStringLiteral("Il y a eu %1 erreur(s)").arg(plusDInodes ? 1 : 0);
+    QCOMPARE(fenetres.Lignes, attendu);
+
+    // The IACA storage and everything else as they were; at the Vemra storage the
+    // first two users' files whole, nothing of the third.
+    QCOMPARE(Hors(Instantane(tmp.Chemin), "vemra"), Hors(avant, "vemra"));
+    TInstantane copie = Instantane(vemra);
+    QCOMPARE(Temporaires(copie), QList<QByteArray>());
+    QCOMPARE(copie.take("COLLEGE/6A/u1/Documents/travail.odt"), QByteArray(taille, '1'));
+    QCOMPARE(copie.take("COLLEGE/6A/u2/Documents/travail.odt"), QByteArray(taille, '2'));
+    copie.removeIf([](const auto &it) { return it.value() == "<dossier>"; });
+    QCOMPARE(copie, TInstantane());
+}
+
+QTEST_MAIN(TestPannes)
+
+#else
+
+class TestPannes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pannes() { QSKIP("The faults are made here with Linux calls (mounts, byte names, links)"); }
+};
+
+QTEST_MAIN(TestPannes)
+
+#endif
+
+#include "test_pannes.moc"
