@@ -479,11 +479,7 @@ void TestExport::fichierIllisible_pioche()
     m_fiche->show();
     m_fiche->OngletsGeneral->setCurrentWidget(m_fiche->OngletConfiguration);
     QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
-    // Clicked from the event loop, as a mouse click would be. (An error thrown
-    // through Qt's handling of a synthesized mouse event leaves that event's memory
-    // behind, which the leak checker of the sanitizer build reports.)
-    QMetaObject::invokeMethod(m_fiche->BtnFichier, &QAbstractButton::click, Qt::QueuedConnection);
-    QCoreApplication::processEvents();
+    QTest::mouseClick(m_fiche->BtnFichier, Qt::LeftButton);
     QCOMPARE(dialogue->Demandes.size(), 1);
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].contains(illisible), qPrintable(m_messages[0]));

@@ -2,7 +2,6 @@
 // apply button, the two file pickers and the file-open dialog behind them.
 
 #include "DialogueReponse.h"
-#include "accounts/API_GestionUtilisateursVemraAdm.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "shell/DialogueOuverture.h"
@@ -125,9 +124,6 @@ void TestSettings::init()
 
 void TestSettings::cleanup()
 {
-    // The program frees the records only before a reload; a test frees them itself.
-    if (m_fiche)
-        LibererArbre(NoeudRacine);
     m_fiche.reset();
     InterceptionMessages(nullptr);
     DossierProgrammeImpose.clear();
@@ -137,8 +133,6 @@ void TestSettings::cleanup()
 
 void TestSettings::Demarrer()
 {
-    if (m_fiche)
-        LibererArbre(NoeudRacine);
     m_fiche.reset();
     m_fiche = std::make_unique<TFichePrincipale>();
 }
