@@ -3,8 +3,8 @@
 #include "accounts/ImagesArbre.h"
 #include "accounts/NoeudsArbre.h"
 #include "config/Variables.h"
-#include "source/CodePageAnsi.h"
-#include "source/LibXmlParser.h"
+#include "fondations/CodePageAnsi.h"
+#include "fondations/LibXmlParser.h"
 #include "source/Utils.h"
 
 #include <QFileInfo>

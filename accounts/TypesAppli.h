@@ -1,7 +1,7 @@
 #pragma once
 // Records of the account base: primary groups, secondary groups (classes), users.
 
-#include "source/CodePageAnsi.h"
+#include "fondations/CodePageAnsi.h"
 
 #include <QByteArray>
 #include <QString>

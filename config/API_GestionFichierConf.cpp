@@ -2,9 +2,9 @@
 
 #include "config/Constantes.h"
 #include "config/Variables.h"
-#include "source/BoiteMessage.h"
-#include "source/CodePageAnsi.h"
-#include "source/LibXmlParser.h"
+#include "fondations/BoiteMessage.h"
+#include "fondations/CodePageAnsi.h"
+#include "fondations/LibXmlParser.h"
 #include "source/Utils.h"
 
 #include <QFileInfo>

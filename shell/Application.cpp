@@ -1,7 +1,7 @@
 #include "shell/Application.h"
 
-#include "source/BoiteMessage.h"
-#include "source/Erreurs.h"
+#include "fondations/BoiteMessage.h"
+#include "fondations/Erreurs.h"
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {

@@ -2,7 +2,7 @@
 
 #include "config/Variables.h"
 #include "shell/Centrage.h"
-#include "transfer/CopieArborescence.h"
+#include "fondations/TraitementMessages.h"
 
 #include <QCoreApplication>
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 // main menu and the tree's context menu.
 
 #include "accounts/TypesAppli.h"
-#include "transfer/LignesJournal.h"
+#include "journal/LignesJournal.h"
 
 #include <QIcon>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "source/ExportIACA.h"
 
-#include "source/CodePageAnsi.h"
-#include "source/Erreurs.h"
+#include "fondations/CodePageAnsi.h"
+#include "fondations/Erreurs.h"
 #include "source/Utils.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "config/API_GestionFichierConf.h"
 #include "config/Constantes.h"
 #include "config/Variables.h"
-#include "source/BoiteMessage.h"
+#include "fondations/BoiteMessage.h"
 
 #include <QtTest>
 

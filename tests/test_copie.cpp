@@ -3,7 +3,8 @@
 
 #include "transfer/CopieArborescence.h"
 #include "transfer/FichiersNatifs.h"
-#include "transfer/PompeMessages.h"
+#include "fondations/PompeMessages.h"
+#include "fondations/TraitementMessages.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -8,8 +8,8 @@
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "shell/UnitFichePrincipale.h"
-#include "source/BoiteMessage.h"
-#include "source/CodePageAnsi.h"
+#include "fondations/BoiteMessage.h"
+#include "fondations/CodePageAnsi.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
 

@@ -8,9 +8,9 @@
 #include "config/Variables.h"
 #include "shell/Application.h"
 #include "shell/UnitFichePrincipale.h"
-#include "source/BoiteMessage.h"
-#include "source/CodePageAnsi.h"
-#include "source/Erreurs.h"
+#include "fondations/BoiteMessage.h"
+#include "fondations/CodePageAnsi.h"
+#include "fondations/Erreurs.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
 

@@ -4,8 +4,8 @@
 #include "config/Variables.h"
 #include "shell/Application.h"
 #include "shell/UnitFichePrincipale.h"
-#include "source/BoiteMessage.h"
-#include "source/Erreurs.h"
+#include "fondations/BoiteMessage.h"
+#include "fondations/Erreurs.h"
 
 #include <QAction>
 #include <QMenu>

@@ -12,7 +12,7 @@
 #include "shell/UnitFichePatientez.h"
 #include "shell/UnitFichePrincipale.h"
 #include "shell/UnitFicheSplash.h"
-#include "source/BoiteMessage.h"
+#include "fondations/BoiteMessage.h"
 
 #include <QAction>
 #include <QLabel>

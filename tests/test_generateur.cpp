@@ -4,7 +4,7 @@
 
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
-#include "source/CodePageAnsi.h"
+#include "fondations/CodePageAnsi.h"
 #include "source/Utils.h"
 
 #include <QDir>

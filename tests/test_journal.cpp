@@ -4,7 +4,7 @@
 #include "config/Variables.h"
 #include "journal/advVemraLog.h"
 #include "shell/UnitFichePrincipale.h"
-#include "source/BoiteMessage.h"
+#include "fondations/BoiteMessage.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>

@@ -9,7 +9,7 @@
 #include "config/Variables.h"
 #include "transfer/CopieArborescence.h"
 #include "transfer/FichiersNatifs.h"
-#include "transfer/PompeMessages.h"
+#include "fondations/PompeMessages.h"
 #include "transfer/Transferts.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The XML pull scanner: parts, names, normalising mode, 8-bit output, entities.
 
-#include "source/LibXmlParser.h"
+#include "fondations/LibXmlParser.h"
 
 #include <QFile>
 #include <QTemporaryDir>

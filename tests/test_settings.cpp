@@ -6,7 +6,7 @@
 #include "config/Variables.h"
 #include "shell/DialogueOuverture.h"
 #include "shell/UnitFichePrincipale.h"
-#include "source/BoiteMessage.h"
+#include "fondations/BoiteMessage.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "accounts/NoeudsArbre.h"
 #include "accounts/TypesAppli.h"
 #include "config/Variables.h"
-#include "source/BoiteMessage.h"
+#include "fondations/BoiteMessage.h"
 #include "transfer/Transferts.h"
 
 #include <QDir>

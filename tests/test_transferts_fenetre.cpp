@@ -8,7 +8,7 @@
 #include "shell/UnitFicheEnCours.h"
 #include "shell/UnitFichePatientez.h"
 #include "shell/UnitFichePrincipale.h"
-#include "source/BoiteMessage.h"
+#include "fondations/BoiteMessage.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "transfer/CopieArborescence.h"
 
 #include "transfer/FichiersNatifs.h"
-#include "transfer/PompeMessages.h"
+#include "fondations/PompeMessages.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,7 @@
 #pragma once
-// Recursive folder copy with its six counters, the message pump that keeps the
-// windows alive during a copy, and the six-line copy report.
+// Recursive folder copy with its six counters, and the six-line copy report.
 
-#include "transfer/LignesJournal.h"
+#include "journal/LignesJournal.h"
 
 #include <QString>
 
@@ -15,11 +14,6 @@ struct TBilanCopie
     qint64 FichiersNonCopies = 0;
     qint64 DossiersNonCopies = 0;
 };
-
-// Handles at most one pending window message; false when none was pending.
-bool TraiterMessage();
-// Handles pending window messages until none is left.
-void TraiterMessages();
 
 // Copies the whole content of Source into Destination (created if missing),
 // adding what was copied and what failed to the counters.

@@ -5,7 +5,7 @@
 #ifndef Q_OS_WIN
 
 #include "transfer/FichiersNatifs.h"
-#include "transfer/PompeMessages.h"
+#include "fondations/PompeMessages.h"
 
 #include <QFile>
 

@@ -3,7 +3,8 @@
 #include "accounts/API_GestionUtilisateursVemraAdm.h"
 #include "accounts/NoeudsArbre.h"
 #include "config/Variables.h"
-#include "source/BoiteMessage.h"
+#include "fondations/BoiteMessage.h"
+#include "fondations/TraitementMessages.h"
 #include "transfer/CopieArborescence.h"
 #include "transfer/Gabarits.h"
 

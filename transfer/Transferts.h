@@ -5,7 +5,7 @@
 // of the windows comes through TFenetresTransfert, so they also run without them.
 
 #include "accounts/TypesAppli.h"
-#include "transfer/LignesJournal.h"
+#include "journal/LignesJournal.h"
 
 #include <QString>
 

@@ -10,7 +10,7 @@
 #include "accounts/TypesAppli.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
-#include "source/CodePageAnsi.h"
+#include "fondations/CodePageAnsi.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
 

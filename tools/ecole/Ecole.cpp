@@ -2,7 +2,7 @@
 
 #include "Hasard.h"
 
-#include "source/Erreurs.h"
+#include "fondations/Erreurs.h"
 #include "source/Utils.h"
 
 #include <QHash>

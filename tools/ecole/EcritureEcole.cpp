@@ -4,9 +4,9 @@
 
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
-#include "source/BoiteMessage.h"
-#include "source/CodePageAnsi.h"
-#include "source/Erreurs.h"
+#include "fondations/BoiteMessage.h"
+#include "fondations/CodePageAnsi.h"
+#include "fondations/Erreurs.h"
 
 #include <QDir>
 #include <QtEndian>

@@ -6,7 +6,7 @@
 
 #include "EcritureEcole.h"
 
-#include "source/Erreurs.h"
+#include "fondations/Erreurs.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

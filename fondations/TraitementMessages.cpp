@@ -1,7 +1,7 @@
 // Handling of pending window messages from inside long work on the GUI thread.
 
-#include "transfer/CopieArborescence.h"
-#include "transfer/PompeMessages.h"
+#include "fondations/TraitementMessages.h"
+#include "fondations/PompeMessages.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

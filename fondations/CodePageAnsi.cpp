@@ -1,4 +1,4 @@
-#include "source/CodePageAnsi.h"
+#include "fondations/CodePageAnsi.h"
 
 #include <array>
 

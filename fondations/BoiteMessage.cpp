@@ -1,4 +1,4 @@
-#include "source/BoiteMessage.h"
+#include "fondations/BoiteMessage.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
-#include "source/LibXmlParser.h"
+#include "fondations/LibXmlParser.h"
 
-#include "source/CodePageAnsi.h"
-#include "source/Erreurs.h"
+#include "fondations/CodePageAnsi.h"
+#include "fondations/Erreurs.h"
 
 #include <QBuffer>
 #include <QFile>
