@@ -1,6 +1,7 @@
 #include "config/Variables.h"
 
 #include "config/Constantes.h"
+#include "source/Utils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,11 +21,6 @@ QTreeWidgetItem *NoeudRacine = nullptr;
 qint32 NbUtilisateurs = 0;
 bool ArretDemande = false;
 QString DossierProgrammeImpose;
-
-QChar SeparateurChemin()
-{
-    return QDir::separator();
-}
 
 static QString DossierProgramme()
 {

@@ -35,9 +35,6 @@ inline const QString CheminSourceGroupes = QStringLiteral("E:\\CLASSES\\E%SECOND
 inline const QString CheminDestGroupes = QStringLiteral("E:\\VemraData\\CLASSES\\%SECONDARY_GROUP%\\Espace d'échange");
 }
 
-// The platform's path separator: "\" on Windows, "/" elsewhere.
-QChar SeparateurChemin();
-
 // Sets the settings to their defaults and derives CheminAppli and FichierConf.
 void InitialiserReglages();
 

@@ -4,6 +4,7 @@
 
 #include "accounts/TypesAppli.h"
 #include "journal/LignesJournal.h"
+#include "transfer/Transferts.h"
 
 #include <QIcon>
 #include <QList>
@@ -31,7 +32,7 @@ class QTreeWidgetItem;
 class TBarreProgression;
 class TSurlignageFocus;
 class TAdvVemraLogMemoStyler;
-class TFenetresTransfert;
+class THoteTransfert;
 class QCloseEvent;
 
 class TFichePrincipale : public QMainWindow
@@ -172,7 +173,9 @@ protected:
 
 private:
     QTreeWidgetItem *NoeudSelectionne(int niveau) const;
-    void ExecuterTransfert(const std::function<void(TFenetresTransfert &)> &transfert);
+    void ExecuterTransfert(const std::function<void(THoteTransfert &)> &transfert);
+    void LancerTransfert(TCommandeTransfert commande, const TElementsTransfert &elements);
+    TParametresTransfert ParametresTransfert() const;
     void ActiverCommandesHorsTransfert(bool actives);
     bool m_transfertEnCours = false;
     bool m_fermetureDemandee = false;

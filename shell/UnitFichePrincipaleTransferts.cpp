@@ -6,6 +6,7 @@
 #include "accounts/NoeudsArbre.h"
 #include "accounts/TypesAppli.h"
 #include "config/Variables.h"
+#include "fondations/BoiteMessage.h"
 #include "shell/BarreProgression.h"
 #include "shell/UnitFicheEnCours.h"
 #include "shell/UnitFichePatientez.h"
@@ -19,10 +20,10 @@
 namespace {
 
 // The transfers' view of the program's windows.
-class TFenetresProgramme : public TFenetresTransfert
+class THoteFenetres : public THoteTransfert
 {
 public:
-    explicit TFenetresProgramme(TFichePrincipale &fiche) : m_fiche(fiche) {}
+    explicit THoteFenetres(TFichePrincipale &fiche) : m_fiche(fiche) {}
 
     TLignesJournal &Journal() override { return m_fiche.LignesJournal(); }
 
@@ -43,21 +44,47 @@ public:
         m_fiche.ProgressBar->repaint();
     }
 
+    // Showing the progress window clears ArretDemande; its stop button sets it.
     void MontrerEnCours() override { FicheEnCours->Montrer(); }
     void FermerEnCours() override { FicheEnCours->Fermer(); }
     void MontrerPatientez() override { FichePatientez->Montrer(); }
     void FermerPatientez() override { FichePatientez->Fermer(); }
 
-    QString IdentifiantIACA(PUtilisateur utilisateur) override { return m_fiche.GetIACA_ID(utilisateur); }
+    QString IdentifiantIACA(const TUtilisateur &utilisateur) override
+    {
+        return m_fiche.GetIACA_ID(const_cast<PUtilisateur>(&utilisateur));
+    }
+
+    bool ArretDemande() override { return ::ArretDemande; }
 
 private:
     TFichePrincipale &m_fiche;
 };
 
 template <typename T>
-T *Donnees(QTreeWidgetItem *noeud)
+T *Donnees(const QTreeWidgetItem *noeud)
 {
     return static_cast<T *>(DonneesNoeud(noeud));
+}
+
+// The records carried by the children of a node, in tree order.
+template <typename T>
+std::vector<T *> RecordsEnfants(const QTreeWidgetItem *noeud)
+{
+    std::vector<T *> records;
+    for (int i = 0; i < noeud->childCount(); ++i)
+        records.push_back(Donnees<T>(noeud->child(i)));
+    return records;
+}
+
+// The users of every secondary group of a primary group node, in tree order.
+std::vector<PUtilisateur> UtilisateursPetitsEnfants(const QTreeWidgetItem *groupePrimaire)
+{
+    std::vector<PUtilisateur> utilisateurs;
+    for (int i = 0; i < groupePrimaire->childCount(); ++i)
+        for (PUtilisateur utilisateur : RecordsEnfants<TUtilisateur>(groupePrimaire->child(i)))
+            utilisateurs.push_back(utilisateur);
+    return utilisateurs;
 }
 
 } // namespace
@@ -95,33 +122,56 @@ void TFichePrincipale::Copierlesdonnesdesgroupessecondaires1Click()
 
 void TFichePrincipale::CopierUsr()
 {
-    if (QTreeWidgetItem *noeud = NoeudSelectionne(3))
-        ExecuterTransfert([noeud](TFenetresTransfert &f) { CopierDonneesUtilisateur(f, Donnees<TUtilisateur>(noeud)); });
+    if (const QTreeWidgetItem *noeud = NoeudSelectionne(3))
+        LancerTransfert(TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({Donnees<TUtilisateur>(noeud)}));
 }
 
 void TFichePrincipale::CopierGS()
 {
-    if (QTreeWidgetItem *noeud = NoeudSelectionne(2))
-        ExecuterTransfert([noeud](TFenetresTransfert &f) { CopierDonneesGroupeSecondaire(f, noeud); });
+    if (const QTreeWidgetItem *noeud = NoeudSelectionne(2))
+        LancerTransfert(TCommandeTransfert::DonneesGroupeSecondaire,
+                        ElementsUtilisateurs(RecordsEnfants<TUtilisateur>(noeud)));
 }
 
 void TFichePrincipale::CopierGP()
 {
-    if (QTreeWidgetItem *noeud = NoeudSelectionne(1))
-        ExecuterTransfert([noeud](TFenetresTransfert &f) { CopierDonneesGroupePrimaire(f, noeud); });
+    if (const QTreeWidgetItem *noeud = NoeudSelectionne(1))
+        LancerTransfert(TCommandeTransfert::DonneesGroupePrimaire, ElementsUtilisateurs(UtilisateursPetitsEnfants(noeud)));
 }
 
 void TFichePrincipale::CopierGroupeGP()
 {
-    if (QTreeWidgetItem *noeud = NoeudSelectionne(1))
-        ExecuterTransfert([noeud](TFenetresTransfert &f) { CopierPartagesGroupePrimaire(f, noeud); });
+    if (const QTreeWidgetItem *noeud = NoeudSelectionne(1))
+        LancerTransfert(TCommandeTransfert::PartagesGroupePrimaire,
+                        ElementsGroupes(RecordsEnfants<TGroupeSecondaire>(noeud)));
 }
 
 void TFichePrincipale::CopierGroupeGS()
 {
-    if (QTreeWidgetItem *noeud = NoeudSelectionne(2))
-        ExecuterTransfert(
-            [noeud](TFenetresTransfert &f) { CopierPartageGroupeSecondaire(f, Donnees<TGroupeSecondaire>(noeud)); });
+    if (const QTreeWidgetItem *noeud = NoeudSelectionne(2))
+        LancerTransfert(TCommandeTransfert::PartageGroupeSecondaire, ElementsGroupes({Donnees<TGroupeSecondaire>(noeud)}));
+}
+
+// The settings as they stand when a transfer starts.
+TParametresTransfert TFichePrincipale::ParametresTransfert() const
+{
+    TParametresTransfert parametres;
+    parametres.CheminSourceUtilisateurs = CheminSourceUtilisateurs;
+    parametres.CheminDestUtilisateurs = CheminDestUtilisateurs;
+    parametres.CheminSourceGroupes = CheminSourceGroupes;
+    parametres.CheminDestGroupes = CheminDestGroupes;
+    return parametres;
+}
+
+// Runs a command of the engine over the items gathered from the tree; with no
+// item, the error box and nothing else.
+void TFichePrincipale::LancerTransfert(TCommandeTransfert commande, const TElementsTransfert &elements)
+{
+    if (elements.empty()) {
+        MessageErreur(MessageRienATraiter(commande));
+        return;
+    }
+    ExecuterTransfert([&](THoteTransfert &hote) { ::ExecuterTransfert(hote, ParametresTransfert(), commande, elements); });
 }
 
 // The selected node when it is of that level: a node of another level carries
@@ -135,7 +185,7 @@ QTreeWidgetItem *TFichePrincipale::NoeudSelectionne(int niveau) const
 // Runs one transfer at a time. While it runs, the commands that would free or
 // change the records and nodes it walks (reload, pickers, apply) and the other
 // transfers are disabled; a close asked for meanwhile is carried out at its end.
-void TFichePrincipale::ExecuterTransfert(const std::function<void(TFenetresTransfert &)> &transfert)
+void TFichePrincipale::ExecuterTransfert(const std::function<void(THoteTransfert &)> &transfert)
 {
     if (m_transfertEnCours)
         return;
@@ -152,8 +202,8 @@ void TFichePrincipale::ExecuterTransfert(const std::function<void(TFenetresTrans
         m_transfertEnCours = true;
         ActiverCommandesHorsTransfert(false);
         TFinTransfert fin{*this};
-        TFenetresProgramme fenetres(*this);
-        transfert(fenetres);
+        THoteFenetres hote(*this);
+        transfert(hote);
     }
     if (m_fermetureDemandee) {
         m_fermetureDemandee = false;

@@ -1,5 +1,7 @@
 #include "source/Utils.h"
 
+#include <QDir>
+
 #include <cerrno>
 #include <cstring>
 
@@ -137,4 +139,9 @@ int ContientTexte(const QString &cherche, const QString &texte)
     if (cherche.isEmpty() || texte.isEmpty())
         return 0;
     return int(MajusculesAscii(texte).indexOf(MajusculesAscii(cherche))) + 1;
+}
+
+QChar SeparateurChemin()
+{
+    return QDir::separator();
 }

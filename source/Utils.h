@@ -37,3 +37,6 @@ int ContientTexte(const QString &cherche, const QString &texte);
 
 // ASCII letters a..z folded to A..Z; every other character unchanged.
 QString MajusculesAscii(const QString &texte);
+
+// The platform's path separator: "\" on Windows, "/" elsewhere.
+QChar SeparateurChemin();

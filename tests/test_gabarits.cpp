@@ -3,6 +3,7 @@
 
 #include "accounts/TypesAppli.h"
 #include "config/Variables.h"
+#include "source/Utils.h"
 #include "transfer/Gabarits.h"
 
 #include <QtTest>

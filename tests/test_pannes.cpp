@@ -4,7 +4,6 @@
 // has ended, nothing outside the destination changed, and no destination file is
 // half-written or left under a temporary name.
 
-#include "accounts/NoeudsArbre.h"
 #include "accounts/TypesAppli.h"
 #include "config/Variables.h"
 #include "transfer/CopieArborescence.h"
@@ -18,7 +17,6 @@
 
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidgetItem>
 
 #include <functional>
 
@@ -256,7 +254,7 @@ void PendantLaCopie(const std::function<void()> &action)
 
 // What a transfer needs of the windows: the journal's lines and the users' IACA
 // identifiers; the progress bar and the windows do nothing.
-class TFenetresMuettes : public TFenetresTransfert, public TLignesJournal
+class TFenetresMuettes : public THoteTransfert, public TLignesJournal
 {
 public:
     QStringList Lignes;
@@ -267,14 +265,18 @@ public:
     void DemarrerProgression(int) override {}
     void AvancerProgression() override {}
     void RemettreProgressionAZero() override {}
-    void MontrerEnCours() override { ArretDemande = false; }
+    void MontrerEnCours() override {}
     void FermerEnCours() override {}
     void MontrerPatientez() override {}
     void FermerPatientez() override {}
-    QString IdentifiantIACA(PUtilisateur utilisateur) override { return IACA.value(utilisateur->Identifiant.Texte()); }
+    QString IdentifiantIACA(const TUtilisateur &utilisateur) override
+    {
+        return IACA.value(utilisateur.Identifiant.Texte());
+    }
+    bool ArretDemande() override { return false; }
 };
 
-// One class of a school's tree, its nodes carrying their records, freed at the end.
+// One class of a school with its users, freed at the end.
 class TClasse
 {
 public:
@@ -283,16 +285,11 @@ public:
         m_primaire->Nom = primaire;
         m_classe->Nom = classe;
         m_classe->P_GroupePrimaire = m_primaire;
-        FixerDonneesNoeud(&m_noeudPrimaire, m_primaire);
-        Noeud = new QTreeWidgetItem(&m_noeudPrimaire);
-        FixerDonneesNoeud(Noeud, m_classe);
     }
     ~TClasse()
     {
-        for (int i = 0; i < Noeud->childCount(); ++i) {
-            auto utilisateur = static_cast<PUtilisateur>(DonneesNoeud(Noeud->child(i)));
+        for (PUtilisateur utilisateur : Utilisateurs)
             LibererMemoire(utilisateur);
-        }
         LibererMemoire(m_classe);
         LibererMemoire(m_primaire);
     }
@@ -307,15 +304,14 @@ public:
         utilisateur->Prenom = "Prenom";
         utilisateur->Identifiant = identifiant;
         utilisateur->P_GroupeSecondaire = m_classe;
-        FixerDonneesNoeud(new QTreeWidgetItem(Noeud), utilisateur);
+        Utilisateurs.push_back(utilisateur);
     }
 
-    QTreeWidgetItem *Noeud;
+    std::vector<PUtilisateur> Utilisateurs;
 
 private:
     PGroupePrimaire m_primaire = NouveauGroupePrimaire();
     PGroupeSecondaire m_classe = NouveauGroupeSecondaire();
-    QTreeWidgetItem m_noeudPrimaire;
 };
 
 // The six report lines of a copy.
@@ -714,8 +710,9 @@ void TestPannes::transfertSurDestinationPleine()
         QSKIP(montage.Erreur.constData());
     const TInstantane avant = Instantane(tmp.Chemin);
     const QString racine = QFile::decodeName(tmp.Chemin);
-    CheminSourceUtilisateurs = racine + "/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%";
-    CheminDestUtilisateurs = racine + "/vemra/%PRIMARY_GROUP%/%SECONDARY_GROUP%/%USER_ID%/Documents";
+    TParametresTransfert parametres;
+    parametres.CheminSourceUtilisateurs = racine + "/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%";
+    parametres.CheminDestUtilisateurs = racine + "/vemra/%PRIMARY_GROUP%/%SECONDARY_GROUP%/%USER_ID%/Documents";
     TClasse classe("COLLEGE", "6A");
     TFenetresMuettes fenetres;
     for (const char *eleve : {"u1", "u2", "u3"}) {
@@ -723,7 +720,8 @@ void TestPannes::transfertSurDestinationPleine()
         fenetres.IACA.insert(eleve, QStringLiteral("100") + eleve[1]);
     }
 
-    CopierDonneesGroupeSecondaire(fenetres, classe.Noeud);
+    ExecuterTransfert(fenetres, parametres, TCommandeTransfert::DonneesGroupeSecondaire,
+                      ElementsUtilisateurs(classe.Utilisateurs));
 
     const QString bloc(100, u'#'), element(100, u'-');
     QStringList attendu{bloc};

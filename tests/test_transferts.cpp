@@ -2,18 +2,16 @@
 // windows, progress bar and IACA lookup replaced by a fake that records what the
 // transfer asked of them, and the journal compared line by line.
 
-#include "accounts/NoeudsArbre.h"
 #include "accounts/TypesAppli.h"
-#include "config/Variables.h"
-#include "fondations/BoiteMessage.h"
 #include "transfer/Transferts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
-#include <QTreeWidgetItem>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(TCommandeTransfert)
 
 #include <functional>
 #include <memory>
@@ -22,7 +20,7 @@ namespace {
 
 // Windows, progress bar and lookup of a test. The trace holds the journal lines
 // and, prefixed with "@", the calls to the windows, in the order they came.
-class TFenetresFactices : public TFenetresTransfert, public TLignesJournal
+class TFenetresFactices : public THoteTransfert, public TLignesJournal
 {
 public:
     QStringList Lignes;
@@ -32,6 +30,7 @@ public:
     int Maximum = -1;
     QHash<QString, QString> IACA; // user's Identifiant -> IACA identifier
     std::function<void(PUtilisateur)> PendantRecherche;
+    bool Arret = false; // the stop button
 
     void Add(const QString &ligne) override
     {
@@ -57,18 +56,19 @@ public:
     }
     void MontrerEnCours() override
     {
-        ArretDemande = false; // as the progress window does when shown
+        Arret = false; // as the progress window does when shown
         Trace << QStringLiteral("@MontrerEnCours");
     }
     void FermerEnCours() override { Trace << QStringLiteral("@FermerEnCours"); }
     void MontrerPatientez() override { Trace << QStringLiteral("@MontrerPatientez"); }
     void FermerPatientez() override { Trace << QStringLiteral("@FermerPatientez"); }
-    QString IdentifiantIACA(PUtilisateur utilisateur) override
+    QString IdentifiantIACA(const TUtilisateur &utilisateur) override
     {
         if (PendantRecherche)
-            PendantRecherche(utilisateur);
-        return IACA.value(utilisateur->Identifiant.Texte());
+            PendantRecherche(const_cast<PUtilisateur>(&utilisateur));
+        return IACA.value(utilisateur.Identifiant.Texte());
     }
+    bool ArretDemande() override { return Arret; }
 
     // The calls to the windows alone, in order.
     QStringList Appels() const
@@ -88,11 +88,11 @@ private:
     }
 };
 
-// A tree of groups and users whose nodes carry their records, freed at the end.
+// Groups and users linked as the account reader links them, freed at the end;
+// each group lists its members in the order they were added.
 class TEcole
 {
 public:
-    TEcole() : m_racine(QStringList{QStringLiteral("Utilisateurs")}) {}
     ~TEcole()
     {
         for (PUtilisateur u : m_utilisateurs)
@@ -103,22 +103,22 @@ public:
             LibererMemoire(p);
     }
 
-    QTreeWidgetItem *Primaire(const QByteArray &nom)
+    PGroupePrimaire Primaire(const QByteArray &nom)
     {
         PGroupePrimaire groupe = NouveauGroupePrimaire();
         groupe->Nom = nom;
-        m_primaires << groupe;
-        return Noeud(&m_racine, nom, groupe);
+        m_primaires.push_back(groupe);
+        return groupe;
     }
-    QTreeWidgetItem *Classe(QTreeWidgetItem *primaire, const QByteArray &nom)
+    PGroupeSecondaire Classe(PGroupePrimaire primaire, const QByteArray &nom)
     {
         PGroupeSecondaire groupe = NouveauGroupeSecondaire();
         groupe->Nom = nom;
-        groupe->P_GroupePrimaire = static_cast<PGroupePrimaire>(DonneesNoeud(primaire));
-        m_classes << groupe;
-        return Noeud(primaire, nom, groupe);
+        groupe->P_GroupePrimaire = primaire;
+        m_classes.push_back(groupe);
+        return groupe;
     }
-    PUtilisateur Eleve(QTreeWidgetItem *classe, const QByteArray &identifiant, const QByteArray &nom = "DUPONT",
+    PUtilisateur Eleve(PGroupeSecondaire classe, const QByteArray &identifiant, const QByteArray &nom = "DUPONT",
                        const QByteArray &prenom = "Jean", const QByteArray &titre = "M.")
     {
         PUtilisateur u = NouvelUtilisateur();
@@ -126,24 +126,42 @@ public:
         u->Nom = nom;
         u->Prenom = prenom;
         u->Identifiant = identifiant;
-        u->P_GroupeSecondaire = static_cast<PGroupeSecondaire>(DonneesNoeud(classe));
-        m_utilisateurs << u;
-        Noeud(classe, identifiant, u);
+        u->P_GroupeSecondaire = classe;
+        m_utilisateurs.push_back(u);
         return u;
     }
 
-private:
-    static QTreeWidgetItem *Noeud(QTreeWidgetItem *parent, const QByteArray &texte, void *donnees)
+    // The items of the five commands, as the main window gathers them from its tree.
+    TElementsTransfert Utilisateurs(PGroupeSecondaire classe) const
     {
-        auto *noeud = new QTreeWidgetItem(parent, QStringList{QString::fromLatin1(texte)});
-        FixerDonneesNoeud(noeud, donnees);
-        return noeud;
+        std::vector<PUtilisateur> membres;
+        for (PUtilisateur u : m_utilisateurs)
+            if (u->P_GroupeSecondaire == classe)
+                membres.push_back(u);
+        return ElementsUtilisateurs(membres);
+    }
+    TElementsTransfert Utilisateurs(PGroupePrimaire primaire) const
+    {
+        TElementsTransfert elements;
+        for (PGroupeSecondaire classe : m_classes)
+            if (classe->P_GroupePrimaire == primaire)
+                for (const TElementTransfert &e : Utilisateurs(classe))
+                    elements.push_back(e);
+        return elements;
+    }
+    TElementsTransfert Classes(PGroupePrimaire primaire) const
+    {
+        std::vector<PGroupeSecondaire> classes;
+        for (PGroupeSecondaire classe : m_classes)
+            if (classe->P_GroupePrimaire == primaire)
+                classes.push_back(classe);
+        return ElementsGroupes(classes);
     }
 
-    QTreeWidgetItem m_racine;
-    QList<PGroupePrimaire> m_primaires;
-    QList<PGroupeSecondaire> m_classes;
-    QList<PUtilisateur> m_utilisateurs;
+private:
+    std::vector<PGroupePrimaire> m_primaires;
+    std::vector<PGroupeSecondaire> m_classes;
+    std::vector<PUtilisateur> m_utilisateurs;
 };
 
 QString Bloc()
@@ -266,7 +284,13 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_dossier;
-    QStringList m_messages;
+    // Runs a command as the main window does; false when it had nothing to do.
+    bool Executer(THoteTransfert &hote, TCommandeTransfert commande, const TElementsTransfert &elements)
+    {
+        return ExecuterTransfert(hote, m_parametres, commande, elements);
+    }
+
+    TParametresTransfert m_parametres;
 };
 
 void TestTransferts::init()
@@ -274,32 +298,29 @@ void TestTransferts::init()
     m_dossier = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dossier->isValid());
     const QString racine = m_dossier->path();
-    CheminSourceUtilisateurs = racine + QStringLiteral("/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%");
-    CheminDestUtilisateurs = racine + QStringLiteral("/vemra/%PRIMARY_GROUP%/%SECONDARY_GROUP%/%USER_ID%/Documents");
-    CheminSourceGroupes = racine + QStringLiteral("/iaca/CLASSES/E%SECONDARY_GROUP%");
-    CheminDestGroupes = racine + QStringLiteral("/vemra/CLASSES/%SECONDARY_GROUP%/Espace d'échange");
-    ArretDemande = false;
-    m_messages.clear();
-    InterceptionMessages([this](const QString &titre, const QString &texte) { m_messages << titre + u'|' + texte; });
+    m_parametres.CheminSourceUtilisateurs = racine + QStringLiteral("/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%");
+    m_parametres.CheminDestUtilisateurs =
+        racine + QStringLiteral("/vemra/%PRIMARY_GROUP%/%SECONDARY_GROUP%/%USER_ID%/Documents");
+    m_parametres.CheminSourceGroupes = racine + QStringLiteral("/iaca/CLASSES/E%SECONDARY_GROUP%");
+    m_parametres.CheminDestGroupes = racine + QStringLiteral("/vemra/CLASSES/%SECONDARY_GROUP%/Espace d'échange");
 }
 
 void TestTransferts::cleanup()
 {
-    InterceptionMessages(nullptr);
     m_dossier.reset();
 }
 
 void TestTransferts::unUtilisateur()
 {
     TEcole ecole;
-    QTreeWidgetItem *college = ecole.Primaire("COLLEGE");
-    QTreeWidgetItem *classe = ecole.Classe(college, "6A");
+    auto college = ecole.Primaire("COLLEGE");
+    auto classe = ecole.Classe(college, "6A");
     PUtilisateur jean = ecole.Eleve(classe, "jdupont");
     DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
     TFenetresFactices fenetres;
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
 
-    CopierDonneesUtilisateur(fenetres, jean);
+    Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));
 
     const QString source = Iaca(QStringLiteral("PERSO/E6A/4567/"));
     const QString destination = Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/"));
@@ -315,13 +336,12 @@ void TestTransferts::unUtilisateur()
     QCOMPARE(fenetres.Trace.last(), QStringLiteral("@FermerPatientez"));
     QCOMPARE(fenetres.Appels(),
              (QStringList{"@MontrerPatientez", "@Progression 0", "@FermerPatientez"}));
-    QVERIFY(m_messages.isEmpty());
 }
 
 void TestTransferts::classeDeTroisDontUnAbsent()
 {
     TEcole ecole;
-    QTreeWidgetItem *classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     ecole.Eleve(classe, "jdupont");
     ecole.Eleve(classe, "pabsent", "ABSENT", "Paul", "");
     ecole.Eleve(classe, "lmartin", "MARTIN", "L\xE9" "a", "Mme");
@@ -331,7 +351,7 @@ void TestTransferts::classeDeTroisDontUnAbsent()
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
     fenetres.IACA.insert(QStringLiteral("lmartin"), QStringLiteral("4568"));
 
-    CopierDonneesGroupeSecondaire(fenetres, classe);
+    Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
 
     const QString destJean = Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/"));
     const QString destLea = Vemra(QStringLiteral("COLLEGE/6A/lmartin/Documents/"));
@@ -362,12 +382,12 @@ void TestTransferts::classeDeTroisDontUnAbsent()
 void TestTransferts::sourceManquante()
 {
     TEcole ecole;
-    QTreeWidgetItem *classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     PUtilisateur jean = ecole.Eleve(classe, "jdupont");
     TFenetresFactices fenetres;
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
 
-    CopierDonneesUtilisateur(fenetres, jean);
+    Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));
 
     const QString destination = Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/"));
     QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"),
@@ -382,15 +402,15 @@ void TestTransferts::sourceManquante()
 void TestTransferts::sourceEtLecteurManquants()
 {
     TEcole ecole;
-    QTreeWidgetItem *classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     PUtilisateur jean = ecole.Eleve(classe, "jdupont");
     // A file where the destination's root should be: no folder can be made below it.
     QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/lecteur"), 1));
-    CheminDestUtilisateurs = m_dossier->path() + QStringLiteral("/lecteur/%USER_ID%");
+    m_parametres.CheminDestUtilisateurs = m_dossier->path() + QStringLiteral("/lecteur/%USER_ID%");
     TFenetresFactices fenetres;
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
 
-    CopierDonneesUtilisateur(fenetres, jean);
+    Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));
 
     QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"),
                         SourceIntrouvable(Iaca(QStringLiteral("PERSO/E6A/4567/"))),
@@ -420,7 +440,7 @@ void TestTransferts::nomsRefuses()
     QFETCH(QString, refuse);
 
     TEcole ecole;
-    QTreeWidgetItem *classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     ecole.Eleve(classe, identifiant);
     ecole.Eleve(classe, "lmartin", "MARTIN", "L\xE9" "a", "Mme");
     DossierPersonnel(QStringLiteral("6A"), iaca);
@@ -429,7 +449,7 @@ void TestTransferts::nomsRefuses()
     fenetres.IACA.insert(QString::fromLatin1(identifiant), iaca);
     fenetres.IACA.insert(QStringLiteral("lmartin"), QStringLiteral("4568"));
 
-    CopierDonneesGroupeSecondaire(fenetres, classe);
+    Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
 
     const QString destLea = Vemra(QStringLiteral("COLLEGE/6A/lmartin/Documents/"));
     QStringList attendu{Bloc(), Element(),
@@ -452,16 +472,16 @@ void TestTransferts::nomsRefuses()
 void TestTransferts::groupePrimaireDontPremiereClasseVide()
 {
     TEcole ecole;
-    QTreeWidgetItem *college = ecole.Primaire("COLLEGE");
+    auto college = ecole.Primaire("COLLEGE");
     ecole.Classe(college, "6A");
-    QTreeWidgetItem *b = ecole.Classe(college, "6B");
+    auto b = ecole.Classe(college, "6B");
     ecole.Eleve(b, "jdupont");
     ecole.Eleve(b, "pabsent", "ABSENT", "Paul");
     DossierPersonnel(QStringLiteral("6B"), QStringLiteral("4567"));
     TFenetresFactices fenetres;
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
 
-    CopierDonneesGroupePrimaire(fenetres, college);
+    Executer(fenetres, TCommandeTransfert::DonneesGroupePrimaire, ecole.Utilisateurs(college));
 
     const QString dest = Vemra(QStringLiteral("COLLEGE/6B/jdupont/Documents/"));
     QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6B"),
@@ -479,38 +499,45 @@ void TestTransferts::groupePrimaireDontPremiereClasseVide()
 // Nothing to do: the error box, and nothing else at all.
 void TestTransferts::rienATraiter_data()
 {
-    QTest::addColumn<QString>("commande");
+    QTest::addColumn<QString>("groupe");
+    QTest::addColumn<TCommandeTransfert>("commande");
     QTest::addColumn<QString>("message");
-    const QString utilisateurs = QStringLiteral("Erreur|Il n'y a pas d'utilisateur à traiter !");
-    QTest::newRow("empty class") << "classe vide" << utilisateurs;
-    QTest::newRow("primary group without classes") << "groupe sans classe" << utilisateurs;
-    QTest::newRow("primary group with empty classes") << "groupe de classes vides" << utilisateurs;
+    const QString utilisateurs = QStringLiteral("Il n'y a pas d'utilisateur à traiter !");
+    QTest::newRow("empty class") << "6A" << TCommandeTransfert::DonneesGroupeSecondaire << utilisateurs;
+    QTest::newRow("primary group without classes") << "LYCEE" << TCommandeTransfert::DonneesGroupePrimaire
+                                                   << utilisateurs;
+    QTest::newRow("primary group with empty classes") << "COLLEGE" << TCommandeTransfert::DonneesGroupePrimaire
+                                                      << utilisateurs;
     QTest::newRow("shared folders, group without classes")
-        << "partages sans classe" << QStringLiteral("Erreur|Il n'y a pas de groupes secondaires à traiter !");
+        << "LYCEE" << TCommandeTransfert::PartagesGroupePrimaire
+        << QStringLiteral("Il n'y a pas de groupes secondaires à traiter !");
 }
 
+// Nothing to process: the engine does nothing at all and says so; the caller shows
+// the box with the command's text.
 void TestTransferts::rienATraiter()
 {
-    QFETCH(QString, commande);
+    QFETCH(QString, groupe);
+    QFETCH(TCommandeTransfert, commande);
     QFETCH(QString, message);
 
     TEcole ecole;
-    QTreeWidgetItem *sansClasse = ecole.Primaire("LYCEE");
-    QTreeWidgetItem *college = ecole.Primaire("COLLEGE");
-    QTreeWidgetItem *vide = ecole.Classe(college, "6A");
+    auto sansClasse = ecole.Primaire("LYCEE");
+    auto college = ecole.Primaire("COLLEGE");
+    auto vide = ecole.Classe(college, "6A");
     ecole.Classe(college, "6B");
     TFenetresFactices fenetres;
 
-    if (commande == QLatin1String("classe vide"))
-        CopierDonneesGroupeSecondaire(fenetres, vide);
-    else if (commande == QLatin1String("groupe sans classe"))
-        CopierDonneesGroupePrimaire(fenetres, sansClasse);
-    else if (commande == QLatin1String("groupe de classes vides"))
-        CopierDonneesGroupePrimaire(fenetres, college);
+    TElementsTransfert elements;
+    if (groupe == QLatin1String("6A"))
+        elements = ecole.Utilisateurs(vide);
+    else if (commande == TCommandeTransfert::PartagesGroupePrimaire)
+        elements = ecole.Classes(groupe == QLatin1String("LYCEE") ? sansClasse : college);
     else
-        CopierPartagesGroupePrimaire(fenetres, sansClasse);
+        elements = ecole.Utilisateurs(groupe == QLatin1String("LYCEE") ? sansClasse : college);
 
-    QCOMPARE(m_messages, QStringList{message});
+    QVERIFY(!Executer(fenetres, commande, elements));
+    QCOMPARE(MessageRienATraiter(commande), message);
     QVERIFY(fenetres.Trace.isEmpty());
     QVERIFY(!QFileInfo::exists(m_dossier->path() + QStringLiteral("/vemra")));
 }
@@ -521,7 +548,7 @@ void TestTransferts::rienATraiter()
 void TestTransferts::arretPendantLeQuatriemeDeDix()
 {
     TEcole ecole;
-    QTreeWidgetItem *classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     TFenetresFactices fenetres;
     for (int i = 1; i <= 10; ++i) {
         const QByteArray id = "eleve" + QByteArray::number(i);
@@ -529,12 +556,12 @@ void TestTransferts::arretPendantLeQuatriemeDeDix()
         fenetres.IACA.insert(QString::fromLatin1(id), QString::number(100 + i));
         DossierPersonnel(QStringLiteral("6A"), QString::number(100 + i));
     }
-    fenetres.PendantRecherche = [](PUtilisateur u) {
+    fenetres.PendantRecherche = [&fenetres](PUtilisateur u) {
         if (u->Identifiant.Texte() == QLatin1String("eleve4"))
-            ArretDemande = true;
+            fenetres.Arret = true;
     };
 
-    CopierDonneesGroupeSecondaire(fenetres, classe);
+    Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
 
     QStringList attendu{Bloc()};
     for (int i = 1; i <= 4; ++i) {
@@ -556,13 +583,13 @@ void TestTransferts::arretPendantLeQuatriemeDeDix()
 void TestTransferts::arretEntreDeuxClasses()
 {
     TEcole ecole;
-    QTreeWidgetItem *college = ecole.Primaire("COLLEGE");
+    auto college = ecole.Primaire("COLLEGE");
     ecole.Eleve(ecole.Classe(college, "6A"), "jdupont");
     ecole.Eleve(ecole.Classe(college, "6B"), "lmartin", "MARTIN", "L\xE9" "a");
     TFenetresFactices fenetres;
-    fenetres.PendantRecherche = [](PUtilisateur) { ArretDemande = true; };
+    fenetres.PendantRecherche = [&fenetres](PUtilisateur) { fenetres.Arret = true; };
 
-    CopierDonneesGroupePrimaire(fenetres, college);
+    Executer(fenetres, TCommandeTransfert::DonneesGroupePrimaire, ecole.Utilisateurs(college));
 
     QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"), Absent, Bloc()};
     attendu << Rapport(QStringLiteral("Bilan global"), 0, 0, 0) << Bloc()
@@ -573,11 +600,11 @@ void TestTransferts::arretEntreDeuxClasses()
 void TestTransferts::partageUneClasse()
 {
     TEcole ecole;
-    QTreeWidgetItem *classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.pdf"), 3000));
     TFenetresFactices fenetres;
 
-    CopierPartageGroupeSecondaire(fenetres, static_cast<PGroupeSecondaire>(DonneesNoeud(classe)));
+    Executer(fenetres, TCommandeTransfert::PartageGroupeSecondaire, ElementsGroupes({classe}));
 
     const QString dest = Vemra(QStringLiteral("CLASSES/6A/Espace d'échange/"));
     // No opening "#" line and no totals for one class.
@@ -593,14 +620,14 @@ void TestTransferts::partageUneClasse()
 void TestTransferts::partagesGroupePrimaire()
 {
     TEcole ecole;
-    QTreeWidgetItem *college = ecole.Primaire("COLLEGE");
+    auto college = ecole.Primaire("COLLEGE");
     ecole.Classe(college, "6A");
     ecole.Classe(college, "6B");
     ecole.Classe(college, "6/C");
     QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.pdf"), 3000));
     TFenetresFactices fenetres;
 
-    CopierPartagesGroupePrimaire(fenetres, college);
+    Executer(fenetres, TCommandeTransfert::PartagesGroupePrimaire, ecole.Classes(college));
 
     const QString destA = Vemra(QStringLiteral("CLASSES/6A/Espace d'échange/"));
     const QString destB = Vemra(QStringLiteral("CLASSES/6B/Espace d'échange/"));
@@ -622,12 +649,12 @@ void TestTransferts::partagesGroupePrimaire()
 void TestTransferts::partagesTousManquants()
 {
     TEcole ecole;
-    QTreeWidgetItem *college = ecole.Primaire("COLLEGE");
+    auto college = ecole.Primaire("COLLEGE");
     ecole.Classe(college, "6A");
     ecole.Classe(college, "6B");
     TFenetresFactices fenetres;
 
-    CopierPartagesGroupePrimaire(fenetres, college);
+    Executer(fenetres, TCommandeTransfert::PartagesGroupePrimaire, ecole.Classes(college));
 
     QStringList attendu{Bloc(),
                         Element(),
@@ -647,7 +674,7 @@ void TestTransferts::partagesTousManquants()
 void TestTransferts::partagesArret()
 {
     TEcole ecole;
-    QTreeWidgetItem *college = ecole.Primaire("COLLEGE");
+    auto college = ecole.Primaire("COLLEGE");
     for (const char *nom : {"6A", "6B", "6C", "6D", "6E"})
         ecole.Classe(college, nom);
     QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.pdf"), 3000));
@@ -657,11 +684,11 @@ void TestTransferts::partagesArret()
         void AvancerProgression() override
         {
             TFenetresFactices::AvancerProgression();
-            ArretDemande = true;
+            Arret = true;
         }
     } arret;
 
-    CopierPartagesGroupePrimaire(arret, college);
+    Executer(arret, TCommandeTransfert::PartagesGroupePrimaire, ecole.Classes(college));
 
     const QString destA = Vemra(QStringLiteral("CLASSES/6A/Espace d'échange/"));
     QStringList attendu{Bloc(), Element(), InfoGroupe("6A"), CopieDe(Iaca(QStringLiteral("CLASSES/E6A/")), destA)};

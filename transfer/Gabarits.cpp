@@ -1,8 +1,8 @@
 #include "transfer/Gabarits.h"
 
-#include "config/Variables.h"
 #include "source/Utils.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -76,6 +76,19 @@ void Remplacer(QString &texte, const QString &marqueur, const QString &valeur)
     texte = resultat;
 }
 
+// Where the first of the template's placeholders starts, or the text's size.
+qsizetype DebutPremierMarqueur(const QString &texte, TGabarit sorte)
+{
+    const QString majuscules = MajusculesAscii(texte);
+    qsizetype debut = texte.size();
+    for (const TMarqueur &marqueur : MarqueursDe(sorte)) {
+        const qsizetype position = majuscules.indexOf(QString::fromUtf16(marqueur.Texte));
+        if (position >= 0)
+            debut = std::min(debut, position);
+    }
+    return debut;
+}
+
 } // namespace
 
 TValeursGabarit ValeursUtilisateur(const TUtilisateur &utilisateur, const QString &identifiantIACA)
@@ -113,6 +126,8 @@ TCheminGabarit DevelopperGabarit(const QString &gabarit, TGabarit sorte, const T
 {
     TCheminGabarit resultat;
     QString texte = AvecSeparateursDuSysteme(gabarit);
+    // Replacements only happen from the first placeholder on: the text before it stays.
+    resultat.DebutVariable = DebutPremierMarqueur(texte, sorte);
     for (const TMarqueur &marqueur : MarqueursDe(sorte)) {
         const QString motif = QString::fromUtf16(marqueur.Texte);
         const QString &valeur = valeurs.*marqueur.Valeur;
@@ -127,4 +142,10 @@ TCheminGabarit DevelopperGabarit(const QString &gabarit, TGabarit sorte, const T
     }
     resultat.Chemin = texte;
     return resultat;
+}
+
+QString LigneRefus(const TCheminGabarit &chemin)
+{
+    return QStringLiteral("[ERROR] Le nom \"") + chemin.ValeurRefusee +
+           QStringLiteral("\" ne peut pas figurer dans un chemin !");
 }

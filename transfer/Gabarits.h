@@ -39,7 +39,14 @@ struct TCheminGabarit
     QString Chemin;        // ends with the platform's separator; empty when refused
     bool Refuse = false;   // a value would have left the folder the template names
     QString ValeurRefusee; // that value, as it stands in the record
+    // Index in Chemin of the first character that came from a placeholder: what
+    // lies before it is the template's own text, written by the administrator.
+    // Chemin's size when no placeholder was replaced.
+    qsizetype DebutVariable = 0;
 };
+
+// The journal's error line for a refused expansion.
+QString LigneRefus(const TCheminGabarit &chemin);
 
 // A value that cannot go into a path: it holds "\" or "/" (it would open further
 // folder levels) or it is "." or ".." (it would name the folder itself or its parent).

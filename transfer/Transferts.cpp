@@ -1,16 +1,11 @@
 #include "transfer/Transferts.h"
 
-#include "accounts/API_GestionUtilisateursVemraAdm.h"
-#include "accounts/NoeudsArbre.h"
-#include "config/Variables.h"
-#include "fondations/BoiteMessage.h"
 #include "fondations/TraitementMessages.h"
 #include "transfer/CopieArborescence.h"
 #include "transfer/Gabarits.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTreeWidgetItem>
 
 namespace {
 
@@ -86,9 +81,7 @@ void CopierSelonGabarits(TLignesJournal &journal, const QString &gabaritSource, 
         source.Refuse ? TCheminGabarit() : DevelopperGabarit(gabaritDestination, sorteDestination, valeurs);
     if (source.Refuse || destination.Refuse) {
         ++compteurs.Erreurs;
-        const QString &valeur = source.Refuse ? source.ValeurRefusee : destination.ValeurRefusee;
-        journal.Add(QStringLiteral("[ERROR] Le nom \"") + valeur +
-                    QStringLiteral("\" ne peut pas figurer dans un chemin !"));
+        journal.Add(LigneRefus(source.Refuse ? source : destination));
         return;
     }
     CopierDossier(journal, source.Chemin, destination.Chemin, compteurs);
@@ -100,30 +93,43 @@ QString NomGroupeSecondaire(const TUtilisateur &utilisateur)
 }
 
 // The step every users' command runs for one user.
-void TraiterUtilisateur(TFenetresTransfert &fenetres, PUtilisateur utilisateur, TCompteurs &compteurs)
+void TraiterUtilisateur(THoteTransfert &hote, const TParametresTransfert &parametres, const TUtilisateur &utilisateur,
+                        TCompteurs &compteurs)
 {
-    TLignesJournal &journal = fenetres.Journal();
+    TLignesJournal &journal = hote.Journal();
     journal.Add(LigneElement());
     journal.Add(QStringLiteral("[INFO] Copie des données de %1 %2 %3 (%4) du groupe secondaire %5")
-                    .arg(utilisateur->Titre.Texte(), utilisateur->Nom.Texte(), utilisateur->Prenom.Texte(),
-                         utilisateur->Identifiant.Texte(), NomGroupeSecondaire(*utilisateur)));
-    const QString identifiantIACA = fenetres.IdentifiantIACA(utilisateur);
+                    .arg(utilisateur.Titre.Texte(), utilisateur.Nom.Texte(), utilisateur.Prenom.Texte(),
+                         utilisateur.Identifiant.Texte(), NomGroupeSecondaire(utilisateur)));
+    const QString identifiantIACA = hote.IdentifiantIACA(utilisateur);
     if (identifiantIACA.isEmpty()) {
         ++compteurs.Avertissements;
         journal.Add(QStringLiteral("[WARNING] l'utilisateur ne figure pas dans la base IACA"));
         return;
     }
-    CopierSelonGabarits(journal, CheminSourceUtilisateurs, TGabarit::SourceUtilisateurs, CheminDestUtilisateurs,
-                        TGabarit::DestUtilisateurs, ValeursUtilisateur(*utilisateur, identifiantIACA), compteurs);
+    CopierSelonGabarits(journal, parametres.CheminSourceUtilisateurs, TGabarit::SourceUtilisateurs,
+                        parametres.CheminDestUtilisateurs, TGabarit::DestUtilisateurs,
+                        ValeursUtilisateur(utilisateur, identifiantIACA), compteurs);
 }
 
 // The step of both groups' commands for one secondary group.
-void TraiterGroupe(TLignesJournal &journal, PGroupeSecondaire groupe, TCompteurs &compteurs)
+void TraiterGroupe(THoteTransfert &hote, const TParametresTransfert &parametres, const TGroupeSecondaire &groupe,
+                   TCompteurs &compteurs)
 {
+    TLignesJournal &journal = hote.Journal();
     journal.Add(LigneElement());
-    journal.Add(QStringLiteral("[INFO] Copie des données du groupe secondaire ") + groupe->Nom.Texte());
-    CopierSelonGabarits(journal, CheminSourceGroupes, TGabarit::SourceGroupes, CheminDestGroupes,
-                        TGabarit::DestGroupes, ValeursGroupe(*groupe), compteurs);
+    journal.Add(QStringLiteral("[INFO] Copie des données du groupe secondaire ") + groupe.Nom.Texte());
+    CopierSelonGabarits(journal, parametres.CheminSourceGroupes, TGabarit::SourceGroupes, parametres.CheminDestGroupes,
+                        TGabarit::DestGroupes, ValeursGroupe(groupe), compteurs);
+}
+
+void TraiterElement(THoteTransfert &hote, const TParametresTransfert &parametres, const TElementTransfert &element,
+                    TCompteurs &compteurs)
+{
+    if (element.Utilisateur)
+        TraiterUtilisateur(hote, parametres, *element.Utilisateur, compteurs);
+    else if (element.Groupe)
+        TraiterGroupe(hote, parametres, *element.Groupe, compteurs);
 }
 
 void AjouterConclusion(TLignesJournal &journal, const QString &ligneFin, const TCompteurs &compteurs)
@@ -133,116 +139,129 @@ void AjouterConclusion(TLignesJournal &journal, const QString &ligneFin, const T
     journal.Add(QStringLiteral("Il y a eu %1 erreur(s)").arg(compteurs.Erreurs));
 }
 
-// Start of a command over several items: progress bar, progress window, first line.
-void DebuterLot(TFenetresTransfert &fenetres, int nombre)
+// How the commands differ. Those over one item run under the wait window and
+// write no totals; those over several run under the progress window, move the
+// progress bar, can be stopped between items and end with the totals.
+struct TDescriptionCommande
 {
-    fenetres.DemarrerProgression(nombre);
-    fenetres.MontrerEnCours();
-    TraiterMessages();
-    fenetres.Journal().Add(LigneBloc());
+    bool Lot;                     // several items: progress window, progress bar, totals
+    bool BlocOuverture;           // a block separator before the first item
+    bool RemiseAZero;             // the progress bar set back to 0 at the end
+    const char16_t *LigneFin;     // closing line; %1 is the number of items
+    const char16_t *RienATraiter; // error box when there is no item
+};
+
+// The closing lines are the program's own texts, blanks included: the missing
+// blank before "terminée" of the primary groups' commands is deliberate.
+const TDescriptionCommande &Description(TCommandeTransfert commande)
+{
+    static const TDescriptionCommande donneesUtilisateur{
+        false, true, true, u"Copie des données de l'utilisateur terminée !", u"Il n'y a pas d'utilisateur à traiter !"};
+    static const TDescriptionCommande donneesGroupeSecondaire{
+        true, true, true, u"Copie des données de %1 utilisateurs(s) terminée !",
+        u"Il n'y a pas d'utilisateur à traiter !"};
+    static const TDescriptionCommande donneesGroupePrimaire{
+        true, true, true, u"Copie des données de %1 utilisateurs(s)terminée !",
+        u"Il n'y a pas d'utilisateur à traiter !"};
+    // One class's shared folder: no opening block, the progress bar left alone.
+    static const TDescriptionCommande partageGroupeSecondaire{
+        false, false, false, u"Copie des données du groupe secondaire terminée !",
+        u"Il n'y a pas de groupes secondaires à traiter !"};
+    static const TDescriptionCommande partagesGroupePrimaire{
+        true, true, true, u"Copie des données de %1 groupe(s)terminée !",
+        u"Il n'y a pas de groupes secondaires à traiter !"};
+    switch (commande) {
+    case TCommandeTransfert::DonneesUtilisateur:
+        return donneesUtilisateur;
+    case TCommandeTransfert::DonneesGroupeSecondaire:
+        return donneesGroupeSecondaire;
+    case TCommandeTransfert::DonneesGroupePrimaire:
+        return donneesGroupePrimaire;
+    case TCommandeTransfert::PartageGroupeSecondaire:
+        return partageGroupeSecondaire;
+    case TCommandeTransfert::PartagesGroupePrimaire:
+        break;
+    }
+    return partagesGroupePrimaire;
 }
 
-// End of a command over several items, stopped or not: totals, closing summary.
-void FinirLot(TFenetresTransfert &fenetres, const TCompteurs &compteurs, const QString &ligneFin)
+// A command over one item, under the wait window.
+void ExecuterSeul(THoteTransfert &hote, const TParametresTransfert &parametres, const TDescriptionCommande &description,
+                  const TElementTransfert &element)
 {
-    TLignesJournal &journal = fenetres.Journal();
+    hote.MontrerPatientez();
+    TCompteurs compteurs;
+    if (description.BlocOuverture)
+        hote.Journal().Add(LigneBloc());
+    TraiterMessages();
+    TraiterElement(hote, parametres, element, compteurs);
+    hote.Journal().Add(LigneBloc());
+    AjouterConclusion(hote.Journal(), QString::fromUtf16(description.LigneFin), compteurs);
+    if (description.RemiseAZero)
+        hote.RemettreProgressionAZero();
+    hote.FermerPatientez();
+}
+
+// A command over several items, under the progress window, until a stop is asked for.
+void ExecuterLot(THoteTransfert &hote, const TParametresTransfert &parametres, const TDescriptionCommande &description,
+                 const TElementsTransfert &elements)
+{
+    const int nombre = static_cast<int>(elements.size());
+    TCompteurs compteurs;
+    hote.DemarrerProgression(nombre);
+    hote.MontrerEnCours();
+    TraiterMessages();
+    TLignesJournal &journal = hote.Journal();
+    journal.Add(LigneBloc());
+    for (const TElementTransfert &element : elements) {
+        TraiterMessages();
+        hote.AvancerProgression();
+        TraiterMessages();
+        TraiterElement(hote, parametres, element, compteurs);
+        if (hote.ArretDemande())
+            break;
+    }
     journal.Add(LigneBloc());
     AjouterBilanCopie(QStringLiteral("Bilan global"), &journal, compteurs.Totaux);
     journal.Add(LigneBloc());
-    AjouterConclusion(journal, ligneFin, compteurs);
-    fenetres.RemettreProgressionAZero();
-    fenetres.FermerEnCours();
+    AjouterConclusion(journal, QString::fromUtf16(description.LigneFin).arg(nombre), compteurs);
+    if (description.RemiseAZero)
+        hote.RemettreProgressionAZero();
+    hote.FermerEnCours();
 }
-
-// The users of one secondary group node, in tree order, until ArretDemande.
-void TraiterUtilisateursDe(TFenetresTransfert &fenetres, QTreeWidgetItem *groupeSecondaire, TCompteurs &compteurs)
-{
-    for (int i = 0; i < groupeSecondaire->childCount(); ++i) {
-        TraiterMessages();
-        const auto utilisateur = static_cast<PUtilisateur>(DonneesNoeud(groupeSecondaire->child(i)));
-        fenetres.AvancerProgression();
-        TraiterMessages();
-        TraiterUtilisateur(fenetres, utilisateur, compteurs);
-        if (ArretDemande)
-            return;
-    }
-}
-
-const QString AucunUtilisateur = QStringLiteral("Il n'y a pas d'utilisateur à traiter !");
 
 } // namespace
 
-void CopierDonneesUtilisateur(TFenetresTransfert &fenetres, PUtilisateur utilisateur)
+TElementsTransfert ElementsUtilisateurs(const std::vector<PUtilisateur> &utilisateurs)
 {
-    fenetres.MontrerPatientez();
-    TCompteurs compteurs;
-    fenetres.Journal().Add(LigneBloc());
-    TraiterMessages();
-    TraiterUtilisateur(fenetres, utilisateur, compteurs);
-    fenetres.Journal().Add(LigneBloc());
-    AjouterConclusion(fenetres.Journal(), QStringLiteral("Copie des données de l'utilisateur terminée !"), compteurs);
-    fenetres.RemettreProgressionAZero();
-    fenetres.FermerPatientez();
+    TElementsTransfert elements;
+    for (PUtilisateur utilisateur : utilisateurs)
+        elements.push_back(TElementTransfert{utilisateur, nullptr});
+    return elements;
 }
 
-void CopierDonneesGroupeSecondaire(TFenetresTransfert &fenetres, QTreeWidgetItem *groupeSecondaire)
+TElementsTransfert ElementsGroupes(const std::vector<PGroupeSecondaire> &groupes)
 {
-    TCompteurs compteurs;
-    const int nombre = NbEnfants(groupeSecondaire);
-    if (nombre == 0) {
-        MessageErreur(AucunUtilisateur);
-        return;
-    }
-    DebuterLot(fenetres, nombre);
-    TraiterUtilisateursDe(fenetres, groupeSecondaire, compteurs);
-    FinirLot(fenetres, compteurs, QStringLiteral("Copie des données de %1 utilisateurs(s) terminée !").arg(nombre));
+    TElementsTransfert elements;
+    for (PGroupeSecondaire groupe : groupes)
+        elements.push_back(TElementTransfert{nullptr, groupe});
+    return elements;
 }
 
-void CopierDonneesGroupePrimaire(TFenetresTransfert &fenetres, QTreeWidgetItem *groupePrimaire)
+bool ExecuterTransfert(THoteTransfert &hote, const TParametresTransfert &parametres, TCommandeTransfert commande,
+                       const TElementsTransfert &elements)
 {
-    TCompteurs compteurs;
-    const int nombre = NbPetitsEnfants(groupePrimaire);
-    if (nombre == 0) {
-        MessageErreur(AucunUtilisateur);
-        return;
-    }
-    DebuterLot(fenetres, nombre);
-    for (int i = 0; i < groupePrimaire->childCount(); ++i) {
-        TraiterUtilisateursDe(fenetres, groupePrimaire->child(i), compteurs);
-        if (ArretDemande)
-            break;
-    }
-    FinirLot(fenetres, compteurs, QStringLiteral("Copie des données de %1 utilisateurs(s)terminée !").arg(nombre));
+    if (elements.empty())
+        return false;
+    const TDescriptionCommande &description = Description(commande);
+    if (description.Lot)
+        ExecuterLot(hote, parametres, description, elements);
+    else
+        ExecuterSeul(hote, parametres, description, elements.front());
+    return true;
 }
 
-void CopierPartageGroupeSecondaire(TFenetresTransfert &fenetres, PGroupeSecondaire groupe)
+QString MessageRienATraiter(TCommandeTransfert commande)
 {
-    fenetres.MontrerPatientez();
-    TCompteurs compteurs;
-    TraiterMessages();
-    TLignesJournal &journal = fenetres.Journal();
-    TraiterGroupe(journal, groupe, compteurs);
-    journal.Add(LigneBloc());
-    AjouterConclusion(journal, QStringLiteral("Copie des données du groupe secondaire terminée !"), compteurs);
-    fenetres.FermerPatientez();
-}
-
-void CopierPartagesGroupePrimaire(TFenetresTransfert &fenetres, QTreeWidgetItem *groupePrimaire)
-{
-    TCompteurs compteurs;
-    const int nombre = NbEnfants(groupePrimaire);
-    if (nombre == 0) {
-        MessageErreur(QStringLiteral("Il n'y a pas de groupes secondaires à traiter !"));
-        return;
-    }
-    DebuterLot(fenetres, nombre);
-    for (int i = 0; i < groupePrimaire->childCount(); ++i) {
-        fenetres.AvancerProgression();
-        TraiterMessages();
-        TraiterGroupe(fenetres.Journal(), static_cast<PGroupeSecondaire>(DonneesNoeud(groupePrimaire->child(i))),
-                      compteurs);
-        if (ArretDemande)
-            break;
-    }
-    FinirLot(fenetres, compteurs, QStringLiteral("Copie des données de %1 groupe(s)terminée !").arg(nombre));
+    return QString::fromUtf16(Description(commande).RienATraiter);
 }

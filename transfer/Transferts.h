@@ -1,21 +1,31 @@
 #pragma once
-// The transfers: users' personal folders and classes' shared folders copied from
-// the IACA storage tree into the Vemra Administrator storage tree, each step
-// written to the journal. The main window's commands call these; what they need
-// of the windows comes through TFenetresTransfert, so they also run without them.
+// The transfer engine: users' personal folders and classes' shared folders copied
+// from the IACA storage tree into the Vemra Administrator storage tree, each step
+// written to the journal. A command runs over a plain list of records with the
+// settings it is given; what it needs of the program's windows comes through
+// THoteTransfert, so it also runs without them.
 
 #include "accounts/TypesAppli.h"
 #include "journal/LignesJournal.h"
 
 #include <QString>
 
-class QTreeWidgetItem;
+#include <vector>
 
-// What a transfer uses of the windows.
-class TFenetresTransfert
+// The settings a transfer works with, read once when the command starts.
+struct TParametresTransfert
+{
+    QString CheminSourceUtilisateurs;
+    QString CheminDestUtilisateurs;
+    QString CheminSourceGroupes;
+    QString CheminDestGroupes;
+};
+
+// What a transfer uses of the program around it.
+class THoteTransfert
 {
 public:
-    virtual ~TFenetresTransfert() = default;
+    virtual ~THoteTransfert() = default;
 
     // The journal; lines are appended at its end.
     virtual TLignesJournal &Journal() = 0;
@@ -25,28 +35,46 @@ public:
     virtual void AvancerProgression() = 0;             // position + 1
     virtual void RemettreProgressionAZero() = 0;       // position 0, maximum kept
 
-    // The progress window (stop button; showing it clears ArretDemande) and the
-    // wait window.
+    // The progress window (with its stop button) and the wait window.
     virtual void MontrerEnCours() = 0;
     virtual void FermerEnCours() = 0;
     virtual void MontrerPatientez() = 0;
     virtual void FermerPatientez() = 0;
 
     // The user's IACA identifier from the export; empty when the user is not there.
-    virtual QString IdentifiantIACA(PUtilisateur utilisateur) = 0;
+    virtual QString IdentifiantIACA(const TUtilisateur &utilisateur) = 0;
+
+    // Whether a stop was asked for since the progress window was last shown.
+    virtual bool ArretDemande() = 0;
 };
 
-// Users' data: one user (under the wait window).
-void CopierDonneesUtilisateur(TFenetresTransfert &fenetres, PUtilisateur utilisateur);
-// Users' data: every user of a secondary group node, or of every secondary group
-// of a primary group node (under the progress window, stopped by ArretDemande
-// between users). With no user, an error box and nothing else.
-void CopierDonneesGroupeSecondaire(TFenetresTransfert &fenetres, QTreeWidgetItem *groupeSecondaire);
-void CopierDonneesGroupePrimaire(TFenetresTransfert &fenetres, QTreeWidgetItem *groupePrimaire);
+// One item of a command: a user (its personal folder) or a secondary group (its
+// shared folder).
+struct TElementTransfert
+{
+    PUtilisateur Utilisateur = nullptr;
+    PGroupeSecondaire Groupe = nullptr;
+};
+using TElementsTransfert = std::vector<TElementTransfert>;
 
-// Classes' shared folders: one secondary group (under the wait window).
-void CopierPartageGroupeSecondaire(TFenetresTransfert &fenetres, PGroupeSecondaire groupe);
-// Classes' shared folders: every secondary group of a primary group node (under
-// the progress window, stopped by ArretDemande between groups). With no secondary
-// group, an error box and nothing else.
-void CopierPartagesGroupePrimaire(TFenetresTransfert &fenetres, QTreeWidgetItem *groupePrimaire);
+TElementsTransfert ElementsUtilisateurs(const std::vector<PUtilisateur> &utilisateurs);
+TElementsTransfert ElementsGroupes(const std::vector<PGroupeSecondaire> &groupes);
+
+// The five commands of the tree's context menu.
+enum class TCommandeTransfert {
+    DonneesUtilisateur,      // one user, under the wait window
+    DonneesGroupeSecondaire, // the users of a class, under the progress window
+    DonneesGroupePrimaire,   // the users of every class of a primary group, likewise
+    PartageGroupeSecondaire, // one class's shared folder, under the wait window
+    PartagesGroupePrimaire,  // the shared folders of a primary group's classes
+};
+
+// Runs a command over its items, in the order given. A command over several items
+// with no item does nothing at all and returns false: the caller then shows
+// MessageRienATraiter. Commands over several items stop between two items when the
+// host says a stop was asked for.
+bool ExecuterTransfert(THoteTransfert &hote, const TParametresTransfert &parametres, TCommandeTransfert commande,
+                       const TElementsTransfert &elements);
+
+// The error box's text when a command has nothing to process.
+QString MessageRienATraiter(TCommandeTransfert commande);
