@@ -1,25 +1,40 @@
 #include "fondations/BoiteMessage.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QDebug>
 
-static TInterceptionMessage &Interception()
+namespace {
+
+TInterceptionMessage &Interception()
 {
     static TInterceptionMessage interception;
     return interception;
 }
+
+TInterceptionMessage &Afficheur()
+{
+    static TInterceptionMessage afficheur;
+    return afficheur;
+}
+
+} // namespace
 
 void InterceptionMessages(TInterceptionMessage interception)
 {
     Interception() = std::move(interception);
 }
 
+void AfficheurMessages(TInterceptionMessage afficheur)
+{
+    Afficheur() = std::move(afficheur);
+}
+
 void MessageErreur(const QString &texte)
 {
     const QString titre = QStringLiteral("Erreur");
-    if (Interception()) {
+    if (Interception())
         Interception()(titre, texte);
-        return;
-    }
-    QMessageBox::critical(QApplication::activeWindow(), titre, texte, QMessageBox::Ok);
+    else if (Afficheur())
+        Afficheur()(titre, texte);
+    else
+        qWarning().noquote() << titre + QStringLiteral(": ") + texte;
 }

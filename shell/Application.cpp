@@ -3,9 +3,14 @@
 #include "fondations/BoiteMessage.h"
 #include "fondations/Erreurs.h"
 
+#include <QMessageBox>
+
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Tramelo"));
+    AfficheurMessages([](const QString &titre, const QString &texte) {
+        QMessageBox::critical(QApplication::activeWindow(), titre, texte, QMessageBox::Ok);
+    });
 }
 
 bool TApplication::notify(QObject *receveur, QEvent *evenement)

@@ -1,15 +1,15 @@
 #include "shell/Centrage.h"
 
-#include "shell/UnitFichePrincipale.h"
-
 #include <QApplication>
 #include <QScreen>
+#include <QWidget>
 
 void CentrerSurFichePrincipale(QWidget *fenetre)
 {
     QRect reference;
-    if (FichePrincipale && FichePrincipale->isVisible())
-        reference = FichePrincipale->frameGeometry();
+    const QWidget *parent = fenetre->parentWidget();
+    if (parent && parent->isVisible())
+        reference = parent->window()->frameGeometry();
     else if (const QScreen *ecran = QApplication::primaryScreen())
         reference = ecran->availableGeometry();
     if (!reference.isValid())

@@ -2,6 +2,6 @@
 
 class QWidget;
 
-// Places a secondary window over the middle of the main window (of the screen
-// while the main window is not shown).
+// Places a secondary window over the middle of its parent, the main window (of
+// the screen while the parent is not shown).
 void CentrerSurFichePrincipale(QWidget *fenetre);
