@@ -9,6 +9,7 @@
 #include "shell/BarreProgression.h"
 #include "shell/UnitFicheSplash.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -19,7 +20,9 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -218,12 +221,44 @@ void TFichePrincipale::CreerMenuContextuel()
     ConnecterCommande(PopupCopier, &QAction::triggered, this, &TFichePrincipale::PopupCopierClick);
     ConnecterCommande(Copierlesdonnesdesgroupessecondaires1, &QAction::triggered, this,
                       &TFichePrincipale::Copierlesdonnesdesgroupessecondaires1Click);
-    connect(Arbre, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &position) { PopupArbre->popup(Arbre->viewport()->mapToGlobal(position)); });
+    connect(Arbre, &QWidget::customContextMenuRequested, this, &TFichePrincipale::OuvrirMenuArbre);
+}
+
+// The commands act on the node the menu was opened on: a right-click on a node
+// selects it first, as in a file manager; on empty space the selection stays.
+void TFichePrincipale::OuvrirMenuArbre(const QPoint &position)
+{
+    if (QTreeWidgetItem *noeud = Arbre->itemAt(position))
+        Arbre->setCurrentItem(noeud);
+    PopupArbre->popup(Arbre->viewport()->mapToGlobal(position));
+}
+
+// A node whose text the tree's width cuts shows its whole text as a tooltip; a
+// node with a tooltip of its own keeps it.
+bool TFichePrincipale::MontrerTexteCoupe(QHelpEvent *aide)
+{
+    QTreeWidgetItem *noeud = Arbre->itemAt(aide->pos());
+    if (!noeud || !noeud->toolTip(0).isEmpty())
+        return false;
+    const QModelIndex index = Arbre->indexAt(aide->pos());
+    const QRect cellule = Arbre->visualRect(index);
+    QStyleOptionViewItem option;
+    option.initFrom(Arbre);
+    option.decorationSize = Arbre->iconSize();
+    const int largeurNecessaire = Arbre->itemDelegate()->sizeHint(option, index).width();
+    const int largeurVisible = std::min(cellule.right(), Arbre->viewport()->width()) - cellule.left();
+    if (largeurNecessaire > largeurVisible)
+        QToolTip::showText(aide->globalPos(), noeud->text(0), Arbre->viewport(), cellule);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 bool TFichePrincipale::eventFilter(QObject *objet, QEvent *evenement)
 {
+    if (objet == Arbre->viewport() && evenement->type() == QEvent::ToolTip &&
+        MontrerTexteCoupe(static_cast<QHelpEvent *>(evenement)))
+        return true;
     if (objet == Arbre->viewport() &&
         (evenement->type() == QEvent::MouseButtonPress || evenement->type() == QEvent::MouseButtonDblClick) &&
         static_cast<QMouseEvent *>(evenement)->button() == Qt::RightButton)

@@ -34,6 +34,7 @@ class TSurlignageFocus;
 class TAdvVemraLogMemoStyler;
 class THoteTransfert;
 class QCloseEvent;
+class QHelpEvent;
 
 class TFichePrincipale : public QMainWindow
 {
@@ -174,6 +175,8 @@ protected:
 private:
     QTreeWidgetItem *NoeudSelectionne(int niveau) const;
     void ExecuterTransfert(const std::function<void(THoteTransfert &)> &transfert);
+    void OuvrirMenuArbre(const QPoint &position);
+    bool MontrerTexteCoupe(QHelpEvent *aide);
     void LancerTransfert(TCommandeTransfert commande, const TElementsTransfert &elements);
     TParametresTransfert ParametresTransfert() const;
     void ActiverCommandesHorsTransfert(bool actives);

@@ -263,6 +263,7 @@ private slots:
     void rienATraiter();
     void arretPendantLeQuatriemeDeDix();
     void arretEntreDeuxClasses();
+    void arretPendantLeDernier();
 
     void partageUneClasse();
     void partagesGroupePrimaire();
@@ -543,8 +544,8 @@ void TestTransferts::rienATraiter()
 }
 
 // The stop request comes while the fourth user is being handled: the fourth is
-// finished, no fifth is started, and the closing block is written as after a
-// complete run, still for 10 users.
+// finished, no fifth is started, the run says where it stopped (one warning), and
+// the closing block is written as after a complete run, still for 10 users.
 void TestTransferts::arretPendantLeQuatriemeDeDix()
 {
     TEcole ecole;
@@ -570,8 +571,9 @@ void TestTransferts::arretPendantLeQuatriemeDeDix()
         attendu << Element() << InfoUtilisateur("M.", "DUPONT", "Jean", id, "6A")
                 << CopieDe(Iaca(QStringLiteral("PERSO/E6A/%1/").arg(100 + i)), dest) << Rapport(dest, 1, 2, 2);
     }
+    attendu << QStringLiteral("[WARNING] Copie arrêtée à la demande : 4 utilisateur(s) sur 10 traité(s)");
     attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 4, 8, 6) << Bloc()
-            << Conclusion(QStringLiteral("Copie des données de 10 utilisateurs(s) terminée !"), 0, 0);
+            << Conclusion(QStringLiteral("Copie des données de 10 utilisateurs(s) terminée !"), 1, 0);
     ComparerLignes(fenetres.Lignes, attendu);
     QCOMPARE(fenetres.Positions, (QList<int>{0, 1, 2, 3, 4, 0}));
     QVERIFY(!QFileInfo::exists(Vemra(QStringLiteral("COLLEGE/6A/eleve5"))));
@@ -591,9 +593,32 @@ void TestTransferts::arretEntreDeuxClasses()
 
     Executer(fenetres, TCommandeTransfert::DonneesGroupePrimaire, ecole.Utilisateurs(college));
 
-    QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"), Absent, Bloc()};
+    QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"), Absent};
+    attendu << QStringLiteral("[WARNING] Copie arrêtée à la demande : 1 utilisateur(s) sur 2 traité(s)") << Bloc()
+            << Rapport(QStringLiteral("Bilan global"), 0, 0, 0) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s)terminée !"), 2, 0);
+    ComparerLignes(fenetres.Lignes, attendu);
+}
+
+// A stop asked for during the last item leaves nothing undone: no stop warning.
+void TestTransferts::arretPendantLeDernier()
+{
+    TEcole ecole;
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    ecole.Eleve(classe, "jdupont");
+    ecole.Eleve(classe, "lmartin", "MARTIN", "L\xE9" "a");
+    TFenetresFactices fenetres;
+    fenetres.PendantRecherche = [&fenetres](PUtilisateur u) {
+        if (u->Identifiant.Texte() == QLatin1String("lmartin"))
+            fenetres.Arret = true;
+    };
+
+    Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
+
+    QStringList attendu{Bloc(),  Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"), Absent,
+                        Element(), InfoUtilisateur("M.", "MARTIN", "Léa", "lmartin", "6A"), Absent, Bloc()};
     attendu << Rapport(QStringLiteral("Bilan global"), 0, 0, 0) << Bloc()
-            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s)terminée !"), 1, 0);
+            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 2, 0);
     ComparerLignes(fenetres.Lignes, attendu);
 }
 
@@ -669,8 +694,8 @@ void TestTransferts::partagesTousManquants()
     ComparerLignes(fenetres.Lignes, attendu);
 }
 
-// A stop during the first of five classes: that class is finished, and the summary
-// still reports 5 classes.
+// A stop during the first of five classes: that class is finished, the run says
+// where it stopped, and the summary still reports 5 classes.
 void TestTransferts::partagesArret()
 {
     TEcole ecole;
@@ -692,8 +717,10 @@ void TestTransferts::partagesArret()
 
     const QString destA = Vemra(QStringLiteral("CLASSES/6A/Espace d'échange/"));
     QStringList attendu{Bloc(), Element(), InfoGroupe("6A"), CopieDe(Iaca(QStringLiteral("CLASSES/E6A/")), destA)};
-    attendu << Rapport(destA, 0, 1, 3) << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 1, 3) << Bloc()
-            << Conclusion(QStringLiteral("Copie des données de 5 groupe(s)terminée !"), 0, 0);
+    attendu << Rapport(destA, 0, 1, 3)
+            << QStringLiteral("[WARNING] Copie arrêtée à la demande : 1 groupe(s) sur 5 traité(s)") << Bloc()
+            << Rapport(QStringLiteral("Bilan global"), 0, 1, 3) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 5 groupe(s)terminée !"), 1, 0);
     ComparerLignes(arret.Lignes, attendu);
     QCOMPARE(arret.Positions, (QList<int>{0, 1, 0}));
 }

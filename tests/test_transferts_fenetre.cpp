@@ -12,6 +12,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QToolTip>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -154,6 +158,8 @@ private slots:
     void barreDeProgression();
     void commandesDesactiveesPendantUnTransfert();
     void fermeturePendantUnTransfert();
+    void clicDroitSurUnNoeud();
+    void texteCoupeEnInfobulle();
 
 private:
     QString Racine(const QString &relatif) const
@@ -194,6 +200,19 @@ private:
         m_fiche->PopupArbrePopup();
         QVERIFY(m_fiche->Copierlesdonnesdesgroupessecondaires1->isVisible());
         m_fiche->Copierlesdonnesdesgroupessecondaires1->trigger();
+    }
+    // A right-click on the tree's viewport, as the mouse delivers it.
+    void ClicDroit(const QPoint &position)
+    {
+        QWidget *vue = m_fiche->Arbre->viewport();
+        QContextMenuEvent evenement(QContextMenuEvent::Mouse, position, vue->mapToGlobal(position));
+        QApplication::sendEvent(vue, &evenement);
+        m_fiche->PopupArbre->hide();
+    }
+    QTreeWidgetItem *Noeud(const QStringList &chemin)
+    {
+        Selectionner(chemin);
+        return m_fiche->Arbre->currentItem();
     }
     QList<QObject *> CommandesHorsTransfert() const
     {
@@ -466,8 +485,9 @@ void TestTransfertsFenetre::arretPendantLeQuatriemeDeDix()
         attendu << Element() << Info("ELEVE" + n, "Eve", "e" + n, "5A")
                 << CopieDe(Iaca(QStringLiteral("PERSO/E5A/5%1/").arg(n)), dest) << Rapport(dest, 0, 1, 1);
     }
+    attendu << QStringLiteral("[WARNING] Copie arrêtée à la demande : 4 utilisateur(s) sur 10 traité(s)");
     attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 4, 4) << Bloc()
-            << Conclusion(QStringLiteral("Copie des données de 10 utilisateurs(s) terminée !"), 0, 0);
+            << Conclusion(QStringLiteral("Copie des données de 10 utilisateurs(s) terminée !"), 1, 0);
     ComparerLignes(Journal(), attendu);
     QVERIFY(QFileInfo::exists(Vemra("COLLEGE/5A/e04/Documents/devoir.txt")));
     QVERIFY(!QFileInfo::exists(Vemra("COLLEGE/5A/e05")));
@@ -562,11 +582,72 @@ void TestTransfertsFenetre::fermeturePendantUnTransfert()
     QVERIFY(ouverteApresFermeture);
     const QStringList journal = Journal();
     QCOMPARE(journal.count(Element()), 2);
+    // The stop is said right after the last user processed, before the totals.
+    const qsizetype arret =
+        journal.indexOf(QStringLiteral("[WARNING] Copie arrêtée à la demande : 2 utilisateur(s) sur 10 traité(s)"));
+    QVERIFY(arret > 0);
+    QCOMPARE(journal.at(arret + 1), Bloc());
+    QVERIFY(journal.at(arret - 1).startsWith(QStringLiteral("[STORAGE_COPY] ")));
     QCOMPARE(journal.mid(journal.size() - 3),
-             Conclusion(QStringLiteral("Copie des données de 10 utilisateurs(s) terminée !"), 0, 0));
+             Conclusion(QStringLiteral("Copie des données de 10 utilisateurs(s) terminée !"), 1, 0));
     // The main window is closed and no other window stays open: the program ends.
     for (QWidget *fenetre : QApplication::topLevelWidgets())
         QVERIFY2(!fenetre->isVisible(), qPrintable(fenetre->objectName()));
+}
+
+// With a primary group selected, a right-click on a class selects the class, and the
+// menu's command copies that class only. A right-click on empty space keeps the selection.
+void TestTransfertsFenetre::clicDroitSurUnNoeud()
+{
+    QTreeWidgetItem *cinqA = Noeud({"COLLEGE", "5A"});
+    QTreeWidgetItem *college = Noeud({"COLLEGE"});
+    m_fiche->Arbre->expandAll();
+    m_fiche->Arbre->scrollToItem(cinqA);
+    const QRect rectangle = m_fiche->Arbre->visualItemRect(cinqA);
+    QVERIFY(rectangle.isValid());
+
+    ClicDroit(QPoint(m_fiche->Arbre->viewport()->width() - 2, m_fiche->Arbre->viewport()->height() - 2));
+    QCOMPARE(m_fiche->Arbre->currentItem(), college);
+
+    ClicDroit(rectangle.center());
+    QCOMPARE(m_fiche->Arbre->currentItem(), cinqA);
+    m_fiche->PopupArbrePopup();
+    m_fiche->PopupCopier->trigger();
+
+    const QStringList journal = Journal();
+    QCOMPARE(journal.count(Element()), 10);
+    for (const QString &ligne : journal)
+        if (ligne.startsWith(QStringLiteral("[INFO] ")))
+            QVERIFY2(ligne.endsWith(QStringLiteral(" du groupe secondaire 5A")), qPrintable(ligne));
+    QCOMPARE(journal.at(journal.size() - 3), QStringLiteral("Copie des données de 10 utilisateurs(s) terminée !"));
+}
+
+// A user's node whose text the tree's width cuts shows the whole text as a
+// tooltip; a class's short name, shown whole, gets none.
+void TestTransfertsFenetre::texteCoupeEnInfobulle()
+{
+    QTreeWidgetItem *eleve = Noeud({"COLLEGE", "6A", "M. ALPHA Anne (a1)"});
+    QTreeWidgetItem *classe = Noeud({"COLLEGE", "6A"});
+    m_fiche->show();
+    m_fiche->Arbre->expandAll();
+    m_fiche->Arbre->header()->setStretchLastSection(true);
+    const auto infobulle = [&](QTreeWidgetItem *noeud) -> QString {
+        QToolTip::hideText();
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000))
+            return QStringLiteral("(tooltip still shown)");
+        const QPoint position = m_fiche->Arbre->visualItemRect(noeud).center();
+        QWidget *vue = m_fiche->Arbre->viewport();
+        QHelpEvent evenement(QEvent::ToolTip, position, vue->mapToGlobal(position));
+        QApplication::sendEvent(vue, &evenement);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+
+    m_fiche->Arbre->setFixedWidth(140);
+    QCOMPARE(infobulle(eleve), QStringLiteral("M. ALPHA Anne (a1)"));
+    QCOMPARE(infobulle(classe), QString());
+    m_fiche->Arbre->setMinimumWidth(0);
+    m_fiche->Arbre->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_fiche->hide();
 }
 
 QTEST_MAIN(TestTransfertsFenetre)

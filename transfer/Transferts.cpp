@@ -149,27 +149,32 @@ struct TDescriptionCommande
     bool RemiseAZero;             // the progress bar set back to 0 at the end
     const char16_t *LigneFin;     // closing line; %1 is the number of items
     const char16_t *RienATraiter; // error box when there is no item
+    const char16_t *LigneArret;   // warning of a stopped run: %1 items processed out of %2
 };
 
 // The closing lines are the program's own texts, blanks included: the missing
 // blank before "terminée" of the primary groups' commands is deliberate.
 const TDescriptionCommande &Description(TCommandeTransfert commande)
 {
+    static constexpr const char16_t *ArretUtilisateurs =
+        u"[WARNING] Copie arrêtée à la demande : %1 utilisateur(s) sur %2 traité(s)";
+    static constexpr const char16_t *ArretGroupes = u"[WARNING] Copie arrêtée à la demande : %1 groupe(s) sur %2 traité(s)";
     static const TDescriptionCommande donneesUtilisateur{
-        false, true, true, u"Copie des données de l'utilisateur terminée !", u"Il n'y a pas d'utilisateur à traiter !"};
+        false, true, true, u"Copie des données de l'utilisateur terminée !", u"Il n'y a pas d'utilisateur à traiter !",
+        nullptr};
     static const TDescriptionCommande donneesGroupeSecondaire{
         true, true, true, u"Copie des données de %1 utilisateurs(s) terminée !",
-        u"Il n'y a pas d'utilisateur à traiter !"};
+        u"Il n'y a pas d'utilisateur à traiter !", ArretUtilisateurs};
     static const TDescriptionCommande donneesGroupePrimaire{
         true, true, true, u"Copie des données de %1 utilisateurs(s)terminée !",
-        u"Il n'y a pas d'utilisateur à traiter !"};
+        u"Il n'y a pas d'utilisateur à traiter !", ArretUtilisateurs};
     // One class's shared folder: no opening block, the progress bar left alone.
     static const TDescriptionCommande partageGroupeSecondaire{
         false, false, false, u"Copie des données du groupe secondaire terminée !",
-        u"Il n'y a pas de groupes secondaires à traiter !"};
+        u"Il n'y a pas de groupes secondaires à traiter !", nullptr};
     static const TDescriptionCommande partagesGroupePrimaire{
         true, true, true, u"Copie des données de %1 groupe(s)terminée !",
-        u"Il n'y a pas de groupes secondaires à traiter !"};
+        u"Il n'y a pas de groupes secondaires à traiter !", ArretGroupes};
     switch (commande) {
     case TCommandeTransfert::DonneesUtilisateur:
         return donneesUtilisateur;
@@ -213,13 +218,21 @@ void ExecuterLot(THoteTransfert &hote, const TParametresTransfert &parametres, c
     TraiterMessages();
     TLignesJournal &journal = hote.Journal();
     journal.Add(LigneBloc());
+    int traites = 0;
     for (const TElementTransfert &element : elements) {
         TraiterMessages();
         hote.AvancerProgression();
         TraiterMessages();
         TraiterElement(hote, parametres, element, compteurs);
+        ++traites;
         if (hote.ArretDemande())
             break;
+    }
+    // A run cut short says so, where it stopped: the closing lines still give the
+    // number of items there were to process.
+    if (traites < nombre) {
+        ++compteurs.Avertissements;
+        journal.Add(QString::fromUtf16(description.LigneArret).arg(traites).arg(nombre));
     }
     journal.Add(LigneBloc());
     AjouterBilanCopie(QStringLiteral("Bilan global"), &journal, compteurs.Totaux);
