@@ -82,22 +82,9 @@ QStringList LignesConfiguration()
     };
 }
 
-// The system's error code of the last failed file operation.
-int DerniereErreurSysteme()
-{
-#ifdef Q_OS_WIN
-    const int code = int(GetLastError());
-#else
-    const int code = errno;
-#endif
-    return code != 0 ? code : EIO;
-}
-
 void SignalerEchecEcriture(int code)
 {
-    const QString codeHexa = QString::number(uint(code), 16).toUpper().rightJustified(8, QLatin1Char('0'));
-    MessageErreur(QStringLiteral("Impossible d'écrire le fichier : \n%1\n%2 (Code : 0x%3)")
-                      .arg(FichierConf, MessageErreurSysteme(code), codeHexa));
+    MessageErreur(TexteEchecEcriture(FichierConf, code));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "journal/advVemraLog.h"
 #include "shell/Application.h"
 #include "shell/BarreProgression.h"
+#include "shell/DialogueEnregistrement.h"
 #include "shell/UnitFicheSplash.h"
 
 #include <QAbstractItemDelegate>
@@ -189,10 +190,13 @@ void TFichePrincipale::CreerMenus()
     Gnral1->setObjectName(QStringLiteral("Gnral1"));
     RechargerlabasedeVemraAdministrator1 =
         CreerAction(QStringLiteral("RechargerlabasedeVemraAdministrator1"), QStringLiteral("Recharger les bases "), this);
+    EnregistrerJournal1 =
+        CreerAction(QStringLiteral("EnregistrerJournal1"), QStringLiteral("Enregistrer le journal..."), this);
+    EnregistrerJournal1->setShortcut(QKeySequence::Save);
     N1 = CreerAction(QStringLiteral("N1"), QString(), this);
     N1->setSeparator(true);
     Quitter1 = CreerAction(QStringLiteral("Quitter1"), QStringLiteral("&Quitter"), this);
-    Gnral1->addActions({RechargerlabasedeVemraAdministrator1, N1, Quitter1});
+    Gnral1->addActions({RechargerlabasedeVemraAdministrator1, EnregistrerJournal1, N1, Quitter1});
 
     Aide1 = AdvMainMenu1->addMenu(QStringLiteral("Aide"));
     Aide1->setObjectName(QStringLiteral("Aide1"));
@@ -202,6 +206,9 @@ void TFichePrincipale::CreerMenus()
     ConnecterCommande(RechargerlabasedeVemraAdministrator1, &QAction::triggered, this,
                       &TFichePrincipale::RechargerlabasedeVemraAdministrator1Click);
     ConnecterCommande(Quitter1, &QAction::triggered, this, &TFichePrincipale::Quitter1Click);
+    ConnecterCommande(EnregistrerJournal1, &QAction::triggered, this, &TFichePrincipale::EnregistrerJournal1Click);
+    SaveDialog1 = new TDialogueEnregistrement(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
 }
 
 void TFichePrincipale::CreerMenuContextuel()

@@ -3,6 +3,7 @@
 // main menu and the tree's context menu.
 
 #include "accounts/TypesAppli.h"
+#include "journal/JournalEnregistre.h"
 #include "journal/LignesJournal.h"
 #include "transfer/Transferts.h"
 
@@ -20,6 +21,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TDialogueEnregistrement;
 class TDialogueOuverture;
 class TIndexExportIACA;
 class QMenu;
@@ -70,6 +72,7 @@ public:
     QMenuBar *AdvMainMenu1 = nullptr;
     QMenu *Gnral1 = nullptr;
     QAction *RechargerlabasedeVemraAdministrator1 = nullptr;
+    QAction *EnregistrerJournal1 = nullptr;
     QAction *N1 = nullptr;
     QAction *Quitter1 = nullptr;
     QMenu *Aide1 = nullptr;
@@ -86,6 +89,18 @@ public slots:
     void RechargerlabasedeVemraAdministrator1Click();
     void Quitter1Click();
     void Cliquerdroitsurungroupeprimaire1Click();
+
+    // --- The journal saved to a file (UnitFichePrincipaleJournal.cpp) ---
+public:
+    // Asks for a file, then writes the journal there, whole or not at all: as a
+    // web page when its name ends with .html, as plain text otherwise.
+    void EnregistrerJournal1Click();
+    // Writes the journal to that file; false, after the error box, when it cannot.
+    bool EcrireJournal(const QString &fichier);
+    // What the copies of this run did not copy, and why.
+    TRegistreNonCopies &NonCopies() { return m_nonCopies; }
+    // The save dialog; a test may put its own in place (owned by the window).
+    TDialogueEnregistrement *SaveDialog1 = nullptr;
 
     // --- Settings page and IACA export (UnitFichePrincipaleConfiguration.cpp) ---
 public:
@@ -181,6 +196,7 @@ private:
     TParametresTransfert ParametresTransfert() const;
     void ActiverCommandesHorsTransfert(bool actives);
     bool m_transfertEnCours = false;
+    TRegistreNonCopies m_nonCopies;
     bool m_fermetureDemandee = false;
     // --- end of transfers ---
 

@@ -2,13 +2,27 @@
 
 #include "shell/UnitFichePrincipale.h"
 
+#include "config/Constantes.h"
+#include "config/Variables.h"
+#include "fondations/BoiteMessage.h"
+#include "shell/DialogueEnregistrement.h"
+#include "source/Utils.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSysInfo>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+
+#include <cerrno>
 
 void TFichePrincipale::AjouterJournal(const QString &ligne)
 {
@@ -61,4 +75,55 @@ void TFichePrincipale::MettreAJourJournalPlusTard()
         if (suivre)
             barre->setValue(barre->maximum());
     });
+}
+
+namespace {
+
+// The pane's lines with the formats the styler gave them.
+QList<TLigneMiseEnForme> LignesMisesEnForme(const QTextDocument &document)
+{
+    QList<TLigneMiseEnForme> lignes;
+    for (QTextBlock bloc = document.begin(); bloc.isValid(); bloc = bloc.next())
+        lignes.append(TLigneMiseEnForme{bloc.text(), bloc.layout() ? bloc.layout()->formats()
+                                                                   : QList<QTextLayout::FormatRange>()});
+    return lignes;
+}
+
+bool EstPageWeb(const QString &fichier)
+{
+    const QString suffixe = QFileInfo(fichier).suffix().toLower();
+    return suffixe == QLatin1String("html") || suffixe == QLatin1String("htm");
+}
+
+} // namespace
+
+void TFichePrincipale::EnregistrerJournal1Click()
+{
+    SaveDialog1->Titre = QStringLiteral("Enregistrer le journal");
+    SaveDialog1->Filtre = QStringLiteral("Fichier texte (*.txt)|*.txt|Page web (*.html)|*.html");
+    SaveDialog1->FichierPropose =
+        CheminAppli + QStringLiteral("Journal Tramelo %1.txt")
+                          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH'h'mm'm'ss")));
+    const QString fichier = SaveDialog1->Executer();
+    if (!fichier.isEmpty())
+        EcrireJournal(fichier);
+}
+
+bool TFichePrincipale::EcrireJournal(const QString &fichier)
+{
+    // The journal only is read: saving is fine while a transfer runs.
+    const TEnTeteJournal entete{Constantes::Version, QDateTime::currentDateTime(), QSysInfo::machineHostName()};
+    const QString texte = EstPageWeb(fichier)
+                              ? JournalEnHtml(entete, LignesMisesEnForme(*MJournal->document()), m_nonCopies)
+                              : JournalEnTexte(entete, MJournal->toPlainText().split(u'\n'), m_nonCopies);
+    const QByteArray octets = texte.toUtf8();
+    errno = 0;
+    QSaveFile sortie(fichier);
+    if (!sortie.open(QIODevice::WriteOnly) || sortie.write(octets) != octets.size() || !sortie.commit()) {
+        const int code = DerniereErreurSysteme();
+        sortie.cancelWriting();
+        MessageErreur(TexteEchecEcriture(fichier, code));
+        return false;
+    }
+    return true;
 }

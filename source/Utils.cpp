@@ -63,6 +63,23 @@ QString MessageErreurSysteme(int code)
     return finLigne < 0 ? texte : texte.left(finLigne);
 }
 
+int DerniereErreurSysteme()
+{
+#ifdef Q_OS_WIN
+    const int code = int(GetLastError());
+#else
+    const int code = errno;
+#endif
+    return code != 0 ? code : EIO;
+}
+
+QString TexteEchecEcriture(const QString &fichier, int code)
+{
+    const QString codeHexa = QString::number(uint(code), 16).toUpper().rightJustified(8, QLatin1Char('0'));
+    return QStringLiteral("Impossible d'écrire le fichier : \n%1\n%2 (Code : 0x%3)")
+        .arg(fichier, MessageErreurSysteme(code), codeHexa);
+}
+
 int NombreChamps(const QString &ligne, QChar separateur)
 {
     if (ligne.isEmpty())

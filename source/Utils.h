@@ -19,6 +19,13 @@ QString BaliseTexte(const QString &nom, const QString &valeur);
 // First line of the system's description of an error code; empty when unknown.
 QString MessageErreurSysteme(int code);
 
+// The system's error code of the last failed file operation (EIO when none is set).
+int DerniereErreurSysteme();
+
+// The text of the box that reports a file that could not be written: the path,
+// the system's reason and the code as eight upper-case hex digits.
+QString TexteEchecEcriture(const QString &fichier, int code);
+
 // Number of fields of a line: 0 when empty, otherwise separators + 1 (quotes ignored).
 int NombreChamps(const QString &ligne, QChar separateur);
 int NombreChampsPointVirgule(const QString &ligne);

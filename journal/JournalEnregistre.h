@@ -1,0 +1,68 @@
+#pragma once
+// The journal as a file: a header, every line of the journal pane, and what the
+// copies of this run of the program counted as not copied, with the reason, under
+// the user or class it belongs to. As plain text or as a web page that keeps the
+// pane's colours.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTextLayout>
+
+#include <vector>
+
+// One entry a copy counted as not copied.
+struct TEntreeNonCopiee
+{
+    QString Chemin; // full path of the source entry
+    QString Genre;  // "fichier", "dossier", "lien symbolique", "fichier spécial"
+    QString Raison; // the rule, or the system's message for the error
+};
+
+// The entries not copied during this run of the program, grouped by item. Past
+// Maximum entries only their number is kept, so a pathological tree cannot
+// exhaust the memory.
+class TRegistreNonCopies
+{
+public:
+    static constexpr qint64 Maximum = 100000;
+
+    struct TGroupe
+    {
+        QString Element; // the user or class, as the journal names it
+        std::vector<TEntreeNonCopiee> Entrees;
+    };
+
+    // The item whose entries follow.
+    void DebuterElement(const QString &element);
+    void Ajouter(const TEntreeNonCopiee &entree);
+
+    const std::vector<TGroupe> &Groupes() const { return m_groupes; }
+    qint64 NombreGardes() const { return m_gardes; }
+    qint64 NombreOmis() const { return m_omis; }
+
+private:
+    std::vector<TGroupe> m_groupes;
+    QString m_elementCourant;
+    qint64 m_gardes = 0;
+    qint64 m_omis = 0;
+};
+
+// What the file's header says.
+struct TEnTeteJournal
+{
+    QString Version;
+    QDateTime Moment;
+    QString Ordinateur;
+};
+
+// One line of the pane with the styler's formats over it.
+struct TLigneMiseEnForme
+{
+    QString Texte;
+    QList<QTextLayout::FormatRange> Formats;
+};
+
+QString JournalEnTexte(const TEnTeteJournal &entete, const QStringList &lignes, const TRegistreNonCopies &registre);
+QString JournalEnHtml(const TEnTeteJournal &entete, const QList<TLigneMiseEnForme> &lignes,
+                      const TRegistreNonCopies &registre);
