@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,6 +30,9 @@ public:
     int Position = 0;
     int Maximum = -1;
     QHash<QString, QString> IACA; // user's Identifiant -> IACA identifier
+    QSet<QString> IACAAmbigus;    // users' Identifiant found several times in the export
+    // The folders used so far; a test shares it between commands as the main window does.
+    std::shared_ptr<TAttributionsDossiers> Dossiers = std::make_shared<TAttributionsDossiers>();
     std::function<void(PUtilisateur)> PendantRecherche;
     bool Arret = false; // the stop button
 
@@ -62,12 +66,15 @@ public:
     void FermerEnCours() override { Trace << QStringLiteral("@FermerEnCours"); }
     void MontrerPatientez() override { Trace << QStringLiteral("@MontrerPatientez"); }
     void FermerPatientez() override { Trace << QStringLiteral("@FermerPatientez"); }
-    QString IdentifiantIACA(const TUtilisateur &utilisateur) override
+    TIdentifiantIACA IdentifiantIACA(const TUtilisateur &utilisateur) override
     {
         if (PendantRecherche)
             PendantRecherche(const_cast<PUtilisateur>(&utilisateur));
-        return IACA.value(utilisateur.Identifiant.Texte());
+        if (IACAAmbigus.contains(utilisateur.Identifiant.Texte()))
+            return TIdentifiantIACA{QString(), true};
+        return TIdentifiantIACA{IACA.value(utilisateur.Identifiant.Texte()), false};
     }
+    TAttributionsDossiers &Attributions() override { return *Dossiers; }
     bool ArretDemande() override { return Arret; }
 
     // The calls to the windows alone, in order.
