@@ -164,6 +164,8 @@ private slots:
     void nomApplique_chargeAuRechargementSeulement();
     void fichierIllisible_demarrage();
     void fichierIllisible_pioche();
+    void lignesEnDouble_data();
+    void lignesEnDouble();
     void indexCommeParcours_exportsAleatoires();
     void indexCommeParcours_modificationsAleatoires();
 
@@ -493,10 +495,59 @@ void TestExport::fichierIllisible_pioche()
     QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
 }
 
+// Several lines for one user: one answer when they give the same identifier, an
+// ambiguous lookup when they do not. The scan and the index agree on every row.
+void TestExport::lignesEnDouble_data()
+{
+    QTest::addColumn<QStringList>("lignes");
+    QTest::addColumn<QString>("identifiant");
+    QTest::addColumn<bool>("ambigu");
+
+    const QString jean = QStringLiteral("%1;Jean;DUPONT;M;6A;x;01/02/2005");
+    const QString autre = QStringLiteral("9999;Paul;MARTIN;M;6A;x;01/02/2005");
+    QTest::newRow("one line") << QStringList{autre, jean.arg(4567)} << "4567" << false;
+    QTest::newRow("same identifier twice") << QStringList{jean.arg(4567), autre, jean.arg(4567)} << "4567" << false;
+    QTest::newRow("same identifier, letter case of the names apart")
+        << QStringList{jean.arg(4567), QStringLiteral("4567;jean;Dupont;M;6a;x;01/02/2005")} << "4567" << false;
+    QTest::newRow("same identifier, quoted once")
+        << QStringList{jean.arg(4567), QStringLiteral("\"4567\";Jean;DUPONT;M;6A;x;01/02/2005")} << "4567" << false;
+    QTest::newRow("different identifiers") << QStringList{jean.arg(4567), jean.arg(4568)} << "" << true;
+    QTest::newRow("different identifiers, far apart")
+        << QStringList{jean.arg(4567), autre, autre, autre, jean.arg(4568)} << "" << true;
+    QTest::newRow("third line differs") << QStringList{jean.arg(4567), jean.arg(4567), jean.arg(4568)} << "" << true;
+    QTest::newRow("twins with the same first word")
+        << QStringList{QStringLiteral("2001;Jean Claude;DUPONT;M;6A;x;01/02/2005"),
+                       QStringLiteral("2002;Jean Marc;DUPONT;M;6A;x;01/02/2005")}
+        << "" << true;
+    QTest::newRow("identifiers differing in letter case")
+        << QStringList{jean.arg(QStringLiteral("ab12")), jean.arg(QStringLiteral("AB12"))} << "" << true;
+    QTest::newRow("empty identifier, then one") << QStringList{jean.arg(QString()), jean.arg(4567)} << "" << true;
+    QTest::newRow("empty identifier twice") << QStringList{jean.arg(QString()), jean.arg(QString())} << "" << false;
+    QTest::newRow("no line") << QStringList{autre} << "" << false;
+}
+
+void TestExport::lignesEnDouble()
+{
+    QFETCH(QStringList, lignes);
+    QFETCH(QString, identifiant);
+    QFETCH(bool, ambigu);
+
+    TCleUtilisateurIACA cle;
+    cle.Groupe = QStringLiteral("6A");
+    cle.Nom = QStringLiteral("DUPONT");
+    cle.Prenom = QStringLiteral("Jean");
+    cle.DateDeNaissance = QStringLiteral("01/02/2005");
+    const TIdentifiantIACA attendu{identifiant, ambigu};
+    const TNumerosChamps numeros;
+    QCOMPARE(ChercherIdentifiantIACA(lignes, u';', numeros, cle), attendu);
+    QCOMPARE(TIndexExportIACA(lignes, u';', numeros).Chercher(cle), attendu);
+}
+
 void TestExport::indexCommeParcours_exportsAleatoires()
 {
     TGenerateur generateur(20261213);
     int trouves = 0;
+    int ambigus = 0;
     for (int essai = 0; essai < 300; ++essai) {
         const QStringList lignes = generateur.Lignes();
         const QChar separateur = generateur.Separateur();
@@ -508,10 +559,12 @@ void TestExport::indexCommeParcours_exportsAleatoires()
                 ChercherIdentifiantIACA(lignes, separateur, numeros, CleUtilisateur(utilisateur->utilisateur));
             QCOMPARE(index.Chercher(CleUtilisateur(utilisateur->utilisateur)), attendu);
             trouves += attendu.Identifiant.isEmpty() ? 0 : 1;
+            ambigus += attendu.Ambigu ? 1 : 0;
         }
     }
-    // The cases are not all misses.
+    // The cases are not all misses, and some users are found on lines that disagree.
     QVERIFY2(trouves > 1000, qPrintable(QString::number(trouves)));
+    QVERIFY2(ambigus > 0, qPrintable(QString::number(ambigus)));
 }
 
 void TestExport::indexCommeParcours_modificationsAleatoires()
