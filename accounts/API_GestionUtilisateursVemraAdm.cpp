@@ -8,6 +8,7 @@
 #include "source/Utils.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 #include <QTreeWidget>
 
@@ -408,4 +409,38 @@ void LibererGroupeSecondaire(QTreeWidgetItem *noeud)
     }
     LibererMemoire(groupe);
     FixerDonneesNoeud(noeud, nullptr);
+}
+
+// The user nodes under the root: level 3, below primary and secondary groups.
+static std::vector<QTreeWidgetItem *> NoeudsUtilisateurs(QTreeWidgetItem *racine)
+{
+    std::vector<QTreeWidgetItem *> noeuds;
+    for (int p = 0; racine && p < racine->childCount(); ++p)
+        for (int s = 0; s < racine->child(p)->childCount(); ++s)
+            for (int u = 0; u < racine->child(p)->child(s)->childCount(); ++u)
+                noeuds.push_back(racine->child(p)->child(s)->child(u));
+    return noeuds;
+}
+
+static QByteArray IdentifiantDuNoeud(const QTreeWidgetItem *noeud)
+{
+    const auto *utilisateur = static_cast<const TUtilisateur *>(DonneesNoeud(noeud));
+    return utilisateur ? utilisateur->Identifiant.Octets() : QByteArray();
+}
+
+int MarquerIdentifiantsEnDouble(QTreeWidgetItem *racine)
+{
+    const std::vector<QTreeWidgetItem *> noeuds = NoeudsUtilisateurs(racine);
+    QHash<QByteArray, int> occurrences;
+    for (const QTreeWidgetItem *noeud : noeuds)
+        ++occurrences[IdentifiantDuNoeud(noeud)];
+    int marques = 0;
+    for (QTreeWidgetItem *noeud : noeuds) {
+        if (occurrences.value(IdentifiantDuNoeud(noeud)) < 2)
+            continue;
+        noeud->setForeground(0, CouleurIdentifiantEnDouble);
+        noeud->setToolTip(0, TexteIdentifiantEnDouble);
+        ++marques;
+    }
+    return marques;
 }

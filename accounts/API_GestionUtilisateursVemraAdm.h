@@ -9,6 +9,7 @@
 #include "accounts/TypesAppli.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QLatin1StringView>
 #include <QString>
 
@@ -44,6 +45,14 @@ void ImageUtilisateur(QTreeWidgetItem *noeud);
 // Text of a user's node: "Titre Nom Prenom (Identifiant)" without blanks or
 // control characters at either end.
 QString TexteUtilisateur(const TUtilisateur &utilisateur);
+
+// Users whose identifier (UserId, compared exactly) is carried by more than one user
+// node under racine are shown apart: this foreground colour on their node and the
+// tooltip TexteIdentifiantEnDouble, so that an administrator sees them before
+// copying. Returns how many nodes were marked; texts and counts are unchanged.
+inline const QColor CouleurIdentifiantEnDouble{176, 0, 0};
+inline const QString TexteIdentifiantEnDouble = QStringLiteral("Identifiant en double");
+int MarquerIdentifiantsEnDouble(QTreeWidgetItem *racine);
 
 // Number of children of a node (0 for none or for no node).
 int NbEnfants(const QTreeWidgetItem *noeud);

@@ -15,6 +15,7 @@
 #include "accounts/NoeudsArbre.h"
 #include "config/Variables.h"
 #include "shell/UnitFichePrincipale.h"
+#include "accounts/CleUtilisateurIACA.h"
 #include "source/ExportIACA.h"
 
 #include <QApplication>
@@ -88,7 +89,8 @@ int main(int argc, char *argv[])
         double duree = 0;
         for (size_t i = 0; i < utilisateurs.size(); i += size_t(pas)) {
             const double debut = Mesures::SecondesProcesseur();
-            const QString trouve = ChercherIdentifiantIACA(lignes, CarSeparateur, numeros, *utilisateurs[i]);
+            const QString trouve =
+                ChercherIdentifiantIACA(lignes, CarSeparateur, numeros, CleUtilisateur(*utilisateurs[i])).Identifiant;
             duree += Mesures::SecondesProcesseur() - debut;
             if (trouve != parIndex[i])
                 ++differences;

@@ -112,7 +112,10 @@ public:
     // The user's IACA identifier from the lines of MCSV as they stand and the five
     // field-number lists as they are selected now; empty when not found. Looked up
     // in an index of the lines, rebuilt only after they or the settings changed.
+    // Also empty when several lines match with different identifiers.
     QString GetIACA_ID(PUtilisateur utilisateur) const;
+    // The same lookup, telling a user found several times apart from one not found.
+    TIdentifiantIACA RechercherIACA_ID(PUtilisateur utilisateur) const;
     // The lines of MCSV as they stand (an empty pane has none).
     QStringList LignesCSV() const;
 
@@ -181,6 +184,8 @@ public:
     // True while a transfer runs: the reload, the pickers, the apply button and the
     // context menu's commands are disabled meanwhile.
     bool TransfertEnCours() const { return m_transfertEnCours; }
+    // The folders the transfers have used, and for whom, until the program ends.
+    TAttributionsDossiers &AttributionsDossiers() { return m_attributionsDossiers; }
 
 protected:
     // During a transfer, closing asks it to stop after its current item; the window
@@ -198,6 +203,7 @@ private:
     bool m_transfertEnCours = false;
     TRegistreNonCopies m_nonCopies;
     bool m_fermetureDemandee = false;
+    TAttributionsDossiers m_attributionsDossiers;
     // --- end of transfers ---
 
 protected:

@@ -31,7 +31,10 @@ void TFichePrincipale::ChargerBaseVemraAdm()
     // Without a base file the tree is empty: the title shows 0 users, not the
     // count of the base that was loaded before.
     NbUtilisateurs = 0;
-    if (QFileInfo(FichierBaseUtilisateurs).isFile())
+    if (QFileInfo(FichierBaseUtilisateurs).isFile()) {
         LireBaseUtilisateurs(FichierBaseUtilisateurs, Arbre, NoeudRacine);
+        // Two accounts with one identifier would share their destination folders.
+        MarquerIdentifiantsEnDouble(NoeudRacine);
+    }
     TitreAppli();
 }

@@ -3,6 +3,7 @@
 
 #include "shell/UnitFichePrincipale.h"
 
+#include "accounts/CleUtilisateurIACA.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "shell/Application.h"
@@ -382,12 +383,17 @@ QStringList TFichePrincipale::LignesCSV() const
 
 QString TFichePrincipale::GetIACA_ID(PUtilisateur utilisateur) const
 {
+    return RechercherIACA_ID(utilisateur).Identifiant;
+}
+
+TIdentifiantIACA TFichePrincipale::RechercherIACA_ID(PUtilisateur utilisateur) const
+{
     if (!utilisateur)
-        return QString();
+        return TIdentifiantIACA();
     // The pane, the separator and the lists may change between two calls (edits
     // made while a transfer lets messages through): each call sees them as they are.
     const TNumerosChamps numeros = NumerosChamps(*this);
     if (!m_indexIACA || !m_indexIACA->ConstruitAvec(CarSeparateur, numeros))
         m_indexIACA = std::make_shared<const TIndexExportIACA>(LignesCSV(), CarSeparateur, numeros);
-    return m_indexIACA->Chercher(*utilisateur);
+    return m_indexIACA->Chercher(CleUtilisateur(*utilisateur));
 }

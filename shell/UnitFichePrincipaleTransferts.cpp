@@ -50,10 +50,12 @@ public:
     void MontrerPatientez() override { FichePatientez->Montrer(); }
     void FermerPatientez() override { FichePatientez->Fermer(); }
 
-    QString IdentifiantIACA(const TUtilisateur &utilisateur) override
+    TIdentifiantIACA IdentifiantIACA(const TUtilisateur &utilisateur) override
     {
-        return m_fiche.GetIACA_ID(const_cast<PUtilisateur>(&utilisateur));
+        return m_fiche.RechercherIACA_ID(const_cast<PUtilisateur>(&utilisateur));
     }
+
+    TAttributionsDossiers &Attributions() override { return m_fiche.AttributionsDossiers(); }
 
     bool ArretDemande() override { return ::ArretDemande; }
 

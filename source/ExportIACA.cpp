@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <utility>
+
 QString DecoderTexteExport(const QByteArray &octets)
 {
     const struct
@@ -74,17 +76,6 @@ bool TextesEgauxIACA(const QString &a, const QString &b)
     return true;
 }
 
-TCleUtilisateurIACA CleUtilisateur(const TUtilisateur &utilisateur)
-{
-    TCleUtilisateurIACA cle;
-    if (utilisateur.P_GroupeSecondaire)
-        cle.Groupe = utilisateur.P_GroupeSecondaire->Nom.Texte();
-    cle.Nom = utilisateur.Nom.Texte();
-    cle.Prenom = utilisateur.Prenom.Texte();
-    cle.DateDeNaissance = utilisateur.ID_DateDeNaissance.Texte();
-    return cle;
-}
-
 // The four compared fields of a line, as the user's side holds them.
 static TCleUtilisateurIACA ChampsDeLigne(const QString &ligne, QChar separateur, const TNumerosChamps &numeros)
 {
@@ -108,15 +99,25 @@ static bool LigneCorrespond(const QString &ligne, QChar separateur, const TNumer
            TextesEgauxIACA(cle.DateDeNaissance, ExtraireChamp(ligne, separateur, numeros.DateDeNaissance));
 }
 
-QString ChercherIdentifiantIACA(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros,
-                                const TUtilisateur &utilisateur)
+// Every line is read: a second matching line with another identifier makes the
+// user ambiguous, however far down it is.
+TIdentifiantIACA ChercherIdentifiantIACA(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros,
+                                         const TCleUtilisateurIACA &cle)
 {
-    const TCleUtilisateurIACA cle = CleUtilisateur(utilisateur);
+    bool trouve = false;
+    QString identifiant;
     for (const QString &ligne : lignes) {
-        if (LigneCorrespond(ligne, separateur, numeros, cle))
-            return ExtraireChamp(ligne, separateur, numeros.IdentifiantIACA);
+        if (!LigneCorrespond(ligne, separateur, numeros, cle))
+            continue;
+        const QString champ = ExtraireChamp(ligne, separateur, numeros.IdentifiantIACA);
+        if (!trouve) {
+            trouve = true;
+            identifiant = champ;
+        } else if (champ != identifiant) {
+            return TIdentifiantIACA{QString(), true};
+        }
     }
-    return QString();
+    return TIdentifiantIACA{identifiant, false};
 }
 
 static bool MemesNumeros(const TNumerosChamps &a, const TNumerosChamps &b)
@@ -136,19 +137,31 @@ TIndexExportIACA::TCle TIndexExportIACA::Cle(const TCleUtilisateurIACA &textes)
 TIndexExportIACA::TIndexExportIACA(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros)
     : m_lignes(lignes), m_separateur(separateur), m_numeros(numeros)
 {
-    // From the last line up, so that the first line of each key is inserted last
-    // and stays: the first match wins, as in the scan.
-    m_premiereLigne.reserve(lignes.size());
-    for (qsizetype i = lignes.size() - 1; i >= 0; --i)
-        m_premiereLigne.insert(Cle(ChampsDeLigne(lignes[i], separateur, numeros)), i);
+    // The identifier fields are only read for a key met again, which is rare.
+    m_lignesCle.reserve(lignes.size());
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        TCle cle = Cle(ChampsDeLigne(lignes[i], separateur, numeros));
+        const auto trouve = m_lignesCle.find(cle);
+        if (trouve == m_lignesCle.end())
+            m_lignesCle.insert(std::move(cle), TLignesCle{i, false});
+        else if (!trouve->Ambigu)
+            trouve->Ambigu = Identifiant(i) != Identifiant(trouve->Premiere);
+    }
 }
 
-QString TIndexExportIACA::Chercher(const TUtilisateur &utilisateur) const
+QString TIndexExportIACA::Identifiant(qsizetype ligne) const
 {
-    const auto trouve = m_premiereLigne.constFind(Cle(CleUtilisateur(utilisateur)));
-    if (trouve == m_premiereLigne.cend())
-        return QString();
-    return ExtraireChamp(m_lignes[trouve.value()], m_separateur, m_numeros.IdentifiantIACA);
+    return ExtraireChamp(m_lignes[ligne], m_separateur, m_numeros.IdentifiantIACA);
+}
+
+TIdentifiantIACA TIndexExportIACA::Chercher(const TCleUtilisateurIACA &cle) const
+{
+    const auto trouve = m_lignesCle.constFind(Cle(cle));
+    if (trouve == m_lignesCle.cend())
+        return TIdentifiantIACA();
+    if (trouve->Ambigu)
+        return TIdentifiantIACA{QString(), true};
+    return TIdentifiantIACA{Identifiant(trouve->Premiere), false};
 }
 
 bool TIndexExportIACA::ConstruitAvec(QChar separateur, const TNumerosChamps &numeros) const

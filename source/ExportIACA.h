@@ -2,8 +2,6 @@
 // The IACA user export: reading the text file into lines, and finding a user's
 // IACA identifier among those lines.
 
-#include "accounts/TypesAppli.h"
-
 #include <QByteArray>
 #include <QChar>
 #include <QHash>
@@ -37,8 +35,8 @@ struct TNumerosChamps
 // a..z are folded to A..Z; everything else (accents, blanks) must be identical.
 bool TextesEgauxIACA(const QString &a, const QString &b);
 
-// The four texts of a user that are compared with an export line, widened from the
-// record's 8-bit texts. A user without secondary group compares with an empty group.
+// The four texts of a user that are compared with an export line: its secondary
+// group's name, last name, first name and birth date.
 struct TCleUtilisateurIACA
 {
     QString Groupe;
@@ -46,23 +44,39 @@ struct TCleUtilisateurIACA
     QString Prenom;
     QString DateDeNaissance;
 };
-TCleUtilisateurIACA CleUtilisateur(const TUtilisateur &utilisateur);
 
-// The IACA identifier of the first line whose group, last name, first word of the
-// first name and birth date equal the user's (TextesEgauxIACA); empty when no line
-// matches, and also when the first matching line has an empty identifier field.
-QString ChercherIdentifiantIACA(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros,
-                                const TUtilisateur &utilisateur);
+// Outcome of a lookup. Ambigu: several lines match the user and they do not all
+// give the same identifier field; Identifiant is then empty, since none of them can
+// be told to be the user's.
+struct TIdentifiantIACA
+{
+    QString Identifiant;
+    bool Ambigu = false;
+    bool operator==(const TIdentifiantIACA &autre) const
+    {
+        return Identifiant == autre.Identifiant && Ambigu == autre.Ambigu;
+    }
+    bool operator!=(const TIdentifiantIACA &autre) const { return !(*this == autre); }
+};
+
+// The identifier field of the lines whose group, last name, first word of the first
+// name and birth date equal the user's (TextesEgauxIACA). Empty when no line matches,
+// and also when the matching lines all have an empty identifier field. Lines that
+// match with the same identifier field (compared exactly) are one answer; lines that
+// match with different ones (an empty field counts as one) make the lookup ambiguous.
+TIdentifiantIACA ChercherIdentifiantIACA(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros,
+                                         const TCleUtilisateurIACA &cle);
 
 // The lines of an export indexed by the four compared fields, ASCII letters folded:
 // Chercher gives what ChercherIdentifiantIACA gives over the same lines, separator
-// and field numbers, in one hash look-up instead of a scan. Built in one pass.
+// and field numbers, in one hash look-up instead of a scan. Built in one pass, which
+// also finds the keys that lines give different identifiers.
 class TIndexExportIACA
 {
 public:
     TIndexExportIACA(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros);
 
-    QString Chercher(const TUtilisateur &utilisateur) const;
+    TIdentifiantIACA Chercher(const TCleUtilisateurIACA &cle) const;
 
     // Whether the index was built with this separator and these field numbers.
     bool ConstruitAvec(QChar separateur, const TNumerosChamps &numeros) const;
@@ -81,9 +95,16 @@ private:
         }
     };
     static TCle Cle(const TCleUtilisateurIACA &textes);
+    QString Identifiant(qsizetype ligne) const; // the line's identifier field
 
     QStringList m_lignes;
     QChar m_separateur;
     TNumerosChamps m_numeros;
-    QHash<TCle, qsizetype> m_premiereLigne;
+    // For each key, its first line and whether a later line gives another identifier.
+    struct TLignesCle
+    {
+        qsizetype Premiere = 0;
+        bool Ambigu = false;
+    };
+    QHash<TCle, TLignesCle> m_lignesCle;
 };

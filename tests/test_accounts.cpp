@@ -124,6 +124,7 @@ private slots:
     void rechargementsLiberentChaqueEnregistrementUneFois();
     void imagesArbre();
     void fenetrePrincipale();
+    void identifiantsEnDouble();
 };
 
 void TestAccounts::initTestCase()
@@ -428,6 +429,53 @@ void TestAccounts::fenetrePrincipale()
         LibererArbre(NoeudRacine);
     }
     DossierProgrammeImpose.clear();
+}
+
+
+// Users sharing an identifier, wherever they are in the tree, are shown apart; the
+// others, and the node texts and counts, stay as they are.
+void TestAccounts::identifiantsEnDouble()
+{
+    const auto utilisateur = [](const char *id, const char *nom) {
+        return QByteArray("<User><UserId>") + id + "</UserId><Title>M.</Title><Name>" + nom +
+               "</Name><FirstName>Jean</FirstName></User>";
+    };
+    const QByteArray base = "<Base><PrimaryGroups>"
+                            "<PrimaryGroup><Name>COLLEGE</Name><SecondaryGroups>"
+                            "<SecondaryGroup><Name>6A</Name><Users>" + utilisateur("jdupont", "DUPONT") +
+                            utilisateur("lmartin", "MARTIN") + "</Users></SecondaryGroup>"
+                            "</SecondaryGroups></PrimaryGroup>"
+                            "<PrimaryGroup><Name>LYCEE</Name><SecondaryGroups>"
+                            "<SecondaryGroup><Name>2B</Name><Users>" + utilisateur("jdupont", "DURAND") +
+                            utilisateur("JDUPONT", "DUVAL") + "</Users></SecondaryGroup>"
+                            "</SecondaryGroups></PrimaryGroup>"
+                            "</PrimaryGroups></Base>";
+    TArbreDeTest arbre;
+    QCOMPARE(LireBaseUtilisateursDepuis(base, &arbre.arbre, arbre.racine), 4);
+    const QString avant = Dessin(arbre.racine);
+
+    QCOMPARE(MarquerIdentifiantsEnDouble(arbre.racine), 2);
+
+    QCOMPARE(Dessin(arbre.racine), avant);
+    QCOMPARE(NbUtilisateurs, 4);
+    QStringList marques;
+    for (int p = 0; p < arbre.racine->childCount(); ++p)
+        for (int s = 0; s < arbre.racine->child(p)->childCount(); ++s)
+            for (int u = 0; u < arbre.racine->child(p)->child(s)->childCount(); ++u) {
+                const QTreeWidgetItem *noeud = arbre.racine->child(p)->child(s)->child(u);
+                if (noeud->toolTip(0).isEmpty()) {
+                    QVERIFY(!noeud->data(0, Qt::ForegroundRole).isValid());
+                    continue;
+                }
+                QCOMPARE(noeud->toolTip(0), QStringLiteral("Identifiant en double"));
+                QCOMPARE(noeud->foreground(0).color(), CouleurIdentifiantEnDouble);
+                marques << noeud->text(0);
+            }
+    // The identifier is compared exactly: JDUPONT is another one.
+    QCOMPARE(marques, (QStringList{QStringLiteral("M. DUPONT Jean (jdupont)"), QStringLiteral("M. DURAND Jean (jdupont)")}));
+    // The groups are not marked.
+    QVERIFY(arbre.racine->child(0)->toolTip(0).isEmpty());
+    QVERIFY(arbre.racine->child(0)->child(0)->toolTip(0).isEmpty());
 }
 
 QTEST_MAIN(TestAccounts)

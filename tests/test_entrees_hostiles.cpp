@@ -10,6 +10,7 @@
 #include "shell/UnitFichePrincipale.h"
 #include "fondations/BoiteMessage.h"
 #include "fondations/CodePageAnsi.h"
+#include "accounts/CleUtilisateurIACA.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
 
@@ -488,18 +489,22 @@ void TestEntreesHostiles::exportLigneDeDixMo()
     TUtilisateurCherche martin("5B", "MARTIN", "Marie", "03/04/2006");
     const TUtilisateurCherche personne("", "", "", "");
     const TUtilisateurCherche sixA("6A", "6A", "6A", "6A");
-    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', numeros, dupont.utilisateur), "4567");
-    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', numeros, martin.utilisateur), "4568");
+    const TIdentifiantIACA id4567{QStringLiteral("4567"), false};
+    const TIdentifiantIACA id4568{QStringLiteral("4568"), false};
+    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', numeros, CleUtilisateur(dupont.utilisateur)), id4567);
+    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', numeros, CleUtilisateur(martin.utilisateur)), id4568);
     const TIndexExportIACA index(lignes, ';', numeros);
-    QCOMPARE(index.Chercher(dupont.utilisateur), "4567");
-    QCOMPARE(index.Chercher(martin.utilisateur), "4568");
+    QCOMPARE(index.Chercher(CleUtilisateur(dupont.utilisateur)), id4567);
+    QCOMPARE(index.Chercher(CleUtilisateur(martin.utilisateur)), id4568);
     // With a user whose four texts are what the long line yields at those fields,
     // its identifier field (field 1) is the only answer: it is whatever the line
     // holds there, and no other line matches.
     for (const TUtilisateurCherche *utilisateur : {&personne, &sixA}) {
-        const QString trouve = ChercherIdentifiantIACA(lignes, ';', numeros, utilisateur->utilisateur);
-        QCOMPARE(index.Chercher(utilisateur->utilisateur), trouve);
-        QVERIFY(trouve.size() <= 3);
+        const TIdentifiantIACA trouve =
+            ChercherIdentifiantIACA(lignes, ';', numeros, CleUtilisateur(utilisateur->utilisateur));
+        QCOMPARE(index.Chercher(CleUtilisateur(utilisateur->utilisateur)), trouve);
+        QVERIFY(!trouve.Ambigu);
+        QVERIFY(trouve.Identifiant.size() <= 3);
     }
     VERIFIER_MEMOIRE(mesure, 20 * taille + 128 * Mo);
 
@@ -556,7 +561,8 @@ void TestEntreesHostiles::fichierBinaire()
     // of the other tests).
     TUtilisateurCherche inconnu("3Z", "BINAIRE", "Nul", "31/12/1999");
     const QStringList lignes = LireLignesExport(chemin);
-    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', TNumerosChamps(), inconnu.utilisateur), QString());
+    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', TNumerosChamps(), CleUtilisateur(inconnu.utilisateur)),
+             TIdentifiantIACA());
 
     FichierBaseUtilisateurs = chemin;
     FichierSourceCSV = chemin;

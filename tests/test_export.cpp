@@ -11,6 +11,7 @@
 #include "fondations/BoiteMessage.h"
 #include "fondations/CodePageAnsi.h"
 #include "fondations/Erreurs.h"
+#include "accounts/CleUtilisateurIACA.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
 
@@ -163,6 +164,8 @@ private slots:
     void nomApplique_chargeAuRechargementSeulement();
     void fichierIllisible_demarrage();
     void fichierIllisible_pioche();
+    void lignesEnDouble_data();
+    void lignesEnDouble();
     void indexCommeParcours_exportsAleatoires();
     void indexCommeParcours_modificationsAleatoires();
 
@@ -263,6 +266,7 @@ void TestExport::recherche_data()
     QTest::addColumn<QList<int>>("selection"); // entries of the five lists, not applied
     QTest::addColumn<QStringList>("personne"); // class, last name, first name, birth date
     QTest::addColumn<QString>("identifiant");
+    QTest::addColumn<bool>("ambigu"); // lines match with different identifiers
 
     const QString ansi = QStringLiteral("eleves_ansi.csv");
     const QList<int> defaut = {4, 2, 1, 0, 6};
@@ -272,62 +276,63 @@ void TestExport::recherche_data()
     };
 
     QTest::newRow("header line is compared like any line")
-        << ansi << 0 << defaut << personne("Classe", "Nom", "Prénom", "Né(e) le") << QStringLiteral("Identifiant");
-    QTest::newRow("two matches: the upper one wins")
-        << ansi << 0 << defaut << personne("6A", "DUPONT", "Jean", "01/02/2005") << QStringLiteral("4567");
+        << ansi << 0 << defaut << personne("Classe", "Nom", "Prénom", "Né(e) le") << QStringLiteral("Identifiant") << false;
+    // Jean and Jean Pierre DUPONT: the first word of both is Jean.
+    QTest::newRow("two matches with different identifiers: ambiguous")
+        << ansi << 0 << defaut << personne("6A", "DUPONT", "Jean", "01/02/2005") << QString() << true;
     QTest::newRow("account first name is not cut to its first word")
-        << ansi << 0 << defaut << personne("6A", "DUPONT", "Jean Pierre", "01/02/2005") << QString();
-    QTest::newRow("first match has an empty identifier")
-        << ansi << 0 << defaut << personne("5B", "MARTIN", "Marie", "03/04/2006") << QString();
+        << ansi << 0 << defaut << personne("6A", "DUPONT", "Jean Pierre", "01/02/2005") << QString() << false;
+    QTest::newRow("empty identifier and another one: ambiguous")
+        << ansi << 0 << defaut << personne("5B", "MARTIN", "Marie", "03/04/2006") << QString() << true;
     QTest::newRow("other group")
-        << ansi << 0 << defaut << personne("6B", "DUPONT", "Jean", "01/02/2005") << QString();
+        << ansi << 0 << defaut << personne("6B", "DUPONT", "Jean", "01/02/2005") << QString() << false;
     QTest::newRow("empty birth date matches an empty field")
-        << ansi << 0 << defaut << personne("4C", "LEGRAND", "Hélène", "") << QStringLiteral("4571");
+        << ansi << 0 << defaut << personne("4C", "LEGRAND", "Hélène", "") << QStringLiteral("4571") << false;
     QTest::newRow("birth date against an empty field")
-        << ansi << 0 << defaut << personne("4C", "LEGRAND", "Hélène", "01/01/2000") << QString();
+        << ansi << 0 << defaut << personne("4C", "LEGRAND", "Hélène", "01/01/2000") << QString() << false;
     QTest::newRow("empty birth date against a filled field")
-        << ansi << 0 << defaut << personne("6A", "DUPONT", "Jean", "") << QString();
+        << ansi << 0 << defaut << personne("6A", "DUPONT", "Jean", "") << QString() << false;
     QTest::newRow("birth date written otherwise")
-        << ansi << 0 << defaut << personne("6A", "DUPONT", "Jean", "1/2/2005") << QString();
+        << ansi << 0 << defaut << personne("6A", "DUPONT", "Jean", "1/2/2005") << QString() << false;
     QTest::newRow("ASCII letter case is folded")
-        << ansi << 0 << defaut << personne("6a", "Dupont", "jEAN", "01/02/2005") << QStringLiteral("4567");
+        << ansi << 0 << defaut << personne("6b", "Petit", "lUC", "11/12/2005") << QStringLiteral("4575") << false;
     QTest::newRow("accented letter case is not folded")
-        << ansi << 0 << defaut << personne("4C", "LEGRAND", "HÉLÈNE", "") << QString();
+        << ansi << 0 << defaut << personne("4C", "LEGRAND", "HÉLÈNE", "") << QString() << false;
     QTest::newRow("accented capital against small letter")
-        << ansi << 0 << defaut << personne("6A", "éLOI", "Œdipe", "13/01/2005") << QString();
+        << ansi << 0 << defaut << personne("6A", "éLOI", "Œdipe", "13/01/2005") << QString() << false;
     QTest::newRow("Windows-1252 letters match")
-        << ansi << 0 << defaut << personne("6A", "ÉLOI", "Œdipe", "13/01/2005") << QStringLiteral("4577");
+        << ansi << 0 << defaut << personne("6A", "ÉLOI", "Œdipe", "13/01/2005") << QStringLiteral("4577") << false;
     QTest::newRow("leading blank in the export's field")
-        << ansi << 0 << defaut << personne("3D", "ROUX", "Paul", "05/06/2007") << QString();
+        << ansi << 0 << defaut << personne("3D", "ROUX", "Paul", "05/06/2007") << QString() << false;
     QTest::newRow("same leading blank on both sides")
-        << ansi << 0 << defaut << personne("3D", " ROUX", "Paul", "05/06/2007") << QStringLiteral("4572");
+        << ansi << 0 << defaut << personne("3D", " ROUX", "Paul", "05/06/2007") << QStringLiteral("4572") << false;
     QTest::newRow("trailing blank on the account side")
-        << ansi << 0 << defaut << personne("6A", "DUPONT ", "Jean", "01/02/2005") << QString();
+        << ansi << 0 << defaut << personne("6A", "DUPONT ", "Jean", "01/02/2005") << QString() << false;
     QTest::newRow("no-break space kept as it stands")
-        << ansi << 0 << defaut << personne("6A", "LE\u00A0GOFF", "Yann", "12/12/2005") << QStringLiteral("4576");
+        << ansi << 0 << defaut << personne("6A", "LE\u00A0GOFF", "Yann", "12/12/2005") << QStringLiteral("4576") << false;
     QTest::newRow("no-break space is not a blank")
-        << ansi << 0 << defaut << personne("6A", "LE GOFF", "Yann", "12/12/2005") << QString();
+        << ansi << 0 << defaut << personne("6A", "LE GOFF", "Yann", "12/12/2005") << QString() << false;
     QTest::newRow("quoted fields unquoted")
-        << ansi << 0 << defaut << personne("6B", "PETIT", "Luc", "11/12/2005") << QStringLiteral("4575");
+        << ansi << 0 << defaut << personne("6B", "PETIT", "Luc", "11/12/2005") << QStringLiteral("4575") << false;
     QTest::newRow("selection read at the call, not applied")
-        << ansi << 0 << QList<int>{4, 1, 2, 0, 6} << personne("6A", "Jean", "DUPONT", "01/02/2005") << QStringLiteral("4568");
+        << ansi << 0 << QList<int>{4, 1, 2, 0, 6} << personne("6A", "Jean", "DUPONT", "01/02/2005") << QStringLiteral("4568") << false;
     QTest::newRow("identifier list with no entry")
-        << ansi << 0 << QList<int>{4, 2, 1, -1, 6} << personne("6A", "DUPONT", "Jean", "01/02/2005") << QString();
+        << ansi << 0 << QList<int>{4, 2, 1, -1, 6} << personne("6A", "DUPONT", "Jean", "01/02/2005") << QString() << false;
     QTest::newRow("group list with no entry")
-        << ansi << 0 << QList<int>{-1, 2, 1, 0, 6} << personne("6A", "DUPONT", "Jean", "01/02/2005") << QString();
+        << ansi << 0 << QList<int>{-1, 2, 1, 0, 6} << personne("6A", "DUPONT", "Jean", "01/02/2005") << QString() << false;
     QTest::newRow("empty entry 31 reads a field no line has")
-        << ansi << 0 << QList<int>{4, 2, 1, 0, 30} << personne("6A", "DUPONT", "Jean", "") << QStringLiteral("4567");
+        << ansi << 0 << QList<int>{4, 2, 1, 0, 30} << personne("6B", "PETIT", "Luc", "") << QStringLiteral("4575") << false;
     QTest::newRow("tab export, separator tab")
-        << QStringLiteral("eleves_tab.txt") << 2 << defaut << personne("6A", "DUPONT", "Jean", "01/02/2005") << QStringLiteral("4567");
+        << QStringLiteral("eleves_tab.txt") << 2 << defaut << personne("6B", "PETIT", "Luc", "11/12/2005") << QStringLiteral("4575") << false;
     QTest::newRow("tab export, separator ;: whole line in every field")
-        << QStringLiteral("eleves_tab.txt") << 0 << defaut << personne("6A", "DUPONT", "Jean", "01/02/2005") << QString();
+        << QStringLiteral("eleves_tab.txt") << 0 << defaut << personne("6A", "DUPONT", "Jean", "01/02/2005") << QString() << false;
     QTest::newRow("semicolon export, separator ,")
-        << ansi << 1 << defaut << personne("6A", "DUPONT", "Jean", "01/02/2005") << QString();
+        << ansi << 1 << defaut << personne("6A", "DUPONT", "Jean", "01/02/2005") << QString() << false;
     for (const char *fichier : {"eleves_utf8.csv", "eleves_utf16le.csv", "eleves_utf16be.csv"}) {
         QTest::newRow(qPrintable(QStringLiteral("accents through %1").arg(QLatin1String(fichier))))
-            << QString::fromLatin1(fichier) << 0 << defaut << personne("4C", "LEGRAND", "Hélène", "") << QStringLiteral("4571");
+            << QString::fromLatin1(fichier) << 0 << defaut << personne("4C", "LEGRAND", "Hélène", "") << QStringLiteral("4571") << false;
         QTest::newRow(qPrintable(QStringLiteral("Windows-1252 letters through %1").arg(QLatin1String(fichier))))
-            << QString::fromLatin1(fichier) << 0 << defaut << personne("6A", "ÉLOI", "Œdipe", "13/01/2005") << QStringLiteral("4577");
+            << QString::fromLatin1(fichier) << 0 << defaut << personne("6A", "ÉLOI", "Œdipe", "13/01/2005") << QStringLiteral("4577") << false;
     }
 }
 
@@ -338,6 +343,7 @@ void TestExport::recherche()
     QFETCH(QList<int>, selection);
     QFETCH(QStringList, personne);
     QFETCH(QString, identifiant);
+    QFETCH(bool, ambigu);
 
     Demarrer();
     FichierSourceCSV = Donnee(fichier);
@@ -351,6 +357,7 @@ void TestExport::recherche()
 
     TUtilisateurTest u(personne[0], personne[1], personne[2], personne[3]);
     QCOMPARE(m_fiche->GetIACA_ID(&u.utilisateur), identifiant);
+    QCOMPARE(m_fiche->RechercherIACA_ID(&u.utilisateur), (TIdentifiantIACA{identifiant, ambigu}));
 }
 
 void TestExport::ligneModifieeDansLePanneau()
@@ -360,7 +367,9 @@ void TestExport::ligneModifieeDansLePanneau()
     EcrireConfigurationAvecExport(copie);
     Demarrer();
     TUtilisateurTest jean(QStringLiteral("6A"), QStringLiteral("DUPONT"), QStringLiteral("Jean"), QStringLiteral("01/02/2005"));
-    QCOMPARE(m_fiche->GetIACA_ID(&jean.utilisateur), QStringLiteral("4567"));
+    // Jean and Jean Pierre both match Jean, with different identifiers.
+    QCOMPARE(m_fiche->RechercherIACA_ID(&jean.utilisateur), (TIdentifiantIACA{QString(), true}));
+    QCOMPARE(m_fiche->GetIACA_ID(&jean.utilisateur), QString());
 
     // The user corrects the upper line's class: the next lookup finds the other one.
     QTextCursor curseur(m_fiche->MCSV->document()->findBlockByNumber(1));
@@ -486,10 +495,59 @@ void TestExport::fichierIllisible_pioche()
     QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
 }
 
+// Several lines for one user: one answer when they give the same identifier, an
+// ambiguous lookup when they do not. The scan and the index agree on every row.
+void TestExport::lignesEnDouble_data()
+{
+    QTest::addColumn<QStringList>("lignes");
+    QTest::addColumn<QString>("identifiant");
+    QTest::addColumn<bool>("ambigu");
+
+    const QString jean = QStringLiteral("%1;Jean;DUPONT;M;6A;x;01/02/2005");
+    const QString autre = QStringLiteral("9999;Paul;MARTIN;M;6A;x;01/02/2005");
+    QTest::newRow("one line") << QStringList{autre, jean.arg(4567)} << "4567" << false;
+    QTest::newRow("same identifier twice") << QStringList{jean.arg(4567), autre, jean.arg(4567)} << "4567" << false;
+    QTest::newRow("same identifier, letter case of the names apart")
+        << QStringList{jean.arg(4567), QStringLiteral("4567;jean;Dupont;M;6a;x;01/02/2005")} << "4567" << false;
+    QTest::newRow("same identifier, quoted once")
+        << QStringList{jean.arg(4567), QStringLiteral("\"4567\";Jean;DUPONT;M;6A;x;01/02/2005")} << "4567" << false;
+    QTest::newRow("different identifiers") << QStringList{jean.arg(4567), jean.arg(4568)} << "" << true;
+    QTest::newRow("different identifiers, far apart")
+        << QStringList{jean.arg(4567), autre, autre, autre, jean.arg(4568)} << "" << true;
+    QTest::newRow("third line differs") << QStringList{jean.arg(4567), jean.arg(4567), jean.arg(4568)} << "" << true;
+    QTest::newRow("twins with the same first word")
+        << QStringList{QStringLiteral("2001;Jean Claude;DUPONT;M;6A;x;01/02/2005"),
+                       QStringLiteral("2002;Jean Marc;DUPONT;M;6A;x;01/02/2005")}
+        << "" << true;
+    QTest::newRow("identifiers differing in letter case")
+        << QStringList{jean.arg(QStringLiteral("ab12")), jean.arg(QStringLiteral("AB12"))} << "" << true;
+    QTest::newRow("empty identifier, then one") << QStringList{jean.arg(QString()), jean.arg(4567)} << "" << true;
+    QTest::newRow("empty identifier twice") << QStringList{jean.arg(QString()), jean.arg(QString())} << "" << false;
+    QTest::newRow("no line") << QStringList{autre} << "" << false;
+}
+
+void TestExport::lignesEnDouble()
+{
+    QFETCH(QStringList, lignes);
+    QFETCH(QString, identifiant);
+    QFETCH(bool, ambigu);
+
+    TCleUtilisateurIACA cle;
+    cle.Groupe = QStringLiteral("6A");
+    cle.Nom = QStringLiteral("DUPONT");
+    cle.Prenom = QStringLiteral("Jean");
+    cle.DateDeNaissance = QStringLiteral("01/02/2005");
+    const TIdentifiantIACA attendu{identifiant, ambigu};
+    const TNumerosChamps numeros;
+    QCOMPARE(ChercherIdentifiantIACA(lignes, u';', numeros, cle), attendu);
+    QCOMPARE(TIndexExportIACA(lignes, u';', numeros).Chercher(cle), attendu);
+}
+
 void TestExport::indexCommeParcours_exportsAleatoires()
 {
     TGenerateur generateur(20261213);
     int trouves = 0;
+    int ambigus = 0;
     for (int essai = 0; essai < 300; ++essai) {
         const QStringList lignes = generateur.Lignes();
         const QChar separateur = generateur.Separateur();
@@ -497,13 +555,16 @@ void TestExport::indexCommeParcours_exportsAleatoires()
         const TIndexExportIACA index(lignes, separateur, numeros);
         for (int u = 0; u < 20; ++u) {
             const auto utilisateur = generateur.Utilisateur(lignes, separateur, numeros);
-            const QString attendu = ChercherIdentifiantIACA(lignes, separateur, numeros, utilisateur->utilisateur);
-            QCOMPARE(index.Chercher(utilisateur->utilisateur), attendu);
-            trouves += attendu.isEmpty() ? 0 : 1;
+            const TIdentifiantIACA attendu =
+                ChercherIdentifiantIACA(lignes, separateur, numeros, CleUtilisateur(utilisateur->utilisateur));
+            QCOMPARE(index.Chercher(CleUtilisateur(utilisateur->utilisateur)), attendu);
+            trouves += attendu.Identifiant.isEmpty() ? 0 : 1;
+            ambigus += attendu.Ambigu ? 1 : 0;
         }
     }
-    // The cases are not all misses.
+    // The cases are not all misses, and some users are found on lines that disagree.
     QVERIFY2(trouves > 1000, qPrintable(QString::number(trouves)));
+    QVERIFY2(ambigus > 0, qPrintable(QString::number(ambigus)));
 }
 
 void TestExport::indexCommeParcours_modificationsAleatoires()
@@ -548,9 +609,11 @@ void TestExport::indexCommeParcours_modificationsAleatoires()
         for (int u = 0; u < 5; ++u) {
             const QStringList lignes = m_fiche->LignesCSV();
             const auto utilisateur = generateur.Utilisateur(lignes, CarSeparateur, numeros);
-            const QString attendu = ChercherIdentifiantIACA(lignes, CarSeparateur, numeros, utilisateur->utilisateur);
-            QCOMPARE(m_fiche->GetIACA_ID(&utilisateur->utilisateur), attendu);
-            trouves += attendu.isEmpty() ? 0 : 1;
+            const TIdentifiantIACA attendu =
+                ChercherIdentifiantIACA(lignes, CarSeparateur, numeros, CleUtilisateur(utilisateur->utilisateur));
+            QCOMPARE(m_fiche->RechercherIACA_ID(&utilisateur->utilisateur), attendu);
+            QCOMPARE(m_fiche->GetIACA_ID(&utilisateur->utilisateur), attendu.Identifiant);
+            trouves += attendu.Identifiant.isEmpty() ? 0 : 1;
         }
     }
     QVERIFY2(trouves > 300, qPrintable(QString::number(trouves)));

@@ -1,5 +1,6 @@
 // Path templates: placeholders per template and their order, letter case,
-// separators, and the values refused inside a path.
+// separators, the values and path components refused inside a path, and the paths
+// that are not absolute on this system.
 
 #include "accounts/TypesAppli.h"
 #include "config/Variables.h"
@@ -18,6 +19,17 @@ QString Natif(QString chemin)
 {
     chemin.replace(u'\\', SeparateurChemin());
     return chemin;
+}
+
+// The rows are written as on Windows, from a drive ("E:\..."); on other systems
+// the same paths start from the root, the drive dropped.
+QString SurCeSysteme(const QString &texte)
+{
+#ifdef Q_OS_WIN
+    return texte;
+#else
+    return texte.startsWith(QLatin1String("E:")) ? texte.mid(2) : texte;
+#endif
 }
 
 // The user of the worked example: jdupont, IACA 4567, class 6A of COLLEGE.
@@ -44,6 +56,10 @@ private slots:
     void developpement();
     void refus_data();
     void refus();
+    void composants_data();
+    void composants();
+    void cheminsAbsolus_data();
+    void cheminsAbsolus();
     void valeursDesEnregistrements();
 };
 
@@ -69,11 +85,10 @@ void TestGabarits::developpement_data()
     QTest::newRow("ends with separator already") << "E:\\X\\%USER_ID%\\" << G::DestUtilisateurs << ex
                                                  << "E:\\X\\jdupont\\";
     QTest::newRow("ends with slash already") << "E:/X/" << G::DestGroupes << ex << "E:\\X\\";
-    QTest::newRow("slashes") << "/mnt/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%" << G::SourceUtilisateurs << ex
-                             << "\\mnt\\iaca\\PERSO\\E6A\\4567\\";
+    QTest::newRow("slashes") << "E:/mnt/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%" << G::SourceUtilisateurs << ex
+                             << "E:\\mnt\\iaca\\PERSO\\E6A\\4567\\";
     QTest::newRow("mixed separators") << "E:\\VemraData/%PRIMARY_GROUP%\\%SECONDARY_GROUP%/x" << G::DestGroupes << ex
                                       << "E:\\VemraData\\COLLEGE\\6A\\x\\";
-    QTest::newRow("empty template") << "" << G::SourceGroupes << ex << "\\";
 
     QTest::newRow("small letters") << "E:\\%secondary_group%\\%Iaca_User_Id%\\%primary_GROUP%" << G::SourceUtilisateurs
                                    << ex << "E:\\6A\\4567\\COLLEGE\\";
@@ -132,9 +147,9 @@ void TestGabarits::developpement()
     QFETCH(TValeursGabarit, valeurs);
     QFETCH(QString, attendu);
 
-    const TCheminGabarit chemin = DevelopperGabarit(gabarit, sorte, valeurs);
-    QVERIFY(!chemin.Refuse);
-    QCOMPARE(chemin.Chemin, Natif(attendu));
+    const TCheminGabarit chemin = DevelopperGabarit(SurCeSysteme(gabarit), sorte, valeurs);
+    QVERIFY2(!chemin.Refuse, qPrintable(LigneRefus(chemin)));
+    QCOMPARE(chemin.Chemin, Natif(SurCeSysteme(attendu)));
 }
 
 void TestGabarits::refus_data()
@@ -198,6 +213,145 @@ void TestGabarits::refus()
     QVERIFY(chemin.Chemin.isEmpty());
 }
 
+// After expansion, a path component holding text from a placeholder, or standing
+// where a placeholder was replaced by an empty value, must name a folder of its
+// own. "composant" is the component refused, or a null text when the path is kept.
+void TestGabarits::composants_data()
+{
+    QTest::addColumn<QString>("gabarit");
+    QTest::addColumn<TGabarit>("sorte");
+    QTest::addColumn<TValeursGabarit>("valeurs");
+    QTest::addColumn<QString>("composant");
+    QTest::addColumn<QString>("attendu"); // the path, when kept
+
+    const TValeursGabarit ex = Exemple();
+    using G = TGabarit;
+    const QString classeNom = QStringLiteral("E:\\V\\%SECONDARY_GROUP%\\%USER_LAST_NAME%");
+
+    TValeursGabarit sansNom = ex;
+    sansNom.Nom.clear();
+    QTest::newRow("empty value alone in a component")
+        << classeNom << G::DestUtilisateurs << sansNom << "" << QString();
+
+    TValeursGabarit sansNiPrenom = sansNom;
+    sansNiPrenom.Prenom.clear();
+    QTest::newRow("empty values around a dot") << "E:\\V\\%SECONDARY_GROUP%\\%USER_FIRST_NAME%.%USER_LAST_NAME%"
+                                               << G::DestUtilisateurs << sansNiPrenom << "." << QString();
+
+    TValeursGabarit pointPoint = ex;
+    pointPoint.Nom = QStringLiteral("..%USER_FIRST_NAME%");
+    pointPoint.Prenom.clear();
+    QTest::newRow("dot-dot from a value and an empty value")
+        << classeNom << G::DestUtilisateurs << pointPoint << ".." << QString();
+
+    TValeursGabarit sansIdentifiant = ex;
+    sansIdentifiant.Identifiant.clear();
+    QTest::newRow("dot-dot from the template's text and an empty value")
+        << "E:\\V\\..%USER_ID%" << G::DestUtilisateurs << sansIdentifiant << ".." << QString();
+
+    TValeursGabarit nomMarqueur = ex;
+    nomMarqueur.Nom = QStringLiteral("%user_first_name%");
+    nomMarqueur.Prenom.clear();
+    QTest::newRow("value holding an empty placeholder's name")
+        << classeNom << G::DestUtilisateurs << nomMarqueur << "" << QString();
+
+    TValeursGabarit sansPrimaire = ex;
+    sansPrimaire.GroupePrimaire.clear();
+    QTest::newRow("empty value at the very start")
+        << "%PRIMARY_GROUP%\\%SECONDARY_GROUP%" << G::SourceGroupes << sansPrimaire << "" << QString();
+
+    QTest::newRow("first refused component from the left")
+        << "E:\\V\\%USER_FIRST_NAME%.\\%USER_LAST_NAME%" << G::DestUtilisateurs << sansNiPrenom << "." << QString();
+
+    // Kept: the component stays a real name, or holds no placeholder.
+    TValeursGabarit sansPrenom = ex;
+    sansPrenom.Prenom.clear();
+    QTest::newRow("empty value inside a real name")
+        << "E:\\V\\%USER_LAST_NAME%_%USER_FIRST_NAME%_(%USER_ID%)" << G::DestUtilisateurs << sansPrenom << QString()
+        << "E:\\V\\DUPONT__(jdupont)\\";
+    QTest::newRow("empty value beside a letter") << Defauts::CheminSourceGroupes << G::SourceGroupes
+                                                 << [&] { TValeursGabarit v = ex; v.GroupeSecondaire.clear(); return v; }()
+                                                 << QString() << "E:\\CLASSES\\E\\";
+    QTest::newRow("dots of the template's own") << "E:\\V\\..\\.\\%USER_ID%" << G::DestUtilisateurs << ex << QString()
+                                                << "E:\\V\\..\\.\\jdupont\\";
+    QTest::newRow("value holding a placeholder's name, filled")
+        << classeNom << G::DestUtilisateurs << [&] { TValeursGabarit v = nomMarqueur; v.Prenom = "Jean"; return v; }()
+        << QString() << "E:\\V\\6A\\Jean\\";
+}
+
+void TestGabarits::composants()
+{
+    QFETCH(QString, gabarit);
+    QFETCH(TGabarit, sorte);
+    QFETCH(TValeursGabarit, valeurs);
+    QFETCH(QString, composant);
+    QFETCH(QString, attendu);
+
+    const TCheminGabarit chemin = DevelopperGabarit(SurCeSysteme(gabarit), sorte, valeurs);
+    if (composant.isNull()) {
+        QVERIFY2(!chemin.Refuse, qPrintable(LigneRefus(chemin)));
+        QCOMPARE(chemin.Chemin, Natif(SurCeSysteme(attendu)));
+        return;
+    }
+    QVERIFY(chemin.Refuse);
+    QCOMPARE(chemin.Motif, TMotifRefus::Nom);
+    QCOMPARE(chemin.ValeurRefusee, composant);
+    QVERIFY(chemin.Chemin.isEmpty());
+    QCOMPARE(LigneRefus(chemin), QStringLiteral("[ERROR] Le nom \"%1\" ne peut pas figurer dans un chemin !").arg(composant));
+}
+
+// Paths written for one system and expanded on another. "windows" and "ailleurs":
+// whether the expanded path is absolute there.
+void TestGabarits::cheminsAbsolus_data()
+{
+    QTest::addColumn<QString>("gabarit");
+    QTest::addColumn<bool>("windows");
+    QTest::addColumn<bool>("ailleurs");
+    QTest::addColumn<QString>("attendu");
+
+    QTest::newRow("drive") << "E:\\VemraData\\%SECONDARY_GROUP%" << true << false << "E:\\VemraData\\6A\\";
+    QTest::newRow("drive, slashes") << "e:/VemraData/%SECONDARY_GROUP%" << true << false << "e:\\VemraData\\6A\\";
+    QTest::newRow("share") << "\\\\serveur\\partage\\%SECONDARY_GROUP%" << true << false
+                           << "\\\\serveur\\partage\\6A\\";
+    QTest::newRow("from the root") << "/srv/vemra/%SECONDARY_GROUP%" << false << true << "\\srv\\vemra\\6A\\";
+    QTest::newRow("empty template: the root") << "" << false << true << "\\";
+    QTest::newRow("relative") << "vemra\\%SECONDARY_GROUP%" << false << false << "vemra\\6A\\";
+    QTest::newRow("drive without root") << "E:%SECONDARY_GROUP%" << false << false << "E:6A\\";
+    QTest::newRow("dot") << ".\\%SECONDARY_GROUP%" << false << false << ".\\6A\\";
+    QTest::newRow("starts with the placeholder") << "%SECONDARY_GROUP%\\x" << false << false << "6A\\x\\";
+}
+
+void TestGabarits::cheminsAbsolus()
+{
+    QFETCH(QString, gabarit);
+    QFETCH(bool, windows);
+    QFETCH(bool, ailleurs);
+    QFETCH(QString, attendu);
+#ifdef Q_OS_WIN
+    const bool absolu = windows;
+    Q_UNUSED(ailleurs);
+#else
+    const bool absolu = ailleurs;
+    Q_UNUSED(windows);
+#endif
+
+    for (const TGabarit sorte : {TGabarit::SourceGroupes, TGabarit::DestGroupes}) {
+        const TCheminGabarit chemin = DevelopperGabarit(gabarit, sorte, Exemple());
+        QCOMPARE(EstCheminAbsolu(Natif(attendu)), absolu);
+        if (absolu) {
+            QVERIFY(!chemin.Refuse);
+            QCOMPARE(chemin.Chemin, Natif(attendu));
+            continue;
+        }
+        QVERIFY(chemin.Refuse);
+        QCOMPARE(chemin.Motif, TMotifRefus::CheminNonAbsolu);
+        QCOMPARE(chemin.ValeurRefusee, Natif(attendu));
+        QVERIFY(chemin.Chemin.isEmpty());
+        QCOMPARE(LigneRefus(chemin),
+                 QStringLiteral("[ERROR] Le chemin \"%1\" n'est pas un chemin absolu !").arg(Natif(attendu)));
+    }
+}
+
 // Values that a template does not insert are never refused: a first name with a
 // slash does not stop the default templates, which do not use it.
 // And the records give their texts widened with the ANSI code page.
@@ -223,9 +377,10 @@ void TestGabarits::valeursDesEnregistrements()
     QCOMPARE(v.GroupeSecondaire, QStringLiteral("6A"));
     QCOMPARE(v.GroupePrimaire, QStringLiteral("COLLÈGE"));
 
-    const TCheminGabarit dest = DevelopperGabarit(Defauts::CheminDestUtilisateurs, TGabarit::DestUtilisateurs, v);
+    const TCheminGabarit dest =
+        DevelopperGabarit(SurCeSysteme(Defauts::CheminDestUtilisateurs), TGabarit::DestUtilisateurs, v);
     QVERIFY(!dest.Refuse);
-    QCOMPARE(dest.Chemin, Natif("E:\\VemraData\\COLLÈGE\\6A\\jhelin\\Documents\\"));
+    QCOMPARE(dest.Chemin, Natif(SurCeSysteme("E:\\VemraData\\COLLÈGE\\6A\\jhelin\\Documents\\")));
 
     const TValeursGabarit g = ValeursGroupe(*classe);
     QCOMPARE(g.GroupeSecondaire, QStringLiteral("6A"));
@@ -234,8 +389,9 @@ void TestGabarits::valeursDesEnregistrements()
 
     // A class without its primary group (never made by the reader) gives an empty name.
     classe->P_GroupePrimaire = nullptr;
-    QCOMPARE(DevelopperGabarit(Defauts::CheminDestGroupes, TGabarit::DestGroupes, ValeursGroupe(*classe)).Chemin,
-             Natif("E:\\VemraData\\CLASSES\\6A\\Espace d'échange\\"));
+    QCOMPARE(DevelopperGabarit(SurCeSysteme(Defauts::CheminDestGroupes), TGabarit::DestGroupes, ValeursGroupe(*classe))
+                 .Chemin,
+             Natif(SurCeSysteme("E:\\VemraData\\CLASSES\\6A\\Espace d'échange\\")));
     eleve->P_GroupeSecondaire = nullptr;
     QCOMPARE(ValeursUtilisateur(*eleve, QString()).GroupeSecondaire, QString());
 

@@ -269,11 +269,15 @@ public:
     void FermerEnCours() override {}
     void MontrerPatientez() override {}
     void FermerPatientez() override {}
-    QString IdentifiantIACA(const TUtilisateur &utilisateur) override
+    TIdentifiantIACA IdentifiantIACA(const TUtilisateur &utilisateur) override
     {
-        return IACA.value(utilisateur.Identifiant.Texte());
+        return TIdentifiantIACA{IACA.value(utilisateur.Identifiant.Texte()), false};
     }
+    TAttributionsDossiers &Attributions() override { return m_attributions; }
     bool ArretDemande() override { return false; }
+
+private:
+    TAttributionsDossiers m_attributions;
 };
 
 // One class of a school with its users, freed at the end.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,6 +30,9 @@ public:
     int Position = 0;
     int Maximum = -1;
     QHash<QString, QString> IACA; // user's Identifiant -> IACA identifier
+    QSet<QString> IACAAmbigus;    // users' Identifiant found several times in the export
+    // The folders used so far; a test shares it between commands as the main window does.
+    std::shared_ptr<TAttributionsDossiers> Dossiers = std::make_shared<TAttributionsDossiers>();
     std::function<void(PUtilisateur)> PendantRecherche;
     bool Arret = false; // the stop button
 
@@ -62,12 +66,15 @@ public:
     void FermerEnCours() override { Trace << QStringLiteral("@FermerEnCours"); }
     void MontrerPatientez() override { Trace << QStringLiteral("@MontrerPatientez"); }
     void FermerPatientez() override { Trace << QStringLiteral("@FermerPatientez"); }
-    QString IdentifiantIACA(const TUtilisateur &utilisateur) override
+    TIdentifiantIACA IdentifiantIACA(const TUtilisateur &utilisateur) override
     {
         if (PendantRecherche)
             PendantRecherche(const_cast<PUtilisateur>(&utilisateur));
-        return IACA.value(utilisateur.Identifiant.Texte());
+        if (IACAAmbigus.contains(utilisateur.Identifiant.Texte()))
+            return TIdentifiantIACA{QString(), true};
+        return TIdentifiantIACA{IACA.value(utilisateur.Identifiant.Texte()), false};
     }
+    TAttributionsDossiers &Attributions() override { return *Dossiers; }
     bool ArretDemande() override { return Arret; }
 
     // The calls to the windows alone, in order.
@@ -203,6 +210,27 @@ QString DestinationIntrouvable(const QString &destination)
     return QStringLiteral("[ERROR] Le dossier destination \"%1\" est introuvable !").arg(destination);
 }
 
+QString Contenu(const QString &chemin)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadOnly) ? QString::fromUtf8(fichier.readAll()) : QStringLiteral("<absent>");
+}
+
+bool EcrireTexte(const QString &chemin, const QByteArray &texte)
+{
+    QDir().mkpath(QFileInfo(chemin).path());
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::WriteOnly) && fichier.write(texte) == texte.size();
+}
+
+const QString Ambigu = QStringLiteral("[WARNING] l'utilisateur figure plusieurs fois dans la base IACA");
+
+QString DestinationDUnAutre(const QString &destination)
+{
+    return QStringLiteral("[ERROR] Le dossier destination \"%1\" a déjà reçu les données d'un autre utilisateur !")
+        .arg(destination);
+}
+
 QString NomRefuse(const QString &valeur)
 {
     return QStringLiteral("[ERROR] Le nom \"%1\" ne peut pas figurer dans un chemin !").arg(valeur);
@@ -269,6 +297,15 @@ private slots:
     void partagesGroupePrimaire();
     void partagesTousManquants();
     void partagesArret();
+
+    void utilisateurAmbigu();
+    void cheminsNonAbsolus_data();
+    void cheminsNonAbsolus();
+    void composantVideRefuse();
+    void identifiantEnDouble();
+    void memeSourcePourDeuxUtilisateurs();
+    void memeDestinationParUnLien();
+    void memePartagePourDeuxClasses();
 
 private:
     // The school's folders: <tmp>/iaca and <tmp>/vemra.
@@ -723,6 +760,246 @@ void TestTransferts::partagesArret()
             << Conclusion(QStringLiteral("Copie des données de 5 groupe(s)terminée !"), 1, 0);
     ComparerLignes(arret.Lignes, attendu);
     QCOMPARE(arret.Positions, (QList<int>{0, 1, 0}));
+}
+
+// Lines of the export that give a user different identifiers: a warning of its
+// own, and the user is skipped like one not in the export.
+void TestTransferts::utilisateurAmbigu()
+{
+    TEcole ecole;
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    ecole.Eleve(classe, "mmartin1", "MARTIN", "Marie", "Mme");
+    ecole.Eleve(classe, "jdupont");
+    DossierPersonnel(QStringLiteral("6A"), QStringLiteral("2001"));
+    DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
+    TFenetresFactices fenetres;
+    fenetres.IACA.insert(QStringLiteral("mmartin1"), QStringLiteral("2001")); // not asked: ambiguous first
+    fenetres.IACAAmbigus.insert(QStringLiteral("mmartin1"));
+    fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
+
+    Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
+
+    const QString dest = Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/"));
+    QStringList attendu{Bloc(), Element(), InfoUtilisateur("Mme", "MARTIN", "Marie", "mmartin1", "6A"), Ambigu};
+    attendu << Element() << InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A")
+            << CopieDe(Iaca(QStringLiteral("PERSO/E6A/4567/")), dest) << Rapport(dest, 1, 2, 2);
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 1, 2, 2) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 1, 0);
+    ComparerLignes(fenetres.Lignes, attendu);
+    QVERIFY(!QFileInfo::exists(Vemra(QStringLiteral("COLLEGE/6A/mmartin1"))));
+}
+
+// A source or destination template that is not an absolute path here: one error,
+// and nothing made anywhere, the working folder included.
+void TestTransferts::cheminsNonAbsolus_data()
+{
+    QTest::addColumn<bool>("source");  // which template is made relative
+    QTest::addColumn<QString>("gabarit");
+    QTest::addColumn<QString>("refuse"); // the path in the error line, "/" for the platform's separator
+
+#ifndef Q_OS_WIN
+    QTest::newRow("default destination on Linux")
+        << false << "E:\\VemraData\\%PRIMARY_GROUP%\\%SECONDARY_GROUP%\\%USER_ID%\\Documents"
+        << "E:/VemraData/COLLEGE/6A/jdupont/Documents/";
+    QTest::newRow("default source on Linux")
+        << true << "E:\\IACA\\PERSO\\E%SECONDARY_GROUP%\\%IACA_USER_ID%" << "E:/IACA/PERSO/E6A/4567/";
+    QTest::newRow("Windows share on Linux") << false << "\\\\serveur\\vemra\\%USER_ID%" << "//serveur/vemra/jdupont/";
+#endif
+    QTest::newRow("relative destination") << false << "vemra/%USER_ID%" << "vemra/jdupont/";
+    QTest::newRow("relative source") << true << "iaca\\%IACA_USER_ID%" << "iaca/4567/";
+}
+
+void TestTransferts::cheminsNonAbsolus()
+{
+    QFETCH(bool, source);
+    QFETCH(QString, gabarit);
+    QFETCH(QString, refuse);
+
+    TEcole ecole;
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    PUtilisateur jean = ecole.Eleve(classe, "jdupont");
+    DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
+    (source ? m_parametres.CheminSourceUtilisateurs : m_parametres.CheminDestUtilisateurs) = gabarit;
+    TFenetresFactices fenetres;
+    fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
+    QTemporaryDir travail;
+    const QString avant = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(travail.path()));
+
+    Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));
+    QDir::setCurrent(avant);
+
+    QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"),
+                        QStringLiteral("[ERROR] Le chemin \"%1\" n'est pas un chemin absolu !").arg(Natif(refuse)),
+                        Bloc()};
+    attendu << Conclusion(QStringLiteral("Copie des données de l'utilisateur terminée !"), 0, 1);
+    ComparerLignes(fenetres.Lignes, attendu);
+    QVERIFY(QDir(travail.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    QVERIFY(!QFileInfo::exists(Vemra(QString())));
+}
+
+// An empty last name would put the pupil's data in the class folder, beside the
+// classmates' folders: refused, nothing made.
+void TestTransferts::composantVideRefuse()
+{
+    TEcole ecole;
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    ecole.Eleve(classe, "anonyme", "", "Jean");
+    ecole.Eleve(classe, "jdupont");
+    DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4566"));
+    DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
+    m_parametres.CheminDestUtilisateurs = m_dossier->path() + QStringLiteral("/vemra/%SECONDARY_GROUP%/%USER_LAST_NAME%");
+    TFenetresFactices fenetres;
+    fenetres.IACA.insert(QStringLiteral("anonyme"), QStringLiteral("4566"));
+    fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
+
+    Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
+
+    const QString dest = Vemra(QStringLiteral("6A/DUPONT/"));
+    QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "", "Jean", "anonyme", "6A"), NomRefuse("")};
+    attendu << Element() << InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A")
+            << CopieDe(Iaca(QStringLiteral("PERSO/E6A/4567/")), dest) << Rapport(dest, 1, 2, 2);
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 1, 2, 2) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 0, 1);
+    ComparerLignes(fenetres.Lignes, attendu);
+    QCOMPARE(QDir(Vemra(QStringLiteral("6A"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("DUPONT")});
+}
+
+// Two accounts with the identifier jdupont (Jean, IACA 1001, and Julie, IACA 1002)
+// lead to one destination: Julie's data are refused, in the same command and in a
+// later one; Jean copied again is fine.
+void TestTransferts::identifiantEnDouble()
+{
+    TEcole ecole;
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    PUtilisateur jean = ecole.Eleve(classe, "jdupont");
+    PUtilisateur julie = ecole.Eleve(classe, "jdupont", "DUPONT", "Julie", "Mme");
+    QVERIFY(EcrireTexte(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1001/devoir.txt"), "Jean"));
+    QVERIFY(EcrireTexte(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1002/devoir.txt"), "Julie"));
+    // The fake looks the IACA identifier up by account identifier: Julie's comes by her record.
+    struct TParPrenom : TFenetresFactices
+    {
+        TIdentifiantIACA IdentifiantIACA(const TUtilisateur &u) override
+        {
+            return {u.Prenom.Texte() == QLatin1String("Jean") ? QStringLiteral("1001") : QStringLiteral("1002"), false};
+        }
+    } fenetres;
+
+    Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
+
+    const QString dest = Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/"));
+    QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"),
+                        CopieDe(Iaca(QStringLiteral("PERSO/E6A/1001/")), dest)};
+    attendu << Rapport(dest, 0, 1, 0);
+    attendu << Element() << InfoUtilisateur("Mme", "DUPONT", "Julie", "jdupont", "6A") << DestinationDUnAutre(dest);
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 1, 0) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 0, 1);
+    ComparerLignes(fenetres.Lignes, attendu);
+    QCOMPARE(Contenu(dest + QStringLiteral("devoir.txt")), QStringLiteral("Jean"));
+
+    // A later command of the same run remembers; Jean again is copied again.
+    fenetres.Lignes.clear();
+    Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({julie}));
+    QCOMPARE(fenetres.Lignes.mid(2, 2), (QStringList{InfoUtilisateur("Mme", "DUPONT", "Julie", "jdupont", "6A"),
+                                                     DestinationDUnAutre(dest)}));
+    QCOMPARE(fenetres.Lignes.last(), QStringLiteral("Il y a eu 1 erreur(s)"));
+    fenetres.Lignes.clear();
+    Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));
+    QCOMPARE(fenetres.Lignes.at(3), CopieDe(Iaca(QStringLiteral("PERSO/E6A/1001/")), dest));
+    QCOMPARE(fenetres.Lignes.last(), QStringLiteral("Il y a eu 0 erreur(s)"));
+    QCOMPARE(Contenu(dest + QStringLiteral("devoir.txt")), QStringLiteral("Jean"));
+
+    // Another run of the program (another memory) would take Julie.
+    fenetres.Dossiers = std::make_shared<TAttributionsDossiers>();
+    fenetres.Lignes.clear();
+    Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({julie}));
+    QCOMPARE(fenetres.Lignes.at(3), CopieDe(Iaca(QStringLiteral("PERSO/E6A/1002/")), dest));
+}
+
+// Twins given the same IACA folder: the second one is refused, nothing made for her.
+void TestTransferts::memeSourcePourDeuxUtilisateurs()
+{
+    TEcole ecole;
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    ecole.Eleve(classe, "mclaire", "MARTIN", "Marie", "Mme");
+    ecole.Eleve(classe, "manne", "MARTIN", "Marie", "Mme");
+    QVERIFY(EcrireTexte(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/2001/journal.txt"), "Claire"));
+    TFenetresFactices fenetres;
+    fenetres.IACA.insert(QStringLiteral("mclaire"), QStringLiteral("2001"));
+    fenetres.IACA.insert(QStringLiteral("manne"), QStringLiteral("2001"));
+
+    Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
+
+    const QString source = Iaca(QStringLiteral("PERSO/E6A/2001/"));
+    const QString dest = Vemra(QStringLiteral("COLLEGE/6A/mclaire/Documents/"));
+    QStringList attendu{Bloc(), Element(), InfoUtilisateur("Mme", "MARTIN", "Marie", "mclaire", "6A"),
+                        CopieDe(source, dest)};
+    attendu << Rapport(dest, 0, 1, 0);
+    attendu << Element() << InfoUtilisateur("Mme", "MARTIN", "Marie", "manne", "6A")
+            << QStringLiteral("[ERROR] Le dossier source \"%1\" a déjà servi à un autre utilisateur !").arg(source);
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 1, 0) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 0, 1);
+    ComparerLignes(fenetres.Lignes, attendu);
+    QVERIFY(!QFileInfo::exists(Vemra(QStringLiteral("COLLEGE/6A/manne"))));
+}
+
+// The same destination reached through a link: the folder is recognised on disk.
+void TestTransferts::memeDestinationParUnLien()
+{
+    TEcole ecole;
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    PUtilisateur jean = ecole.Eleve(classe, "jdupont");
+    PUtilisateur luc = ecole.Eleve(classe, "lpetit", "PETIT", "Luc");
+    QVERIFY(EcrireTexte(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1001/devoir.txt"), "Jean"));
+    QVERIFY(EcrireTexte(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1003/devoir.txt"), "Luc"));
+    QVERIFY(QDir().mkpath(m_dossier->path() + QStringLiteral("/vemra")));
+    if (!QFile::link(m_dossier->path() + QStringLiteral("/vemra"), m_dossier->path() + QStringLiteral("/lien")))
+        QSKIP("no symbolic link here");
+    TFenetresFactices fenetres;
+    fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("1001"));
+    fenetres.IACA.insert(QStringLiteral("lpetit"), QStringLiteral("1003"));
+    m_parametres.CheminDestUtilisateurs = m_dossier->path() + QStringLiteral("/vemra/commun");
+    Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));
+    QCOMPARE(fenetres.Lignes.last(), QStringLiteral("Il y a eu 0 erreur(s)"));
+
+    m_parametres.CheminDestUtilisateurs = m_dossier->path() + QStringLiteral("/lien/commun");
+    fenetres.Lignes.clear();
+    Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({luc}));
+
+    QCOMPARE(fenetres.Lignes.at(3), DestinationDUnAutre(Natif(m_dossier->path() + QStringLiteral("/lien/commun/"))));
+    QCOMPARE(fenetres.Lignes.last(), QStringLiteral("Il y a eu 1 erreur(s)"));
+    QCOMPARE(Contenu(m_dossier->path() + QStringLiteral("/vemra/commun/devoir.txt")), QStringLiteral("Jean"));
+}
+
+// Classes whose shared folders lead to one destination: the second class is refused.
+void TestTransferts::memePartagePourDeuxClasses()
+{
+    TEcole ecole;
+    auto college = ecole.Primaire("COLLEGE");
+    auto sixA = ecole.Classe(college, "6A");
+    ecole.Classe(college, "6B");
+    QVERIFY(EcrireTexte(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.txt"), "6A"));
+    QVERIFY(EcrireTexte(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6B/sujet.txt"), "6B"));
+    m_parametres.CheminDestGroupes = m_dossier->path() + QStringLiteral("/vemra/CLASSES/%PRIMARY_GROUP%");
+    TFenetresFactices fenetres;
+
+    Executer(fenetres, TCommandeTransfert::PartagesGroupePrimaire, ecole.Classes(college));
+
+    const QString dest = Vemra(QStringLiteral("CLASSES/COLLEGE/"));
+    QStringList attendu{Bloc(), Element(), InfoGroupe("6A"), CopieDe(Iaca(QStringLiteral("CLASSES/E6A/")), dest)};
+    attendu << Rapport(dest, 0, 1, 0);
+    attendu << Element() << InfoGroupe("6B")
+            << QStringLiteral("[ERROR] Le dossier destination \"%1\" a déjà reçu les données d'un autre groupe !").arg(dest);
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 1, 0) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 2 groupe(s)terminée !"), 0, 1);
+    ComparerLignes(fenetres.Lignes, attendu);
+    QCOMPARE(Contenu(dest + QStringLiteral("sujet.txt")), QStringLiteral("6A"));
+
+    // The same class again is fine.
+    fenetres.Lignes.clear();
+    Executer(fenetres, TCommandeTransfert::PartageGroupeSecondaire, ElementsGroupes({sixA}));
+    QCOMPARE(fenetres.Lignes.at(2), CopieDe(Iaca(QStringLiteral("CLASSES/E6A/")), dest));
 }
 
 QTEST_MAIN(TestTransferts)

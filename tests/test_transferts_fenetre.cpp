@@ -92,6 +92,18 @@ QString DestinationIntrouvable(const QString &destination)
 }
 
 const QString Absent = QStringLiteral("[WARNING] l'utilisateur ne figure pas dans la base IACA");
+const QString Ambigu = QStringLiteral("[WARNING] l'utilisateur figure plusieurs fois dans la base IACA");
+
+QString Contenu(const QString &chemin)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadOnly) ? QString::fromUtf8(fichier.readAll()) : QStringLiteral("<absent>");
+}
+
+bool Vide(const QString &dossier)
+{
+    return QDir(dossier).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
 
 // Six report lines: folders, files and Ko copied; nothing failed in this school.
 QStringList Rapport(const QString &prefixe, qint64 dossiers, qint64 fichiers, qint64 ko)
@@ -160,6 +172,11 @@ private slots:
     void fermeturePendantUnTransfert();
     void clicDroitSurUnNoeud();
     void texteCoupeEnInfobulle();
+
+    void identifiantEnDouble();
+    void jumelles();
+    void nomVide();
+    void gabaritsParDefaut();
 
 private:
     QString Racine(const QString &relatif) const
@@ -240,6 +257,10 @@ private:
 //            CM2: DELTA (folder), ECHO (in the export, no folder)
 //   LYCEE    no class
 // Shared folders exist for 5A and 6A only.
+//   MELANGE  DOUBLON: Jean and Julie DUPONT, both jdupont (IACA 1001 and 1002)
+//            JUMELLES: Marie MARTIN manne and mclaire, same birth date; the export
+//                      has Marie Anne (2002) and Marie Claire (2001)
+//            SANSNOM: Paul (anonyme) without last name, Luc PETIT
 void TestTransfertsFenetre::initTestCase()
 {
     QVERIFY(m_dossier.isValid());
@@ -262,13 +283,27 @@ void TestTransfertsFenetre::initTestCase()
                             Primaire("ECOLE", Classe("CM1", "") +
                                                   Classe("CM2", Utilisateur("d4", "DELTA", "Denis", "05/05/2013") +
                                                                     Utilisateur("e5", "ECHO", "Emma", "06/06/2013"))) +
-                            Primaire("LYCEE", "") + "</PrimaryGroups></Base>\n";
+                            Primaire("LYCEE", "") +
+                            Primaire("MELANGE",
+                                     Classe("DOUBLON", Utilisateur("jdupont", "DUPONT", "Jean", "01/01/2010") +
+                                                           Utilisateur("jdupont", "DUPONT", "Julie", "02/02/2010")) +
+                                         Classe("JUMELLES", Utilisateur("mclaire", "MARTIN", "Marie", "07/07/2010") +
+                                                                Utilisateur("manne", "MARTIN", "Marie", "07/07/2010")) +
+                                         Classe("SANSNOM", Utilisateur("anonyme", "", "Paul", "08/08/2010") +
+                                                               Utilisateur("lpetit", "PETIT", "Luc", "08/08/2010"))) +
+                            "</PrimaryGroups></Base>\n";
     QVERIFY(Ecrire(racine + "/base.xml", base));
     export_ += "ID;Prenom;Nom;Sexe;Classe;x;Naissance\r\n"
                "601;Anne;ALPHA;F;6A;x;02/02/2009\r\n"
                "603;Chlo\xE9;CHARLIE;F;6A;x;04/04/2009\r\n"
                "701;Denis;DELTA;M;CM2;x;05/05/2013\r\n"
-               "705;Emma;ECHO;F;CM2;x;06/06/2013\r\n";
+               "705;Emma;ECHO;F;CM2;x;06/06/2013\r\n"
+               "1001;Jean;DUPONT;M;DOUBLON;x;01/01/2010\r\n"
+               "1002;Julie;DUPONT;F;DOUBLON;x;02/02/2010\r\n"
+               "2001;Marie Claire;MARTIN;F;JUMELLES;x;07/07/2010\r\n"
+               "2002;Marie Anne;MARTIN;F;JUMELLES;x;07/07/2010\r\n"
+               "3001;Paul;;M;SANSNOM;x;08/08/2010\r\n"
+               "3002;Luc;PETIT;M;SANSNOM;x;08/08/2010\r\n";
     QVERIFY(Ecrire(racine + "/export.csv", export_));
 
     QVERIFY(Ecrire(racine + "/iaca/PERSO/E6A/601/cours/maths.txt", QByteArray(2048, 'a')));
@@ -276,6 +311,12 @@ void TestTransfertsFenetre::initTestCase()
     QVERIFY(Ecrire(racine + "/iaca/PERSO/E6A/603/histoire.txt", QByteArray(512, 'c')));
     QVERIFY(Ecrire(racine + "/iaca/PERSO/ECM2/701/lettre.txt", QByteArray(3072, 'd')));
     QVERIFY(Ecrire(racine + "/iaca/CLASSES/E5A/sujet.pdf", QByteArray(5120, 's')));
+    QVERIFY(Ecrire(racine + "/iaca/PERSO/EDOUBLON/1001/devoir.txt", "Jean"));
+    QVERIFY(Ecrire(racine + "/iaca/PERSO/EDOUBLON/1002/devoir.txt", "Julie"));
+    QVERIFY(Ecrire(racine + "/iaca/PERSO/EJUMELLES/2001/journal.txt", "Claire"));
+    QVERIFY(Ecrire(racine + "/iaca/PERSO/EJUMELLES/2002/journal.txt", "Anne"));
+    QVERIFY(Ecrire(racine + "/iaca/PERSO/ESANSNOM/3001/devoir.txt", "Paul"));
+    QVERIFY(Ecrire(racine + "/iaca/PERSO/ESANSNOM/3002/devoir.txt", "Luc"));
     QVERIFY(Ecrire(racine + "/iaca/CLASSES/E6A/docs/plan.txt", QByteArray(1024, 'p')));
 
     const QByteArray conf =
@@ -302,7 +343,7 @@ void TestTransfertsFenetre::init()
     new TFicheEnCours(m_fiche.get());
     new TFichePatientez(m_fiche.get());
     m_fiche->show();
-    QCOMPARE(NbUtilisateurs, 15);
+    QCOMPARE(NbUtilisateurs, 21);
     m_messages.clear();
     InterceptionMessages([this](const QString &titre, const QString &texte) { m_messages << titre + u'|' + texte; });
 }
@@ -648,6 +689,119 @@ void TestTransfertsFenetre::texteCoupeEnInfobulle()
     m_fiche->Arbre->setMinimumWidth(0);
     m_fiche->Arbre->setMaximumWidth(QWIDGETSIZE_MAX);
     m_fiche->hide();
+}
+
+// Jean and Julie share the identifier jdupont: the tree shows them, Jean's data
+// go to jdupont's folder and Julie's are refused there, for as long as the program
+// runs (a reload included); nobody's file is overwritten.
+void TestTransfertsFenetre::identifiantEnDouble()
+{
+    const QStringList classe{"MELANGE", "DOUBLON"};
+    Selectionner(classe);
+    QTreeWidgetItem *noeudClasse = m_fiche->Arbre->currentItem();
+    QCOMPARE(noeudClasse->childCount(), 2);
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(noeudClasse->child(i)->toolTip(0), QStringLiteral("Identifiant en double"));
+    QVERIFY(m_fiche->windowTitle().contains(QLatin1String(" 21 utilisateur(s) ")));
+
+    CopierUtilisateurs(classe);
+
+    const QString dest = Vemra("MELANGE/DOUBLON/jdupont/Documents/");
+    const QString refus =
+        QStringLiteral("[ERROR] Le dossier destination \"%1\" a déjà reçu les données d'un autre utilisateur !").arg(dest);
+    QStringList attendu{Bloc(), Element(), Info("DUPONT", "Jean", "jdupont", "DOUBLON"),
+                        CopieDe(Iaca("PERSO/EDOUBLON/1001/"), dest)};
+    attendu << Rapport(dest, 0, 1, 0);
+    attendu << Element() << Info("DUPONT", "Julie", "jdupont", "DOUBLON") << refus;
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 1, 0) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 0, 1);
+    ComparerLignes(Journal(), attendu);
+    QCOMPARE(Contenu(dest + QStringLiteral("devoir.txt")), QStringLiteral("Jean"));
+    QCOMPARE(QDir(Vemra("MELANGE/DOUBLON")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("jdupont")});
+
+    // Julie alone, after a reload of the bases: still refused.
+    m_fiche->RechargerlabasedeVemraAdministrator1->trigger();
+    m_fiche->MJournal->clear();
+    CopierUtilisateurs({"MELANGE", "DOUBLON", "M. DUPONT Julie (jdupont)"});
+    attendu = QStringList{Bloc(), Element(), Info("DUPONT", "Julie", "jdupont", "DOUBLON"), refus, Bloc()};
+    attendu << Conclusion(QStringLiteral("Copie des données de l'utilisateur terminée !"), 0, 1);
+    ComparerLignes(Journal(), attendu);
+    QCOMPARE(Contenu(dest + QStringLiteral("devoir.txt")), QStringLiteral("Jean"));
+}
+
+// Two pupils that the export cannot tell apart: both are skipped with a warning,
+// neither receives the other's diary.
+void TestTransfertsFenetre::jumelles()
+{
+    CopierUtilisateurs({"MELANGE", "JUMELLES"});
+
+    QStringList attendu{Bloc(), Element(), Info("MARTIN", "Marie", "manne", "JUMELLES"), Ambigu,
+                        Element(), Info("MARTIN", "Marie", "mclaire", "JUMELLES"), Ambigu};
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 0, 0) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 2, 0);
+    ComparerLignes(Journal(), attendu);
+    QVERIFY(!QFileInfo::exists(Vemra("MELANGE")));
+}
+
+// An empty last name in a destination made of the class and the last name would
+// put the pupil's data among the classmates' folders: refused, nothing made.
+void TestTransfertsFenetre::nomVide()
+{
+    CheminDestUtilisateurs = m_dossier.path() + QStringLiteral("/vemra/%SECONDARY_GROUP%/%USER_LAST_NAME%");
+
+    CopierUtilisateurs({"MELANGE", "SANSNOM"});
+
+    const QString dest = Vemra("SANSNOM/PETIT/");
+    QStringList attendu{Bloc(), Element(), Info("", "Paul", "anonyme", "SANSNOM"),
+                        QStringLiteral("[ERROR] Le nom \"\" ne peut pas figurer dans un chemin !")};
+    attendu << Element() << Info("PETIT", "Luc", "lpetit", "SANSNOM") << CopieDe(Iaca("PERSO/ESANSNOM/3002/"), dest)
+            << Rapport(dest, 0, 1, 0);
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 1, 0) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 0, 1);
+    ComparerLignes(Journal(), attendu);
+    QCOMPARE(QDir(Vemra("SANSNOM")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("PETIT")});
+    QCOMPARE(Contenu(dest + QStringLiteral("devoir.txt")), QStringLiteral("Luc"));
+}
+
+// The default templates name Windows drives: on this system they are refused
+// before anything is made, and nothing appears under the working folder.
+void TestTransfertsFenetre::gabaritsParDefaut()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the default templates are absolute paths on Windows");
+#endif
+    CheminSourceUtilisateurs = Defauts::CheminSourceUtilisateurs;
+    CheminDestUtilisateurs = Defauts::CheminDestUtilisateurs;
+    CheminSourceGroupes = Defauts::CheminSourceGroupes;
+    CheminDestGroupes = Defauts::CheminDestGroupes;
+    QTemporaryDir travail;
+    QVERIFY(travail.isValid());
+    const QString avant = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(travail.path()));
+
+    CopierUtilisateurs({"COLLEGE", "6A"});
+    const QStringList utilisateurs = Journal();
+    m_fiche->MJournal->clear();
+    CopierPartages({"COLLEGE", "6A"});
+    const QStringList partages = Journal();
+    QVERIFY(QDir::setCurrent(avant));
+
+    const auto refus = [](const QString &chemin) {
+        return QStringLiteral("[ERROR] Le chemin \"%1\" n'est pas un chemin absolu !").arg(chemin);
+    };
+    QStringList attendu{Bloc(), Element(), Info("ALPHA", "Anne", "a1", "6A"), refus("E:/IACA/PERSO/E6A/601/")};
+    attendu << Element() << Info("BRAVO", "Bob", "b2", "6A") << Absent;
+    attendu << Element() << Info("CHARLIE", "Chloé", "c3", "6A") << refus("E:/IACA/PERSO/E6A/603/");
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 0, 0) << Bloc()
+            << Conclusion(QStringLiteral("Copie des données de 3 utilisateurs(s) terminée !"), 1, 2);
+    ComparerLignes(utilisateurs, attendu);
+    attendu = QStringList{Element(), InfoGroupe("6A"), refus("E:/CLASSES/E6A/"), Bloc()};
+    attendu << Conclusion(QStringLiteral("Copie des données du groupe secondaire terminée !"), 0, 1);
+    ComparerLignes(partages, attendu);
+    QVERIFY(Vide(travail.path()));
+    QVERIFY(!QFileInfo::exists(Vemra(QString())));
 }
 
 QTEST_MAIN(TestTransfertsFenetre)

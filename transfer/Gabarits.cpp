@@ -3,6 +3,8 @@
 #include "source/Utils.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,21 +61,92 @@ QString AvecSeparateursDuSysteme(const QString &gabarit)
     return texte;
 }
 
-// Replaces every occurrence of the placeholder (found without regard to ASCII letter
-// case), left to right, without searching the inserted value again.
-void Remplacer(QString &texte, const QString &marqueur, const QString &valeur)
+// A text being expanded, with where its placeholders' text went: for each character
+// whether it came from a placeholder, and for each place between characters (Vide[i]
+// before character i, Vide[size] at the end) whether a placeholder replaced by an
+// empty value stood there. Components are checked from these marks once every
+// placeholder is replaced, so no sequence of replacements escapes the check.
+struct TTexteMarque
 {
-    const QString majuscules = MajusculesAscii(texte);
-    QString resultat;
+    QString Texte;
+    std::vector<bool> Variable;
+    std::vector<bool> Vide{false};
+
+    static TTexteMarque DuGabarit(const QString &texte)
+    {
+        TTexteMarque marque;
+        for (const QChar c : texte)
+            marque.Ajouter(c, false);
+        return marque;
+    }
+    void Ajouter(QChar c, bool variable)
+    {
+        Texte += c;
+        Variable.push_back(variable);
+        Vide.push_back(false);
+    }
+    // Marks the place after the last character.
+    void MarquerVide() { Vide.back() = true; }
+};
+
+// Replaces every occurrence of the placeholder (found without regard to ASCII letter
+// case), left to right, without searching the inserted value again. A placeholder
+// holds no separator: the marks it drops belong to the component its value goes to,
+// which that value marks in turn.
+void Remplacer(TTexteMarque &texte, const QString &marqueur, const QString &valeur)
+{
+    const QString majuscules = MajusculesAscii(texte.Texte);
+    TTexteMarque resultat;
+    const auto copier = [&](qsizetype de, qsizetype jusqua) {
+        for (qsizetype k = de; k < jusqua; ++k) {
+            if (texte.Vide[size_t(k)])
+                resultat.MarquerVide();
+            resultat.Ajouter(texte.Texte[k], texte.Variable[size_t(k)]);
+        }
+    };
     qsizetype reprise = 0;
     for (qsizetype debut = majuscules.indexOf(marqueur); debut >= 0;
          debut = majuscules.indexOf(marqueur, reprise)) {
-        resultat += QStringView(texte).mid(reprise, debut - reprise);
-        resultat += valeur;
+        copier(reprise, debut);
+        if (valeur.isEmpty())
+            resultat.MarquerVide();
+        for (const QChar c : valeur)
+            resultat.Ajouter(c, true);
         reprise = debut + marqueur.size();
     }
-    resultat += QStringView(texte).mid(reprise);
-    texte = resultat;
+    copier(reprise, texte.Texte.size());
+    if (texte.Vide.back())
+        resultat.MarquerVide();
+    texte = std::move(resultat);
+}
+
+// The first component, from the left, that holds text from a placeholder (or the
+// place of an empty one) and names no folder of its own, if any.
+// The text ends with a separator, so every component is followed by one.
+std::optional<QString> ComposantRefuse(const TTexteMarque &texte)
+{
+    qsizetype debut = 0;
+    for (qsizetype fin = 0; fin < texte.Texte.size(); ++fin) {
+        if (!EstSeparateur(texte.Texte[fin]))
+            continue;
+        bool variable = false;
+        for (qsizetype k = debut; k <= fin; ++k)
+            variable = variable || texte.Vide[size_t(k)] || (k < fin && texte.Variable[size_t(k)]);
+        const QString composant = texte.Texte.mid(debut, fin - debut);
+        if (variable && ComposantInterdit(composant))
+            return composant;
+        debut = fin + 1;
+    }
+    return std::nullopt;
+}
+
+TCheminGabarit Refus(TMotifRefus motif, const QString &valeur)
+{
+    TCheminGabarit refus;
+    refus.Refuse = true;
+    refus.Motif = motif;
+    refus.ValeurRefusee = valeur;
+    return refus;
 }
 
 // Where the first of the template's placeholders starts, or the text's size.
@@ -112,6 +185,11 @@ TValeursGabarit ValeursGroupe(const TGroupeSecondaire &groupe)
     return valeurs;
 }
 
+bool ComposantInterdit(const QString &composant)
+{
+    return composant.isEmpty() || composant == QLatin1String(".") || composant == QLatin1String("..");
+}
+
 bool ValeurInterditeDansChemin(const QString &valeur)
 {
     if (valeur == QLatin1String(".") || valeur == QLatin1String(".."))
@@ -122,30 +200,53 @@ bool ValeurInterditeDansChemin(const QString &valeur)
     return false;
 }
 
+bool EstCheminAbsolu(const QString &chemin)
+{
+#ifdef Q_OS_WIN
+    const bool lecteur = chemin.size() >= 3 && chemin[0].isLetter() && chemin[1] == u':' && EstSeparateur(chemin[2]);
+    const bool partage = chemin.size() >= 3 && EstSeparateur(chemin[0]) && EstSeparateur(chemin[1]) &&
+                         !EstSeparateur(chemin[2]);
+    return lecteur || partage;
+#else
+    // Two separators first are a Windows share written in a template, not a path
+    // from this system's root.
+    return chemin.size() >= 1 && EstSeparateur(chemin[0]) && !(chemin.size() >= 2 && EstSeparateur(chemin[1]));
+#endif
+}
+
 TCheminGabarit DevelopperGabarit(const QString &gabarit, TGabarit sorte, const TValeursGabarit &valeurs)
 {
-    TCheminGabarit resultat;
-    QString texte = AvecSeparateursDuSysteme(gabarit);
+    TTexteMarque texte = TTexteMarque::DuGabarit(AvecSeparateursDuSysteme(gabarit));
     // Replacements only happen from the first placeholder on: the text before it stays.
-    resultat.DebutVariable = DebutPremierMarqueur(texte, sorte);
+    const qsizetype debutVariable = DebutPremierMarqueur(texte.Texte, sorte);
     for (const TMarqueur &marqueur : MarqueursDe(sorte)) {
         const QString motif = QString::fromUtf16(marqueur.Texte);
         const QString &valeur = valeurs.*marqueur.Valeur;
-        if (!MajusculesAscii(texte).contains(motif))
+        if (!MajusculesAscii(texte.Texte).contains(motif))
             continue;
-        if (ValeurInterditeDansChemin(valeur)) {
-            resultat.Refuse = true;
-            resultat.ValeurRefusee = valeur;
-            return resultat;
-        }
+        if (ValeurInterditeDansChemin(valeur))
+            return Refus(TMotifRefus::Nom, valeur);
         Remplacer(texte, motif, valeur);
     }
-    resultat.Chemin = texte;
+    if (const std::optional<QString> composant = ComposantRefuse(texte))
+        return Refus(TMotifRefus::Nom, *composant);
+    if (!EstCheminAbsolu(texte.Texte))
+        return Refus(TMotifRefus::CheminNonAbsolu, texte.Texte);
+    TCheminGabarit resultat;
+    resultat.Chemin = texte.Texte;
+    resultat.DebutVariable = debutVariable;
     return resultat;
 }
 
 QString LigneRefus(const TCheminGabarit &chemin)
 {
+    switch (chemin.Motif) {
+    case TMotifRefus::CheminNonAbsolu:
+        return QStringLiteral("[ERROR] Le chemin \"") + chemin.ValeurRefusee +
+               QStringLiteral("\" n'est pas un chemin absolu !");
+    case TMotifRefus::Nom:
+        break;
+    }
     return QStringLiteral("[ERROR] Le nom \"") + chemin.ValeurRefusee +
            QStringLiteral("\" ne peut pas figurer dans un chemin !");
 }

@@ -33,12 +33,21 @@ TValeursGabarit ValeursUtilisateur(const TUtilisateur &utilisateur, const QStrin
 // The values of a secondary group and of its primary group.
 TValeursGabarit ValeursGroupe(const TGroupeSecondaire &groupe);
 
-// Outcome of an expansion: the folder path, or the value that was refused.
+// Why an expansion was refused.
+enum class TMotifRefus {
+    Nom,            // a value, or a path component holding a value, cannot name a folder
+    CheminNonAbsolu // the expanded folder is not an absolute path on this system
+};
+
+// Outcome of an expansion: the folder path, or what was refused.
 struct TCheminGabarit
 {
     QString Chemin;        // ends with the platform's separator; empty when refused
-    bool Refuse = false;   // a value would have left the folder the template names
-    QString ValeurRefusee; // that value, as it stands in the record
+    bool Refuse = false;
+    TMotifRefus Motif = TMotifRefus::Nom; // when refused
+    // When refused: the value as it stands in the record, the path component as
+    // expanded, or the whole expanded path.
+    QString ValeurRefusee;
     // Index in Chemin of the first character that came from a placeholder: what
     // lies before it is the template's own text, written by the administrator.
     // Chemin's size when no placeholder was replaced.
@@ -52,6 +61,14 @@ QString LigneRefus(const TCheminGabarit &chemin);
 // folder levels) or it is "." or ".." (it would name the folder itself or its parent).
 bool ValeurInterditeDansChemin(const QString &valeur);
 
+// A path component that names no folder of its own: empty, "." or "..".
+bool ComposantInterdit(const QString &composant);
+
+// Whether a path, written with the platform's separators, is absolute on this
+// system: from a drive ("E:\") or a share ("\\serveur\partage") on Windows; from
+// a single "/" elsewhere ("//serveur/partage" is a share written for Windows).
+bool EstCheminAbsolu(const QString &chemin);
+
 // Expands a template:
 // 1. both "\" and "/" become the platform's separator, and one is appended when the
 //    text does not already end with one;
@@ -59,6 +76,11 @@ bool ValeurInterditeDansChemin(const QString &valeur);
 //    regard to letter case, every occurrence from left to right, the inserted value
 //    not searched again by the same placeholder; an empty value removes it;
 // 3. placeholders the template does not honour stay as they are.
-// The expansion stops at the first value to insert that ValeurInterditeDansChemin
-// refuses; a placeholder absent from the text inserts nothing and refuses nothing.
+// Refused, in this order:
+// - at the first value to insert that ValeurInterditeDansChemin refuses (a
+//   placeholder absent from the text inserts nothing and refuses nothing);
+// - at the first path component, from the left, that holds text from a placeholder
+//   (or the place of a placeholder replaced by an empty value) and that
+//   ComposantInterdit refuses, whichever replacements built it;
+// - when the result is not an absolute path (EstCheminAbsolu).
 TCheminGabarit DevelopperGabarit(const QString &gabarit, TGabarit sorte, const TValeursGabarit &valeurs);

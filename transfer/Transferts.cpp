@@ -19,8 +19,9 @@ QString LigneElement()
     return QString(100, u'-');
 }
 
-// What one command counts: users not found in the export, items whose folders are
-// missing (or whose names cannot go into a path), and the copy totals.
+// What one command counts: users not found in the export (or found several times),
+// items whose folders are missing, refused or already used for someone else, and
+// the copy totals.
 struct TCompteurs
 {
     qint32 Avertissements = 0;
@@ -47,7 +48,8 @@ bool EstDossier(const QString &chemin)
 // Creates the destination, then copies the source into it when both folders are
 // there; otherwise one error, with a line for each missing folder. Since the
 // destination is created first, a missing source leaves an empty destination.
-void CopierDossier(TLignesJournal &journal, const QString &source, const QString &destination, TCompteurs &compteurs)
+// True when the copy ran.
+bool CopierDossier(TLignesJournal &journal, const QString &source, const QString &destination, TCompteurs &compteurs)
 {
     QDir().mkpath(destination); // a failure shows in the test of the destination below
     const bool destinationPresente = EstDossier(destination);
@@ -59,7 +61,7 @@ void CopierDossier(TLignesJournal &journal, const QString &source, const QString
         CopierArborescence(source, destination, bilan);
         AjouterBilanCopie(destination, &journal, bilan);
         AjouterAuxTotaux(compteurs.Totaux, bilan);
-        return;
+        return true;
     }
     ++compteurs.Erreurs;
     if (!sourcePresente)
@@ -67,29 +69,96 @@ void CopierDossier(TLignesJournal &journal, const QString &source, const QString
     if (!destinationPresente)
         journal.Add(QStringLiteral("[ERROR] Le dossier destination \"") + destination +
                     QStringLiteral("\" est introuvable !"));
+    return false;
+}
+
+// One item's two templates, its values and who its folders are used for.
+struct TCopieSelonGabarits
+{
+    const QString &GabaritSource;
+    TGabarit SorteSource;
+    const QString &GabaritDestination;
+    TGabarit SorteDestination;
+    TValeursGabarit Valeurs;
+    TProprietaireDossier Proprietaire;
+};
+
+// The error line when a folder has already been used for someone else, or an empty
+// text. A user's source folder serves that user only; a class's source folder is not
+// watched.
+QString LigneDejaAttribue(const TAttributionsDossiers &attributions, const QString &source,
+                          const QString &destination, const TProprietaireDossier &proprietaire)
+{
+    const bool utilisateur = proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur;
+    if (attributions.AttribueAUnAutre(TRoleDossier::Destination, destination, proprietaire))
+        return QStringLiteral("[ERROR] Le dossier destination \"") + destination +
+               (utilisateur ? QStringLiteral("\" a déjà reçu les données d'un autre utilisateur !")
+                            : QStringLiteral("\" a déjà reçu les données d'un autre groupe !"));
+    if (utilisateur && attributions.AttribueAUnAutre(TRoleDossier::Source, source, proprietaire))
+        return QStringLiteral("[ERROR] Le dossier source \"") + source +
+               QStringLiteral("\" a déjà servi à un autre utilisateur !");
+    return QString();
 }
 
 // Builds the source and destination folders of one item from their templates and
-// copies. A name that cannot go into a path stops the item before any folder is
-// made: one error line, one error.
-void CopierSelonGabarits(TLignesJournal &journal, const QString &gabaritSource, TGabarit sorteSource,
-                         const QString &gabaritDestination, TGabarit sorteDestination, const TValeursGabarit &valeurs,
-                         TCompteurs &compteurs)
+// copies. A name that cannot go into a path, a path that is not absolute, or a
+// folder already used for someone else stops the item before any folder is made:
+// one error line, one error. Once the copy has run, both folders are the item's.
+void CopierSelonGabarits(THoteTransfert &hote, const TCopieSelonGabarits &copie, TCompteurs &compteurs)
 {
-    const TCheminGabarit source = DevelopperGabarit(gabaritSource, sorteSource, valeurs);
+    TLignesJournal &journal = hote.Journal();
+    const TCheminGabarit source = DevelopperGabarit(copie.GabaritSource, copie.SorteSource, copie.Valeurs);
     const TCheminGabarit destination =
-        source.Refuse ? TCheminGabarit() : DevelopperGabarit(gabaritDestination, sorteDestination, valeurs);
+        source.Refuse ? TCheminGabarit() : DevelopperGabarit(copie.GabaritDestination, copie.SorteDestination, copie.Valeurs);
     if (source.Refuse || destination.Refuse) {
         ++compteurs.Erreurs;
         journal.Add(LigneRefus(source.Refuse ? source : destination));
         return;
     }
-    CopierDossier(journal, source.Chemin, destination.Chemin, compteurs);
+    TAttributionsDossiers &attributions = hote.Attributions();
+    const QString dejaAttribue = LigneDejaAttribue(attributions, source.Chemin, destination.Chemin, copie.Proprietaire);
+    if (!dejaAttribue.isEmpty()) {
+        ++compteurs.Erreurs;
+        journal.Add(dejaAttribue);
+        return;
+    }
+    if (!CopierDossier(journal, source.Chemin, destination.Chemin, compteurs))
+        return;
+    attributions.Attribuer(TRoleDossier::Destination, destination.Chemin, copie.Proprietaire);
+    if (copie.Proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur)
+        attributions.Attribuer(TRoleDossier::Source, source.Chemin, copie.Proprietaire);
 }
 
 QString NomGroupeSecondaire(const TUtilisateur &utilisateur)
 {
     return utilisateur.P_GroupeSecondaire ? utilisateur.P_GroupeSecondaire->Nom.Texte() : QString();
+}
+
+QString NomGroupePrimaire(const TGroupeSecondaire &groupe)
+{
+    return groupe.P_GroupePrimaire ? groupe.P_GroupePrimaire->Nom.Texte() : QString();
+}
+
+// A user told apart from every other: two accounts that share an identifier but
+// not their names, birth date or groups are two people. The same account read again
+// by a reload is the same person.
+TProprietaireDossier ProprietaireUtilisateur(const TUtilisateur &utilisateur)
+{
+    const PGroupeSecondaire groupe = utilisateur.P_GroupeSecondaire;
+    const QStringList textes{utilisateur.Identifiant.Texte(),
+                             utilisateur.Nom.Texte(),
+                             utilisateur.Prenom.Texte(),
+                             utilisateur.ID_DateDeNaissance.Texte(),
+                             NomGroupeSecondaire(utilisateur),
+                             groupe ? NomGroupePrimaire(*groupe) : QString()};
+    return TProprietaireDossier{TProprietaireDossier::TSorte::Utilisateur, textes.join(u'\n')};
+}
+
+// A class told apart by its name and its primary group's.
+TProprietaireDossier ProprietaireGroupe(const TGroupeSecondaire &groupe)
+{
+    return TProprietaireDossier{TProprietaireDossier::TSorte::Groupe,
+                                groupe.Nom.Texte() + u'\n' + NomGroupePrimaire(groupe)};
 }
 
 // The step every users' command runs for one user.
@@ -101,15 +170,23 @@ void TraiterUtilisateur(THoteTransfert &hote, const TParametresTransfert &parame
     journal.Add(QStringLiteral("[INFO] Copie des données de %1 %2 %3 (%4) du groupe secondaire %5")
                     .arg(utilisateur.Titre.Texte(), utilisateur.Nom.Texte(), utilisateur.Prenom.Texte(),
                          utilisateur.Identifiant.Texte(), NomGroupeSecondaire(utilisateur)));
-    const QString identifiantIACA = hote.IdentifiantIACA(utilisateur);
-    if (identifiantIACA.isEmpty()) {
+    const TIdentifiantIACA identifiantIACA = hote.IdentifiantIACA(utilisateur);
+    if (identifiantIACA.Ambigu) {
+        ++compteurs.Avertissements;
+        journal.Add(QStringLiteral("[WARNING] l'utilisateur figure plusieurs fois dans la base IACA"));
+        return;
+    }
+    if (identifiantIACA.Identifiant.isEmpty()) {
         ++compteurs.Avertissements;
         journal.Add(QStringLiteral("[WARNING] l'utilisateur ne figure pas dans la base IACA"));
         return;
     }
-    CopierSelonGabarits(journal, parametres.CheminSourceUtilisateurs, TGabarit::SourceUtilisateurs,
-                        parametres.CheminDestUtilisateurs, TGabarit::DestUtilisateurs,
-                        ValeursUtilisateur(utilisateur, identifiantIACA), compteurs);
+    CopierSelonGabarits(hote,
+                        {parametres.CheminSourceUtilisateurs, TGabarit::SourceUtilisateurs,
+                         parametres.CheminDestUtilisateurs, TGabarit::DestUtilisateurs,
+                         ValeursUtilisateur(utilisateur, identifiantIACA.Identifiant),
+                         ProprietaireUtilisateur(utilisateur)},
+                        compteurs);
 }
 
 // The step of both groups' commands for one secondary group.
@@ -119,8 +196,10 @@ void TraiterGroupe(THoteTransfert &hote, const TParametresTransfert &parametres,
     TLignesJournal &journal = hote.Journal();
     journal.Add(LigneElement());
     journal.Add(QStringLiteral("[INFO] Copie des données du groupe secondaire ") + groupe.Nom.Texte());
-    CopierSelonGabarits(journal, parametres.CheminSourceGroupes, TGabarit::SourceGroupes, parametres.CheminDestGroupes,
-                        TGabarit::DestGroupes, ValeursGroupe(groupe), compteurs);
+    CopierSelonGabarits(hote,
+                        {parametres.CheminSourceGroupes, TGabarit::SourceGroupes, parametres.CheminDestGroupes,
+                         TGabarit::DestGroupes, ValeursGroupe(groupe), ProprietaireGroupe(groupe)},
+                        compteurs);
 }
 
 void TraiterElement(THoteTransfert &hote, const TParametresTransfert &parametres, const TElementTransfert &element,

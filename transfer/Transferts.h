@@ -7,6 +7,8 @@
 
 #include "accounts/TypesAppli.h"
 #include "journal/LignesJournal.h"
+#include "source/ExportIACA.h"
+#include "transfer/AttributionsDossiers.h"
 
 #include <QString>
 
@@ -41,8 +43,13 @@ public:
     virtual void MontrerPatientez() = 0;
     virtual void FermerPatientez() = 0;
 
-    // The user's IACA identifier from the export; empty when the user is not there.
-    virtual QString IdentifiantIACA(const TUtilisateur &utilisateur) = 0;
+    // The user's IACA identifier from the export: empty when the user is not there,
+    // or ambiguous when lines give the user different identifiers.
+    virtual TIdentifiantIACA IdentifiantIACA(const TUtilisateur &utilisateur) = 0;
+
+    // The folders used by the transfers since the program started, and for whom:
+    // kept from one command to the next.
+    virtual TAttributionsDossiers &Attributions() = 0;
 
     // Whether a stop was asked for since the progress window was last shown.
     virtual bool ArretDemande() = 0;

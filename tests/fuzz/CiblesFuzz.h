@@ -11,6 +11,7 @@
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "fondations/CodePageAnsi.h"
+#include "accounts/CleUtilisateurIACA.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
 
@@ -156,9 +157,10 @@ inline bool Export(const uint8_t *donnees, size_t taille)
         utilisateur.P_GroupeSecondaire = &groupe;
     }
 
-    const QString parLeParcours = ChercherIdentifiantIACA(lignes, separateur, numeros, utilisateur);
+    const TIdentifiantIACA parLeParcours =
+        ChercherIdentifiantIACA(lignes, separateur, numeros, CleUtilisateur(utilisateur));
     const TIndexExportIACA index(lignes, separateur, numeros);
-    return index.ConstruitAvec(separateur, numeros) && index.Chercher(utilisateur) == parLeParcours;
+    return index.ConstruitAvec(separateur, numeros) && index.Chercher(CleUtilisateur(utilisateur)) == parLeParcours;
 }
 
 } // namespace CiblesFuzz

@@ -1,0 +1,43 @@
+#pragma once
+// Which folders the transfers have used, and for whom, as long as the program runs:
+// a destination folder receives the data of one user (or the shared folder of one
+// class) only, and a user's source folder serves that user only.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// Who a folder is used for: a user or a class, by texts that tell them apart.
+struct TProprietaireDossier
+{
+    enum class TSorte { Utilisateur, Groupe } Sorte = TSorte::Utilisateur;
+    QString Cle;
+    bool operator==(const TProprietaireDossier &autre) const { return Sorte == autre.Sorte && Cle == autre.Cle; }
+    bool operator!=(const TProprietaireDossier &autre) const { return !(*this == autre); }
+};
+
+enum class TRoleDossier { Source, Destination };
+
+class TAttributionsDossiers
+{
+public:
+    // Whether the folder was used in that role for another owner than this one.
+    bool AttribueAUnAutre(TRoleDossier role, const QString &dossier, const TProprietaireDossier &proprietaire) const;
+    // The folder is used for this owner in that role from now on.
+    void Attribuer(TRoleDossier role, const QString &dossier, const TProprietaireDossier &proprietaire);
+
+private:
+    // Keyed by each identity of the folder (IdentitesDossier).
+    QHash<QString, TProprietaireDossier> m_sources;
+    QHash<QString, TProprietaireDossier> m_destinations;
+
+    QHash<QString, TProprietaireDossier> &Table(TRoleDossier role)
+    {
+        return role == TRoleDossier::Source ? m_sources : m_destinations;
+    }
+};
+
+// The texts a folder is known by: its normalised path and, when it exists, its
+// device and inode (volume and file index on Windows), so that two paths to one
+// folder are recognised as the same once it exists.
+QStringList IdentitesDossier(const QString &dossier);
