@@ -482,16 +482,23 @@ void TestCopie::liens()
     QVERIFY(QFile::link(tmp.path() + "/ailleurs", src + "/ailleurs"));  // to a folder outside
     QVERIFY(QFile::link(src + "/sous/f", src + "/lien_f"));            // to a file
     QVERIFY(QFile::link(tmp.path() + "/nulle_part", src + "/casse"));  // to nothing
-    const TBilanCopie bilan = Copier(src, dest);
-    // Copied: sous, ailleurs; files sous/f, ailleurs/g, lien_f. Not followed: boucle,
-    // sous/soi. Not copied: casse.
-    QCOMPARE(Compteurs(bilan), Attendus(3, 2, 10, 0, 1, 2));
-    QVERIFY(!QFileInfo(dest + "/lien_f").isSymLink());
-    QCOMPARE(Lire(dest + "/lien_f"), QByteArray("ffff"));
-    QVERIFY(!QFileInfo(dest + "/ailleurs").isSymLink());
-    QCOMPARE(Lire(dest + "/ailleurs/g"), QByteArray("gg"));
-    QVERIFY(!QFileInfo::exists(dest + "/boucle"));
-    QVERIFY(!QFileInfo::exists(dest + "/sous/soi"));
+    QList<QStringList> nonCopies;
+    TBilanCopie bilan;
+    CopierArborescence(src, dest, bilan, [&](const TNonCopie &entree) {
+        nonCopies << QStringList{entree.Chemin, TexteGenre(entree.Genre), entree.Raison};
+    });
+    // Copied: sous and sous/f. No link is followed nor recreated: the three links to
+    // a folder count as folders not copied, the link to a file and the dangling one
+    // as files not copied, with no bytes.
+    QCOMPARE(Compteurs(bilan), Attendus(1, 1, 4, 0, 2, 3));
+    QCOMPARE(Instantane(dest), (QMap<QString, QByteArray>{{"sous", "<dossier>"}, {"sous/f", "ffff"}}));
+    std::sort(nonCopies.begin(), nonCopies.end());
+    const QString lien = "lien symbolique", raison = "lien symbolique non suivi";
+    QCOMPARE(nonCopies, (QList<QStringList>{{src + "/ailleurs", lien, raison},
+                                            {src + "/boucle", lien, raison},
+                                            {src + "/casse", lien, raison},
+                                            {src + "/lien_f", lien, raison},
+                                            {src + "/sous/soi", lien, raison}}));
 #else
     QSKIP("Links are made here with POSIX calls");
 #endif
@@ -642,7 +649,12 @@ void TestCopie::messagesEntreTranches()
     });
     minuterie.start();
     TPompeMessages pompe(std::chrono::milliseconds(0));
-    QVERIFY(CopierFichier(CheminNatif(src), CheminNatif(dest), CheminNatif(dest + "gros"), pompe));
+    TDossierNatif dossierSource, dossierDest;
+    TInfosEntree infosSource, infosDest;
+    QVERIFY(!OuvrirDossier(CheminNatif(tmp.path()), dossierSource, infosSource));
+    QVERIFY(!OuvrirDossier(CheminNatif(dest), dossierDest, infosDest));
+    TFichierCopie copie;
+    QVERIFY(!CopierFichier(dossierSource, CheminNatif("gros"), dossierDest, infosDest, copie, pompe));
     minuterie.stop();
     QVERIFY(vuAMoitie);
     QCOMPARE(QFileInfo(dest + "gros").size(), taille);

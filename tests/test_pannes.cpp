@@ -420,8 +420,10 @@ void TestPannes::changementsPendantLaCopie_data()
     QTest::newRow("fichier retiré") << "fichier retiré" << Attendus(3, 1, 21, 0, 1, 0);
     QTest::newRow("dossier retiré") << "dossier retiré" << Attendus(2, 0, 8, 0, 0, 1);
     QTest::newRow("fichier devenu dossier") << "fichier devenu dossier" << Attendus(4, 2, 30, 0, 0, 0);
-    QTest::newRow("dossier remplacé par une boucle de liens") << "boucle" << Attendus(2, 0, 8, 0, 0, 1);
-    QTest::newRow("dossier remplacé par deux liens en boucle") << "deux liens" << Attendus(2, 0, 8, 0, 0, 1);
+    // A link is not followed: one that leads nowhere counts as a file not copied,
+    // one that leads to a folder as a folder not copied.
+    QTest::newRow("dossier remplacé par une boucle de liens") << "boucle" << Attendus(2, 0, 8, 0, 1, 0);
+    QTest::newRow("dossier remplacé par deux liens en boucle") << "deux liens" << Attendus(2, 0, 8, 0, 1, 0);
     QTest::newRow("dossier remplacé par un lien vers la source") << "lien vers la source"
                                                                   << Attendus(2, 0, 8, 0, 0, 1);
     QTest::newRow("destination remplacée par un fichier") << "destination fichier" << Attendus(0, 0, 0, 8, 2, 1);
@@ -500,7 +502,12 @@ void TestPannes::fichierRetireEnCoursDeCopie()
     });
     minuterie.start();
     TPompeMessages pompe(std::chrono::milliseconds(0));
-    QVERIFY(CopierFichier(src.toStdString(), (dest + '/').toStdString(), (dest + "/gros").toStdString(), pompe));
+    TDossierNatif dossierSource, dossierDest;
+    TInfosEntree infosSource, infosDest;
+    QVERIFY(!OuvrirDossier(tmp.Chemin.toStdString(), dossierSource, infosSource));
+    QVERIFY(!OuvrirDossier(dest.toStdString(), dossierDest, infosDest));
+    TFichierCopie fichier;
+    QVERIFY(!CopierFichier(dossierSource, "gros", dossierDest, infosDest, fichier, pompe));
     minuterie.stop();
     QVERIFY(retire);
     const TInstantane copie = Instantane(dest);
@@ -557,9 +564,9 @@ void TestPannes::arbreProfond_data()
 void TestPannes::arbreProfond()
 {
     // A folder and a file "f" at each of 200 levels. With long names, the path of
-    // one level is exactly the longest the system takes: that folder can be looked
-    // at but not listed, as an unreadable folder would be, and the levels below it
-    // cannot even be reached by their paths.
+    // one level is exactly the longest the system takes, and the levels below it
+    // cannot even be reached by their paths: the copy goes from folder to folder
+    // and copies them all the same.
     QFETCH(bool, auDelaDeLaLimite);
     TDossierTest tmp;
     const QByteArray src = tmp / "s", dest = tmp / "d";  // the same length on both sides
@@ -597,23 +604,10 @@ void TestPannes::arbreProfond()
     QCOMPARE(Hors(Instantane(tmp.Chemin), "d"), Hors(avant, "d"));
     const TInstantane copie = Instantane(dest);
     QCOMPARE(Temporaires(copie), QList<QByteArray>());
-    if (!auDelaDeLaLimite) {
-        QCOMPARE(Compteurs(bilan), Attendus(niveaux + 1, niveaux, 1 + 9 + 2 * 90 + 3 * 101));
-        QCOMPARE(copie, Instantane(src));
-        return;
-    }
-    // Every level above the unreadable one is copied whole; it counts as a folder not
-    // copied, and what lies below it is neither copied nor counted.
-    QVERIFY(niveauIllisible > 1);
-    const qint64 copies = niveauIllisible - 1;
-    qint64 octets = 1;
-    for (int niveau = 1; niveau <= copies; ++niveau)
-        octets += QByteArray::number(niveau).size();
-    QCOMPARE(Compteurs(bilan), Attendus(copies + 1, copies, octets, 0, 0, 1));
-    const TInstantane source = Instantane(src);
-    QCOMPARE(copie.size(), 2 * copies + 1);
-    for (auto it = copie.begin(); it != copie.end(); ++it)
-        QCOMPARE(it.value(), source.value(it.key(), "<absent de la source>"));
+    QVERIFY(!auDelaDeLaLimite || niveauIllisible > 1);
+    const qint64 octets = 1 + 9 + 2 * 90 + 3 * 101;  // "0", then the level numbers
+    QCOMPARE(Compteurs(bilan), Attendus(niveaux + 1, niveaux, octets));
+    QCOMPARE(copie, Instantane(src));
 }
 
 void TestPannes::dossierDeCinquanteMilleEntrees()
