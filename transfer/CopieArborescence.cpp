@@ -196,12 +196,12 @@ void TCopie::CopierEntree(TNiveau &niveau, const TCheminNatif &nom)
 void TCopie::Descendre(TNiveau &niveau, const TCheminNatif &nom)
 {
     TNiveau sous;
-    const auto echouer = [&](const TEchec &echec) {
-        CompterNonCopie(niveau.Noeud, nom, echec.Cause == TEchec::Lien ? TGenreEntree::Lien : TGenreEntree::Dossier,
-                        true, 0, echec);
+    const auto echouer = [&](const TEchec &echec, TGenreEntree genre = TGenreEntree::Dossier) {
+        CompterNonCopie(niveau.Noeud, nom, genre, true, 0, echec);
     };
+    // A link here is one swapped in since the entry was looked at.
     if (const TEchec echec = OuvrirSousDossier(niveau.Source, nom, sous.Source, sous.InfosSource))
-        return echouer(echec);
+        return echouer(echec, echec.Cause == TEchec::Lien ? TGenreEntree::Lien : TGenreEntree::Dossier);
     const TIdentite identiteSource = sous.InfosSource.Identite;
     // A mount that leads back into a folder being copied would never end.
     if (DossiersSource.count(identiteSource))
