@@ -5,6 +5,7 @@
 #include "transfer/FichiersNatifs.h"
 #include "fondations/PompeMessages.h"
 #include "fondations/TraitementMessages.h"
+#include "source/Utils.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
@@ -238,7 +240,17 @@ void TestCopie::sousDossierImpossible()
     // A file stands where the sub-folder should be made: its content is neither
     // copied nor counted.
     Ecrire(dest + "/bloque", "un fichier");
-    QCOMPARE(Compteurs(Copier(src, dest)), Attendus(1, 0, 3, 0, 0, 1));
+    QList<QStringList> nonCopies;
+    TBilanCopie bilan;
+    CopierArborescence(src, dest, bilan, [&](const TNonCopie &entree) {
+        nonCopies << QStringList{entree.Chemin, TexteGenre(entree.Genre), entree.Raison};
+    });
+    QCOMPARE(Compteurs(bilan), Attendus(1, 0, 3, 0, 0, 1));
+#ifdef Q_OS_UNIX
+    // The folder is told once, with the system's own message for what failed.
+    QCOMPARE(nonCopies, (QList<QStringList>{{src + "/bloque", "dossier", MessageErreurSysteme(ENOTDIR)}}));
+    QVERIFY(!nonCopies.first().at(2).isEmpty());
+#endif
     QCOMPARE(Lire(dest + "/bloque"), QByteArray("un fichier"));
     QCOMPARE(Lire(dest + "/a"), QByteArray("aaa"));
 }
