@@ -368,9 +368,15 @@ void TCopie::CompterNonCopie(const PNoeud &dossier, const TCheminNatif &nom, TGe
 
 QString TCopie::CheminSource(const PNoeud &dossier, const TCheminNatif &nom) const
 {
-    TCheminNatif relatif = nom;
+    std::vector<const TCheminNatif *> noms{&nom};
     for (const TNoeud *n = dossier.get(); n->Parent; n = n->Parent.get())
-        relatif = n->Nom + SeparateurNatif + relatif;
+        noms.push_back(&n->Nom);
+    TCheminNatif relatif;
+    for (auto n = noms.rbegin(); n != noms.rend(); ++n) {
+        relatif += **n;
+        if (n + 1 != noms.rend())
+            relatif += SeparateurNatif;
+    }
     return Source + CheminTexte(relatif);
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -25,10 +26,14 @@ std::function<void(const TCheminNatif &nom)> CrochetApresDonnees;
 
 namespace {
 
-// Data are moved by slices of this size, with window messages handled between two
-// slices: small enough to take well under 100 ms on a slow disk, large enough for
-// the system calls to cost nothing beside the data.
-constexpr off_t TailleTranche = 1024 * 1024;
+// Data are moved by slices, with window messages handled between two slices. A
+// file's first slice is small enough to take well under 100 ms on a slow disk;
+// while slices take less than the first bound, they double (up to the largest
+// size), and past the second bound they halve again: each call of the kernel's
+// copy has a cost of its own, which small slices of a fast copy would multiply.
+constexpr off_t PremiereTranche = 1024 * 1024;
+constexpr off_t PlusGrandeTranche = 64 * 1024 * 1024;
+constexpr std::chrono::milliseconds TrancheRapide{10}, TrancheLente{40};
 
 constexpr int OuvertureDossier = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -131,6 +136,7 @@ public:
     {
         for (off_t position = debut; position < fin;) {
             const size_t longueur = static_cast<size_t>(std::min<off_t>(fin - position, TailleTranche));
+            const auto depart = std::chrono::steady_clock::now();
             const ssize_t n = Tranche(position, longueur);
             if (n < 0 && errno == EINTR)
                 continue;
@@ -139,6 +145,8 @@ public:
             if (n == 0)
                 return true;
             position += n;
+            if (static_cast<size_t>(n) == longueur)
+                AjusterTranche(std::chrono::steady_clock::now() - depart);
             Pompe.SiNecessaire();
         }
         return true;
@@ -146,6 +154,14 @@ public:
 
 private:
     enum class TMethode { CopieNoyau, EnvoiFichier, LectureEcriture };
+
+    void AjusterTranche(std::chrono::steady_clock::duration duree)
+    {
+        if (duree < TrancheRapide && TailleTranche < PlusGrandeTranche)
+            TailleTranche *= 2;
+        else if (duree > TrancheLente && TailleTranche > PremiereTranche)
+            TailleTranche /= 2;
+    }
 
     ssize_t Tranche(off_t position, size_t longueur)
     {
@@ -199,6 +215,7 @@ private:
 
     int Entree, Sortie;
     TPompeMessages &Pompe;
+    off_t TailleTranche = PremiereTranche;
 #if defined(Q_OS_LINUX)
     TMethode Methode = TMethode::CopieNoyau;
 #else
@@ -213,6 +230,8 @@ bool CopierContenu(int entree, int sortie, const struct stat &etat, TPompeMessag
 {
     TCopieDonnees copie(entree, sortie, pompe);
     const off_t taille = etat.st_size;
+    if (taille > PremiereTranche)
+        (void)::posix_fadvise(entree, 0, 0, POSIX_FADV_SEQUENTIAL);
     // Fewer blocks than the size needs: the file has holes worth looking for.
     const bool creux = static_cast<off_t>(etat.st_blocks) * 512 < taille;
 #ifdef SEEK_DATA
