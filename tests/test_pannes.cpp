@@ -342,6 +342,7 @@ private slots:
     void changementsPendantLaCopie_data();
     void changementsPendantLaCopie();
     void fichierRetireEnCoursDeCopie();
+    void dossierDeplaceEnCoursDeCopie();
     void nomsDifficiles_data();
     void nomsDifficiles();
     void arbreProfond_data();
@@ -513,6 +514,41 @@ void TestPannes::fichierRetireEnCoursDeCopie()
     const TInstantane copie = Instantane(dest);
     QCOMPARE(copie.keys(), QList<QByteArray>({"gros"}));
     QCOMPARE(copie.value("gros"), QByteArray(taille, 'g'));
+}
+
+void TestPannes::dossierDeplaceEnCoursDeCopie()
+{
+    // 100 levels, each with a file; once the copy reaches the bottom, level 20
+    // is moved out of the tree. The copy holds the folders it is in; those far
+    // above it, which it holds no more, are found again on the way back up, by
+    // their names where ".." now leads elsewhere: every entry is copied.
+    TDossierTest tmp;
+    const QByteArray src = tmp / "src", dest = tmp / "dest";
+    constexpr int niveaux = 100;
+    QByteArray chemin = src, niveau20;
+    qint64 octets = 1;
+    for (int niveau = 1; niveau <= niveaux; ++niveau) {
+        chemin += "/d" + QByteArray::number(niveau);
+        if (niveau == 20)
+            niveau20 = chemin;
+        // Names of their own at each level: the listings do not all put the file
+        // on the same side of the folder.
+        Ecrire(chemin + "/g" + QByteArray::number(niveau), QByteArray::number(niveau));
+        octets += QByteArray::number(niveau).size();
+    }
+    Ecrire(chemin + "/declencheur", "x");
+    ::mkdir(tmp / "ailleurs", 0755);
+    const TInstantane source = Instantane(src);
+    bool deplace = false;
+    CrochetApresDonnees = [&](const TCheminNatif &nom) {
+        if (nom == "declencheur")
+            deplace = ::rename(niveau20, tmp / "ailleurs/d20") == 0;
+    };
+    const TBilanCopie bilan = Copier(src, dest);
+    CrochetApresDonnees = nullptr;
+    QVERIFY(deplace);
+    QCOMPARE(Compteurs(bilan), Attendus(niveaux + 1, niveaux, octets));
+    QCOMPARE(Instantane(dest), source);
 }
 
 void TestPannes::nomsDifficiles_data()

@@ -85,6 +85,8 @@ QString Raison(const TEchec &echec)
         return QStringLiteral("fichier spécial jamais ouvert");
     case TEchec::Boucle:
         return QStringLiteral("dossier déjà en cours de copie");
+    case TEchec::Deplace:
+        return QStringLiteral("déplacé pendant la copie");
     case TEchec::DestinationVersSource:
         return QStringLiteral("la destination mène à un dossier en cours de copie");
     case TEchec::Systeme: {
@@ -119,6 +121,7 @@ private:
     void Descendre(TNiveau &niveau, const TCheminNatif &nom);
     void Remonter();
     void RouvrirNiveauParent(TNiveau &parent, const TNiveau &enfant);
+    TEchec RouvrirParLesNoms(size_t index);
     void FermerNiveauLointain();
     void CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos);
     bool LierAPremiereCopie(TNiveau &niveau, const TCheminNatif &nom, const TPremiereCopie &premiere);
@@ -267,9 +270,13 @@ void TCopie::RouvrirNiveauParent(TNiveau &parent, const TNiveau &enfant)
     TEchec echec = ::RouvrirParent(enfant.Source, parent.InfosSource.Identite, parent.Source);
     if (!echec)
         echec = ::RouvrirParent(enfant.Destination, parent.InfosDestination.Identite, parent.Destination);
+    // The folder just copied was moved elsewhere meanwhile: its parent may still be
+    // where it was.
+    if (echec)
+        echec = RouvrirParLesNoms(Pile.size() - 2);
     if (!echec)
         return;
-    // Moved away meanwhile: the rest of that folder can no longer be reached.
+    // Gone: the rest of that folder can no longer be reached.
     parent.Source.Fermer();
     parent.Destination.Fermer();
     for (; parent.Suivante < parent.Entrees.size(); ++parent.Suivante) {
@@ -277,6 +284,32 @@ void TCopie::RouvrirNiveauParent(TNiveau &parent, const TNiveau &enfant)
         CompterNonCopie(parent.Noeud, entree.Nom, entree.GenreSelonListe,
                         entree.GenreSelonListe == TGenreEntree::Dossier, 0, echec);
     }
+}
+
+// Opens the folders of a level again by their names from the nearest open level
+// above it, no link followed, provided they still are the folders of that
+// identity. The levels between are closed again.
+TEchec TCopie::RouvrirParLesNoms(size_t index)
+{
+    size_t ouvert = index;
+    while (ouvert > 0 && !(Pile[ouvert].Source.Ouvert() && Pile[ouvert].Destination.Ouvert()))
+        --ouvert;
+    for (size_t i = ouvert + 1; i <= index; ++i) {
+        TNiveau &niveau = Pile[i];
+        TInfosEntree source, destination;
+        if (const TEchec echec = OuvrirSousDossier(Pile[i - 1].Source, niveau.Noeud->Nom, niveau.Source, source))
+            return echec;
+        if (const TEchec echec =
+                OuvrirSousDossier(Pile[i - 1].Destination, niveau.Noeud->Nom, niveau.Destination, destination))
+            return echec;
+        if (!(source.Identite == niveau.InfosSource.Identite && destination.Identite == niveau.InfosDestination.Identite))
+            return TEchec::De(TEchec::Deplace);
+        if (i > ouvert + 1) {
+            Pile[i - 1].Source.Fermer();
+            Pile[i - 1].Destination.Fermer();
+        }
+    }
+    return TEchec();
 }
 
 void TCopie::CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos)

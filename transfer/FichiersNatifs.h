@@ -96,6 +96,7 @@ struct TEchec
         Special,                 // a pipe, socket or device
         Boucle,                  // a folder already being copied, higher up
         DestinationVersSource,   // a destination folder that is a folder being copied
+        Deplace,                 // a folder no longer where it was
     };
     TCause Cause = Aucune;
     int Code = 0;

@@ -440,7 +440,7 @@ TEchec RouvrirParent(const TDossierNatif &enfant, const TIdentite &identite, TDo
     if (infos.Identite == identite)
         return TEchec();
     parent.Fermer();
-    return TEchec::DuSysteme(ENOENT);  // moved away meanwhile
+    return TEchec::De(TEchec::Deplace);
 }
 
 TEchec ListerDossier(const TDossierNatif &dossier, std::vector<TEntreeDossier> &entrees)

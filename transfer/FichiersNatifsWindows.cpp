@@ -265,7 +265,7 @@ TEchec RouvrirParent(const TDossierNatif &enfant, const TIdentite &identite, TDo
     if (infos.Identite == identite)
         return TEchec();
     parent.Fermer();
-    return TEchec::DuSysteme(ERROR_PATH_NOT_FOUND);
+    return TEchec::De(TEchec::Deplace);
 }
 
 TEchec ListerDossier(const TDossierNatif &dossier, std::vector<TEntreeDossier> &entrees)
