@@ -1,12 +1,14 @@
-// Times the folder copy engine against `cp -a` of the same tree to the same disk.
+// Times the folder copy engine against `cp -a` (or cp with the options given) of the
+// same tree to the same disk.
 // The engine runs as in a transfer: inside a QApplication whose messages it handles
 // itself, with the progress window's hourglass turning and a 100 ms timer of the
 // main window's kind ticking. Runs alternate between the engine and cp; before each
 // run the destination is dropped and the system's dirty pages are written out, so
 // that one run does not pay for the writes of the one before.
 //
-// Usage: bench_copie <what is measured> <ceiling of the ratio> <source folder> <work folder> <runs>
-// The copies go to <work folder>/copie, which is removed at the end.
+// Usage: bench_copie <what is measured> <ceiling of the ratio> <source folder> <work folder> <runs> [cp option...]
+// The copies go to <work folder>/copie, which is removed at the end. Without
+// options, cp runs with -a.
 
 #include "Mesures.h"
 
@@ -76,13 +78,16 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 6)
-        Echec(QStringLiteral("usage: bench_copie <label> <ceiling> <source> <work folder> <runs>"));
+    if (arguments.size() < 6)
+        Echec(QStringLiteral("usage: bench_copie <label> <ceiling> <source> <work folder> <runs> [cp option...]"));
     const QString libelle = arguments.at(1);
     const double plafond = arguments.at(2).toDouble();
     const QString source = QDir(arguments.at(3)).absolutePath();
     const QString destination = QDir(arguments.at(4)).absoluteFilePath(QStringLiteral("copie"));
     const int essais = std::max(1, arguments.at(5).toInt());
+    QStringList optionsCp = arguments.mid(6);
+    if (optionsCp.isEmpty())
+        optionsCp << QStringLiteral("-a");
     const TArbre attendu = Recenser(source);
 
     // What runs during a transfer: the hourglass of the progress window and a
@@ -123,11 +128,11 @@ int main(int argc, char *argv[])
         Preparer(destination);
         const double debutProcesseur = ProcesseurEnfants();
         const double debut = Mesures::SecondesMur();
-        const int code = QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral("--"),
-                                                                 source, destination});
+        const int code =
+            QProcess::execute(QStringLiteral("cp"), optionsCp + QStringList{QStringLiteral("--"), source, destination});
         const Mesures::TTemps temps{Mesures::SecondesMur() - debut, ProcesseurEnfants() - debutProcesseur};
         if (code != 0)
-            Echec(QStringLiteral("cp -a ended with %1").arg(code));
+            Echec(QStringLiteral("cp %1 ended with %2").arg(optionsCp.join(QLatin1Char(' '))).arg(code));
         return temps;
     };
 

@@ -5,6 +5,7 @@
 #include "transfer/FichiersNatifs.h"
 #include "fondations/PompeMessages.h"
 #include "fondations/TraitementMessages.h"
+#include "source/Utils.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
@@ -238,7 +240,17 @@ void TestCopie::sousDossierImpossible()
     // A file stands where the sub-folder should be made: its content is neither
     // copied nor counted.
     Ecrire(dest + "/bloque", "un fichier");
-    QCOMPARE(Compteurs(Copier(src, dest)), Attendus(1, 0, 3, 0, 0, 1));
+    QList<QStringList> nonCopies;
+    TBilanCopie bilan;
+    CopierArborescence(src, dest, bilan, [&](const TNonCopie &entree) {
+        nonCopies << QStringList{entree.Chemin, TexteGenre(entree.Genre), entree.Raison};
+    });
+    QCOMPARE(Compteurs(bilan), Attendus(1, 0, 3, 0, 0, 1));
+#ifdef Q_OS_UNIX
+    // The folder is told once, with the system's own message for what failed.
+    QCOMPARE(nonCopies, (QList<QStringList>{{src + "/bloque", "dossier", MessageErreurSysteme(ENOTDIR)}}));
+    QVERIFY(!nonCopies.first().at(2).isEmpty());
+#endif
     QCOMPARE(Lire(dest + "/bloque"), QByteArray("un fichier"));
     QCOMPARE(Lire(dest + "/a"), QByteArray("aaa"));
 }
@@ -482,16 +494,23 @@ void TestCopie::liens()
     QVERIFY(QFile::link(tmp.path() + "/ailleurs", src + "/ailleurs"));  // to a folder outside
     QVERIFY(QFile::link(src + "/sous/f", src + "/lien_f"));            // to a file
     QVERIFY(QFile::link(tmp.path() + "/nulle_part", src + "/casse"));  // to nothing
-    const TBilanCopie bilan = Copier(src, dest);
-    // Copied: sous, ailleurs; files sous/f, ailleurs/g, lien_f. Not followed: boucle,
-    // sous/soi. Not copied: casse.
-    QCOMPARE(Compteurs(bilan), Attendus(3, 2, 10, 0, 1, 2));
-    QVERIFY(!QFileInfo(dest + "/lien_f").isSymLink());
-    QCOMPARE(Lire(dest + "/lien_f"), QByteArray("ffff"));
-    QVERIFY(!QFileInfo(dest + "/ailleurs").isSymLink());
-    QCOMPARE(Lire(dest + "/ailleurs/g"), QByteArray("gg"));
-    QVERIFY(!QFileInfo::exists(dest + "/boucle"));
-    QVERIFY(!QFileInfo::exists(dest + "/sous/soi"));
+    QList<QStringList> nonCopies;
+    TBilanCopie bilan;
+    CopierArborescence(src, dest, bilan, [&](const TNonCopie &entree) {
+        nonCopies << QStringList{entree.Chemin, TexteGenre(entree.Genre), entree.Raison};
+    });
+    // Copied: sous and sous/f. No link is followed nor recreated: the three links to
+    // a folder count as folders not copied, the link to a file and the dangling one
+    // as files not copied, with no bytes.
+    QCOMPARE(Compteurs(bilan), Attendus(1, 1, 4, 0, 2, 3));
+    QCOMPARE(Instantane(dest), (QMap<QString, QByteArray>{{"sous", "<dossier>"}, {"sous/f", "ffff"}}));
+    std::sort(nonCopies.begin(), nonCopies.end());
+    const QString lien = "lien symbolique", raison = "lien symbolique non suivi";
+    QCOMPARE(nonCopies, (QList<QStringList>{{src + "/ailleurs", lien, raison},
+                                            {src + "/boucle", lien, raison},
+                                            {src + "/casse", lien, raison},
+                                            {src + "/lien_f", lien, raison},
+                                            {src + "/sous/soi", lien, raison}}));
 #else
     QSKIP("Links are made here with POSIX calls");
 #endif
@@ -642,7 +661,12 @@ void TestCopie::messagesEntreTranches()
     });
     minuterie.start();
     TPompeMessages pompe(std::chrono::milliseconds(0));
-    QVERIFY(CopierFichier(CheminNatif(src), CheminNatif(dest), CheminNatif(dest + "gros"), pompe));
+    TDossierNatif dossierSource, dossierDest;
+    TInfosEntree infosSource, infosDest;
+    QVERIFY(!OuvrirDossier(CheminNatif(tmp.path()), dossierSource, infosSource));
+    QVERIFY(!OuvrirDossier(CheminNatif(dest), dossierDest, infosDest));
+    TFichierCopie copie;
+    QVERIFY(!CopierFichier(dossierSource, CheminNatif("gros"), dossierDest, infosDest, copie, pompe));
     minuterie.stop();
     QVERIFY(vuAMoitie);
     QCOMPARE(QFileInfo(dest + "gros").size(), taille);

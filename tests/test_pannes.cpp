@@ -342,6 +342,7 @@ private slots:
     void changementsPendantLaCopie_data();
     void changementsPendantLaCopie();
     void fichierRetireEnCoursDeCopie();
+    void dossierDeplaceEnCoursDeCopie();
     void nomsDifficiles_data();
     void nomsDifficiles();
     void arbreProfond_data();
@@ -420,8 +421,10 @@ void TestPannes::changementsPendantLaCopie_data()
     QTest::newRow("fichier retiré") << "fichier retiré" << Attendus(3, 1, 21, 0, 1, 0);
     QTest::newRow("dossier retiré") << "dossier retiré" << Attendus(2, 0, 8, 0, 0, 1);
     QTest::newRow("fichier devenu dossier") << "fichier devenu dossier" << Attendus(4, 2, 30, 0, 0, 0);
-    QTest::newRow("dossier remplacé par une boucle de liens") << "boucle" << Attendus(2, 0, 8, 0, 0, 1);
-    QTest::newRow("dossier remplacé par deux liens en boucle") << "deux liens" << Attendus(2, 0, 8, 0, 0, 1);
+    // A link is not followed: one that leads nowhere counts as a file not copied,
+    // one that leads to a folder as a folder not copied.
+    QTest::newRow("dossier remplacé par une boucle de liens") << "boucle" << Attendus(2, 0, 8, 0, 1, 0);
+    QTest::newRow("dossier remplacé par deux liens en boucle") << "deux liens" << Attendus(2, 0, 8, 0, 1, 0);
     QTest::newRow("dossier remplacé par un lien vers la source") << "lien vers la source"
                                                                   << Attendus(2, 0, 8, 0, 0, 1);
     QTest::newRow("destination remplacée par un fichier") << "destination fichier" << Attendus(0, 0, 0, 8, 2, 1);
@@ -500,12 +503,52 @@ void TestPannes::fichierRetireEnCoursDeCopie()
     });
     minuterie.start();
     TPompeMessages pompe(std::chrono::milliseconds(0));
-    QVERIFY(CopierFichier(src.toStdString(), (dest + '/').toStdString(), (dest + "/gros").toStdString(), pompe));
+    TDossierNatif dossierSource, dossierDest;
+    TInfosEntree infosSource, infosDest;
+    QVERIFY(!OuvrirDossier(tmp.Chemin.toStdString(), dossierSource, infosSource));
+    QVERIFY(!OuvrirDossier(dest.toStdString(), dossierDest, infosDest));
+    TFichierCopie fichier;
+    QVERIFY(!CopierFichier(dossierSource, "gros", dossierDest, infosDest, fichier, pompe));
     minuterie.stop();
     QVERIFY(retire);
     const TInstantane copie = Instantane(dest);
     QCOMPARE(copie.keys(), QList<QByteArray>({"gros"}));
     QCOMPARE(copie.value("gros"), QByteArray(taille, 'g'));
+}
+
+void TestPannes::dossierDeplaceEnCoursDeCopie()
+{
+    // 100 levels, each with a file; once the copy reaches the bottom, level 20
+    // is moved out of the tree. The copy holds the folders it is in; those far
+    // above it, which it holds no more, are found again on the way back up, by
+    // their names where ".." now leads elsewhere: every entry is copied.
+    TDossierTest tmp;
+    const QByteArray src = tmp / "src", dest = tmp / "dest";
+    constexpr int niveaux = 100;
+    QByteArray chemin = src, niveau20;
+    qint64 octets = 1;
+    for (int niveau = 1; niveau <= niveaux; ++niveau) {
+        chemin += "/d" + QByteArray::number(niveau);
+        if (niveau == 20)
+            niveau20 = chemin;
+        // Names of their own at each level: the listings do not all put the file
+        // on the same side of the folder.
+        Ecrire(chemin + "/g" + QByteArray::number(niveau), QByteArray::number(niveau));
+        octets += QByteArray::number(niveau).size();
+    }
+    Ecrire(chemin + "/declencheur", "x");
+    ::mkdir(tmp / "ailleurs", 0755);
+    const TInstantane source = Instantane(src);
+    bool deplace = false;
+    CrochetApresDonnees = [&](const TCheminNatif &nom) {
+        if (nom == "declencheur")
+            deplace = ::rename(niveau20, tmp / "ailleurs/d20") == 0;
+    };
+    const TBilanCopie bilan = Copier(src, dest);
+    CrochetApresDonnees = nullptr;
+    QVERIFY(deplace);
+    QCOMPARE(Compteurs(bilan), Attendus(niveaux + 1, niveaux, octets));
+    QCOMPARE(Instantane(dest), source);
 }
 
 void TestPannes::nomsDifficiles_data()
@@ -557,9 +600,9 @@ void TestPannes::arbreProfond_data()
 void TestPannes::arbreProfond()
 {
     // A folder and a file "f" at each of 200 levels. With long names, the path of
-    // one level is exactly the longest the system takes: that folder can be looked
-    // at but not listed, as an unreadable folder would be, and the levels below it
-    // cannot even be reached by their paths.
+    // one level is exactly the longest the system takes, and the levels below it
+    // cannot even be reached by their paths: the copy goes from folder to folder
+    // and copies them all the same.
     QFETCH(bool, auDelaDeLaLimite);
     TDossierTest tmp;
     const QByteArray src = tmp / "s", dest = tmp / "d";  // the same length on both sides
@@ -597,23 +640,10 @@ void TestPannes::arbreProfond()
     QCOMPARE(Hors(Instantane(tmp.Chemin), "d"), Hors(avant, "d"));
     const TInstantane copie = Instantane(dest);
     QCOMPARE(Temporaires(copie), QList<QByteArray>());
-    if (!auDelaDeLaLimite) {
-        QCOMPARE(Compteurs(bilan), Attendus(niveaux + 1, niveaux, 1 + 9 + 2 * 90 + 3 * 101));
-        QCOMPARE(copie, Instantane(src));
-        return;
-    }
-    // Every level above the unreadable one is copied whole; it counts as a folder not
-    // copied, and what lies below it is neither copied nor counted.
-    QVERIFY(niveauIllisible > 1);
-    const qint64 copies = niveauIllisible - 1;
-    qint64 octets = 1;
-    for (int niveau = 1; niveau <= copies; ++niveau)
-        octets += QByteArray::number(niveau).size();
-    QCOMPARE(Compteurs(bilan), Attendus(copies + 1, copies, octets, 0, 0, 1));
-    const TInstantane source = Instantane(src);
-    QCOMPARE(copie.size(), 2 * copies + 1);
-    for (auto it = copie.begin(); it != copie.end(); ++it)
-        QCOMPARE(it.value(), source.value(it.key(), "<absent de la source>"));
+    QVERIFY(!auDelaDeLaLimite || niveauIllisible > 1);
+    const qint64 octets = 1 + 9 + 2 * 90 + 3 * 101;  // "0", then the level numbers
+    QCOMPARE(Compteurs(bilan), Attendus(niveaux + 1, niveaux, octets));
+    QCOMPARE(copie, Instantane(src));
 }
 
 void TestPannes::dossierDeCinquanteMilleEntrees()

@@ -4,28 +4,413 @@
 
 #include "transfer/FichiersNatifs.h"
 #include "fondations/PompeMessages.h"
+#include "source/Utils.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
-// One copy under way: the counters, the message pump, and the folders on the way
-// from the top of the copy down to the folder being copied, on both sides. These
-// keep a copy from going round in circles or from writing over what it reads.
-struct TCopie
+// A folder of the tree being copied, as a name in its parent (the top has no
+// name and no parent): the same on both sides. A full path is built only when it
+// must be told.
+struct TNoeud
 {
-    TBilanCopie &Bilan;
-    TPompeMessages Pompe;
-    std::vector<TIdentite> DossiersSource;
-    std::vector<TIdentite> DossiersDestination;
+    std::shared_ptr<const TNoeud> Parent;
+    TCheminNatif Nom;
+};
+using PNoeud = std::shared_ptr<const TNoeud>;
+
+// One folder on the way from the top of the copy down to the folder being copied,
+// open on both sides, with what is left of its listing.
+struct TNiveau
+{
+    PNoeud Noeud;
+    TDossierNatif Source, Destination;
+    TInfosEntree InfosSource, InfosDestination;
+    std::vector<TEntreeDossier> Entrees;
+    size_t Suivante = 0;
 };
 
-bool Contient(const std::vector<TIdentite> &dossiers, const TIdentite &identite)
+// The first copy of a source file that has more than one name: its other names
+// become names of that copy.
+struct TPremiereCopie
 {
-    return std::find(dossiers.begin(), dossiers.end(), identite) != dossiers.end();
+    PNoeud Dossier;
+    TIdentite IdentiteDossier;  // of the destination folder that holds it
+    TCheminNatif Nom;
+    TIdentite Identite;  // of the copy
+};
+
+// Folders kept open above the one being copied (two descriptors each); those
+// higher up are closed, and opened again on the way back up, so that the depth of
+// a tree is not limited by the number of files a process may hold open. The top
+// stays open.
+constexpr size_t NiveauxOuverts = 64;
+
+using TEnsembleIdentites = std::unordered_set<TIdentite, THacheIdentite>;
+
+TGenreNonCopie GenreNonCopie(TGenreEntree genre)
+{
+    switch (genre) {
+    case TGenreEntree::Dossier:
+        return TGenreNonCopie::Dossier;
+    case TGenreEntree::Lien:
+        return TGenreNonCopie::LienSymbolique;
+    case TGenreEntree::Special:
+        return TGenreNonCopie::FichierSpecial;
+    case TGenreEntree::Fichier:
+        break;
+    }
+    return TGenreNonCopie::Fichier;
+}
+
+QString Raison(const TEchec &echec)
+{
+    switch (echec.Cause) {
+    case TEchec::Lien:
+        return QStringLiteral("lien symbolique non suivi");
+    case TEchec::LectureSeule:
+        return QStringLiteral("fichier en lecture seule à la destination");
+    case TEchec::ModifiePendantLaCopie:
+        return QStringLiteral("modifié pendant la copie");
+    case TEchec::MemeFichier:
+        return QStringLiteral("la destination est le fichier source lui-même");
+    case TEchec::Special:
+        return QStringLiteral("fichier spécial jamais ouvert");
+    case TEchec::Boucle:
+        return QStringLiteral("dossier déjà en cours de copie");
+    case TEchec::Deplace:
+        return QStringLiteral("déplacé pendant la copie");
+    case TEchec::DestinationVersSource:
+        return QStringLiteral("la destination mène à un dossier en cours de copie");
+    case TEchec::Systeme: {
+        const QString message = MessageErreurSysteme(echec.Code);
+        return message.isEmpty() ? QStringLiteral("erreur %1").arg(echec.Code) : message;
+    }
+    case TEchec::Aucune:
+        break;
+    }
+    return QString();
+}
+
+class TCopie
+{
+public:
+    TCopie(TBilanCopie &bilan, const TObservateurNonCopie &observateur, const QString &source)
+        : Bilan(bilan), Observateur(observateur), Source(source)
+    {
+    }
+
+    // Copies the listed entries of the open top-level folders, and all below them.
+    void Copier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif destination,
+                const TInfosEntree &infosDestination, std::vector<TEntreeDossier> entrees);
+
+    // The destination cannot be opened: every listed entry of the source fails, and
+    // no folder is looked into.
+    void CompterSansDestination(const TDossierNatif &source, const std::vector<TEntreeDossier> &entrees,
+                                const TEchec &echec);
+
+private:
+    void CopierEntree(TNiveau &niveau, const TCheminNatif &nom);
+    void Descendre(TNiveau &niveau, const TCheminNatif &nom);
+    void Remonter();
+    void RouvrirNiveauParent(TNiveau &parent, const TNiveau &enfant);
+    TEchec RouvrirParLesNoms(size_t index);
+    void FermerNiveauLointain();
+    void CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos);
+    bool LierAPremiereCopie(TNiveau &niveau, const TCheminNatif &nom, const TPremiereCopie &premiere);
+    bool RouvrirDossierCopie(const PNoeud &noeud, const TIdentite &identite, TDossierNatif &dossier);
+    void CompterNonCopie(const PNoeud &dossier, const TCheminNatif &nom, TGenreEntree genre, bool commeDossier,
+                         qint64 octets, const TEchec &echec);
+    QString CheminSource(const PNoeud &dossier, const TCheminNatif &nom) const;
+
+    TBilanCopie &Bilan;
+    const TObservateurNonCopie &Observateur;
+    const QString Source;
+    TPompeMessages Pompe;
+    std::deque<TNiveau> Pile;
+    // The folders of the way down, on both sides: they keep a copy from going
+    // round in circles or from writing over what it reads.
+    TEnsembleIdentites DossiersSource, DossiersDestination;
+    std::unordered_map<TIdentite, TPremiereCopie, THacheIdentite> PremieresCopies;
+};
+
+void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif destination,
+                    const TInfosEntree &infosDestination, std::vector<TEntreeDossier> entrees)
+{
+    RetirerTemporairesAbandonnes(destination);
+    TNiveau &haut = Pile.emplace_back();
+    haut.Noeud = std::make_shared<const TNoeud>();
+    haut.Source = std::move(source);
+    haut.Destination = std::move(destination);
+    haut.InfosSource = infosSource;
+    haut.InfosDestination = infosDestination;
+    haut.Entrees = std::move(entrees);
+    DossiersSource.insert(infosSource.Identite);
+    DossiersDestination.insert(infosDestination.Identite);
+    // Depth first, each folder before its content, one entry at a time; no
+    // recursion, so that no depth of tree exhausts the stack.
+    while (!Pile.empty()) {
+        TNiveau &niveau = Pile.back();
+        if (niveau.Suivante == niveau.Entrees.size()) {
+            Remonter();
+            continue;
+        }
+        const TCheminNatif nom = std::move(niveau.Entrees[niveau.Suivante++].Nom);
+        Pompe.SiNecessaire();
+        CopierEntree(niveau, nom);
+    }
+}
+
+void TCopie::CopierEntree(TNiveau &niveau, const TCheminNatif &nom)
+{
+    TInfosEntree infos;
+    if (const TEchec echec = LireInfos(niveau.Source, nom, infos)) {
+        // Gone since the listing: a failed folder or a failed file, as the listing had it.
+        const TGenreEntree genre = niveau.Entrees[niveau.Suivante - 1].GenreSelonListe;
+        CompterNonCopie(niveau.Noeud, nom, genre, genre == TGenreEntree::Dossier, 0, echec);
+        return;
+    }
+    switch (infos.Genre) {
+    case TGenreEntree::Lien:
+        // Followed, a link would read what the pupil may not read, or a whole tree
+        // again; recreated, it would lead a later copy astray.
+        CompterNonCopie(niveau.Noeud, nom, infos.Genre, infos.CibleDossier, 0, TEchec::De(TEchec::Lien));
+        break;
+    case TGenreEntree::Dossier:
+        Descendre(niveau, nom);
+        break;
+    case TGenreEntree::Special:
+        // Pipes, sockets and devices are never opened: reading one may wait for ever.
+        CompterNonCopie(niveau.Noeud, nom, infos.Genre, false, infos.Taille, TEchec::De(TEchec::Special));
+        break;
+    case TGenreEntree::Fichier:
+        CopierUnFichier(niveau, nom, infos);
+        break;
+    }
+}
+
+void TCopie::Descendre(TNiveau &niveau, const TCheminNatif &nom)
+{
+    TNiveau sous;
+    const auto echouer = [&](const TEchec &echec, TGenreEntree genre = TGenreEntree::Dossier) {
+        CompterNonCopie(niveau.Noeud, nom, genre, true, 0, echec);
+    };
+    // A link here is one swapped in since the entry was looked at.
+    if (const TEchec echec = OuvrirSousDossier(niveau.Source, nom, sous.Source, sous.InfosSource))
+        return echouer(echec, echec.Cause == TEchec::Lien ? TGenreEntree::Lien : TGenreEntree::Dossier);
+    const TIdentite identiteSource = sous.InfosSource.Identite;
+    // A mount that leads back into a folder being copied would never end.
+    if (DossiersSource.count(identiteSource))
+        return echouer(TEchec::De(TEchec::Boucle));
+    // The destination itself, found inside the source: it is where the copy goes,
+    // not something to copy.
+    if (DossiersDestination.count(identiteSource))
+        return;
+    // A folder whose content cannot be read would otherwise show as copied while
+    // none of its files was, and none counted.
+    if (const TEchec echec = ListerDossier(sous.Source, sous.Entrees))
+        return echouer(echec);
+    bool cree = false;
+    if (const TEchec echec = OuvrirDossierDestination(niveau.Destination, niveau.InfosDestination, nom,
+                                                         sous.Destination, sous.InfosDestination, cree))
+        return echouer(echec);
+    // A destination folder that leads back into a folder being copied: filling it
+    // would write over the files being read.
+    if (DossiersSource.count(sous.InfosDestination.Identite))
+        return echouer(TEchec::De(TEchec::DestinationVersSource));
+    if (DossiersDestination.count(sous.InfosDestination.Identite))
+        return echouer(TEchec::De(TEchec::Boucle));
+    if (!cree)
+        RetirerTemporairesAbandonnes(sous.Destination);
+    ++Bilan.DossiersCopies;
+    sous.Noeud = std::make_shared<const TNoeud>(TNoeud{niveau.Noeud, nom});
+    DossiersSource.insert(identiteSource);
+    DossiersDestination.insert(sous.InfosDestination.Identite);
+    Pile.push_back(std::move(sous));
+    FermerNiveauLointain();
+}
+
+void TCopie::FermerNiveauLointain()
+{
+    if (Pile.size() <= NiveauxOuverts + 1)
+        return;
+    TNiveau &lointain = Pile[Pile.size() - 1 - NiveauxOuverts];
+    lointain.Source.Fermer();
+    lointain.Destination.Fermer();
+}
+
+void TCopie::Remonter()
+{
+    TNiveau &niveau = Pile.back();
+    // Permissions and times once the content is there, as cp -a does: a folder
+    // without write permission could not have been filled, and its time would
+    // have changed with every file written into it. The top-level folders are the
+    // caller's.
+    if (Pile.size() > 1 && niveau.Destination.Ouvert())
+        ReporterAttributsDossier(niveau.Destination, niveau.InfosSource);
+    DossiersSource.erase(niveau.InfosSource.Identite);
+    DossiersDestination.erase(niveau.InfosDestination.Identite);
+    if (Pile.size() > 1) {
+        TNiveau &parent = Pile[Pile.size() - 2];
+        if (!parent.Source.Ouvert() || !parent.Destination.Ouvert())
+            RouvrirNiveauParent(parent, niveau);
+    }
+    Pile.pop_back();
+}
+
+void TCopie::RouvrirNiveauParent(TNiveau &parent, const TNiveau &enfant)
+{
+    TEchec echec = ::RouvrirParent(enfant.Source, parent.InfosSource.Identite, parent.Source);
+    if (!echec)
+        echec = ::RouvrirParent(enfant.Destination, parent.InfosDestination.Identite, parent.Destination);
+    // The folder just copied was moved elsewhere meanwhile: its parent may still be
+    // where it was.
+    if (echec)
+        echec = RouvrirParLesNoms(Pile.size() - 2);
+    if (!echec)
+        return;
+    // Gone: the rest of that folder can no longer be reached.
+    parent.Source.Fermer();
+    parent.Destination.Fermer();
+    for (; parent.Suivante < parent.Entrees.size(); ++parent.Suivante) {
+        const TEntreeDossier &entree = parent.Entrees[parent.Suivante];
+        CompterNonCopie(parent.Noeud, entree.Nom, entree.GenreSelonListe,
+                        entree.GenreSelonListe == TGenreEntree::Dossier, 0, echec);
+    }
+}
+
+// Opens the folders of a level again by their names from the nearest open level
+// above it, no link followed, provided they still are the folders of that
+// identity. The levels between are closed again.
+TEchec TCopie::RouvrirParLesNoms(size_t index)
+{
+    size_t ouvert = index;
+    while (ouvert > 0 && !(Pile[ouvert].Source.Ouvert() && Pile[ouvert].Destination.Ouvert()))
+        --ouvert;
+    for (size_t i = ouvert + 1; i <= index; ++i) {
+        TNiveau &niveau = Pile[i];
+        TInfosEntree source, destination;
+        if (const TEchec echec = OuvrirSousDossier(Pile[i - 1].Source, niveau.Noeud->Nom, niveau.Source, source))
+            return echec;
+        if (const TEchec echec =
+                OuvrirSousDossier(Pile[i - 1].Destination, niveau.Noeud->Nom, niveau.Destination, destination))
+            return echec;
+        if (!(source.Identite == niveau.InfosSource.Identite && destination.Identite == niveau.InfosDestination.Identite))
+            return TEchec::De(TEchec::Deplace);
+        if (i > ouvert + 1) {
+            Pile[i - 1].Source.Fermer();
+            Pile[i - 1].Destination.Fermer();
+        }
+    }
+    return TEchec();
+}
+
+void TCopie::CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos)
+{
+    // Another name of a file already copied: another name of its copy, its size
+    // counted once.
+    if (infos.NombreDeNoms > 1) {
+        const auto premiere = PremieresCopies.find(infos.Identite);
+        if (premiere != PremieresCopies.end() && LierAPremiereCopie(niveau, nom, premiere->second)) {
+            ++Bilan.FichiersCopies;
+            return;
+        }
+    }
+    TFichierCopie copie;
+    copie.Taille = infos.Taille;
+    if (const TEchec echec =
+            CopierFichier(niveau.Source, nom, niveau.Destination, niveau.InfosDestination, copie, Pompe)) {
+        const TGenreEntree genre = echec.Cause == TEchec::Lien      ? TGenreEntree::Lien
+                                   : echec.Cause == TEchec::Special ? TGenreEntree::Special
+                                                                    : TGenreEntree::Fichier;
+        CompterNonCopie(niveau.Noeud, nom, genre, false, copie.Taille, echec);
+        return;
+    }
+    ++Bilan.FichiersCopies;
+    Bilan.OctetsCopies += copie.Taille;
+    if (copie.NombreDeNoms > 1)
+        PremieresCopies.insert_or_assign(
+            copie.Identite, TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom, copie.IdentiteCopie});
+}
+
+bool TCopie::LierAPremiereCopie(TNiveau &niveau, const TCheminNatif &nom, const TPremiereCopie &premiere)
+{
+    // Most often the first copy lies in this folder or above it, already open.
+    for (auto dossier = Pile.rbegin(); dossier != Pile.rend(); ++dossier)
+        if (dossier->Destination.Ouvert() && dossier->InfosDestination.Identite == premiere.IdentiteDossier)
+            return !LierFichier(dossier->Destination, premiere.Nom, premiere.Identite, niveau.Destination, nom);
+    TDossierNatif dossier;
+    return RouvrirDossierCopie(premiere.Dossier, premiere.IdentiteDossier, dossier)
+        && !LierFichier(dossier, premiere.Nom, premiere.Identite, niveau.Destination, nom);
+}
+
+// Opens a destination folder of this copy again, by its names from the top, no
+// link followed, provided it still is the folder of that identity.
+bool TCopie::RouvrirDossierCopie(const PNoeud &noeud, const TIdentite &identite, TDossierNatif &dossier)
+{
+    std::vector<const TCheminNatif *> noms;
+    for (const TNoeud *n = noeud.get(); n->Parent; n = n->Parent.get())
+        noms.push_back(&n->Nom);
+    const TDossierNatif *courant = &Pile.front().Destination;
+    TInfosEntree infos;
+    for (auto nom = noms.rbegin(); nom != noms.rend(); ++nom) {
+        TDossierNatif suivant;
+        if (OuvrirSousDossier(*courant, **nom, suivant, infos))
+            return false;
+        dossier = std::move(suivant);
+        courant = &dossier;
+    }
+    return !noms.empty() && infos.Identite == identite;
+}
+
+void TCopie::CompterSansDestination(const TDossierNatif &source, const std::vector<TEntreeDossier> &entrees,
+                                    const TEchec &echec)
+{
+    const PNoeud haut = std::make_shared<const TNoeud>();
+    for (const TEntreeDossier &entree : entrees) {
+        Pompe.SiNecessaire();
+        TInfosEntree infos;
+        if (LireInfos(source, entree.Nom, infos)) {
+            infos.Genre = entree.GenreSelonListe;
+            infos.Taille = 0;
+        }
+        const bool dossier = infos.Genre == TGenreEntree::Dossier || (infos.Genre == TGenreEntree::Lien && infos.CibleDossier);
+        CompterNonCopie(haut, entree.Nom, infos.Genre, dossier, infos.Taille, echec);
+    }
+}
+
+void TCopie::CompterNonCopie(const PNoeud &dossier, const TCheminNatif &nom, TGenreEntree genre, bool commeDossier,
+                             qint64 octets, const TEchec &echec)
+{
+    if (commeDossier) {
+        ++Bilan.DossiersNonCopies;
+    } else {
+        ++Bilan.FichiersNonCopies;
+        Bilan.OctetsNonCopies += octets;
+    }
+    if (Observateur)
+        Observateur(TNonCopie{CheminSource(dossier, nom), GenreNonCopie(genre), Raison(echec)});
+}
+
+QString TCopie::CheminSource(const PNoeud &dossier, const TCheminNatif &nom) const
+{
+    std::vector<const TCheminNatif *> noms{&nom};
+    for (const TNoeud *n = dossier.get(); n->Parent; n = n->Parent.get())
+        noms.push_back(&n->Nom);
+    TCheminNatif relatif;
+    for (auto n = noms.rbegin(); n != noms.rend(); ++n) {
+        relatif += **n;
+        if (n + 1 != noms.rend())
+            relatif += SeparateurNatif;
+    }
+    return Source + CheminTexte(relatif);
 }
 
 QString AvecSeparateurFinal(const QString &chemin)
@@ -33,88 +418,6 @@ QString AvecSeparateurFinal(const QString &chemin)
     if (chemin.endsWith(QLatin1Char('/')) || chemin.endsWith(QDir::separator()))
         return chemin;
     return chemin + QDir::separator();
-}
-
-void CopierEntrees(TCopie &copie, const std::vector<TEntreeDossier> &entrees, const TCheminNatif &source,
-                   const TCheminNatif &dest);
-
-void CopierSousDossier(TCopie &copie, const TCheminNatif &source, const TIdentite &identiteSource,
-                       const TCheminNatif &dest)
-{
-    TBilanCopie &bilan = copie.Bilan;
-    // A link (or a mount) that leads back into a folder being copied would never end.
-    if (Contient(copie.DossiersSource, identiteSource)) {
-        ++bilan.DossiersNonCopies;
-        return;
-    }
-    // The destination itself, found inside the source: it is where the copy goes,
-    // not something to copy.
-    if (Contient(copie.DossiersDestination, identiteSource))
-        return;
-    // A folder whose content cannot be read (access refused, path too long) would
-    // otherwise show as copied while none of its files was, and none counted.
-    std::vector<TEntreeDossier> entrees;
-    if (!ListerDossier(source + SeparateurNatif, entrees)) {
-        ++bilan.DossiersNonCopies;
-        return;
-    }
-    TInfosEntree infosDest;
-    if (!CreerDossier(dest) || !LireInfos(dest, infosDest)) {
-        ++bilan.DossiersNonCopies;
-        return;
-    }
-    // A destination folder that leads back into a folder being copied: filling it
-    // would write over the files being read.
-    if (Contient(copie.DossiersSource, infosDest.Identite)) {
-        ++bilan.DossiersNonCopies;
-        return;
-    }
-    ++bilan.DossiersCopies;
-    copie.DossiersSource.push_back(identiteSource);
-    copie.DossiersDestination.push_back(infosDest.Identite);
-    CopierEntrees(copie, entrees, source + SeparateurNatif, dest + SeparateurNatif);
-    copie.DossiersSource.pop_back();
-    copie.DossiersDestination.pop_back();
-}
-
-void CopierUnFichier(TCopie &copie, const TCheminNatif &source, const TInfosEntree &infos,
-                     const TCheminNatif &dossierDest, const TCheminNatif &dest)
-{
-    // Pipes, sockets and devices are never opened: reading one may wait for ever.
-    const bool copie_reussie =
-        infos.Genre == TGenreEntree::Fichier && CopierFichier(source, dossierDest, dest, copie.Pompe);
-    if (copie_reussie) {
-        ++copie.Bilan.FichiersCopies;
-        copie.Bilan.OctetsCopies += infos.Taille;
-    } else {
-        ++copie.Bilan.FichiersNonCopies;
-        copie.Bilan.OctetsNonCopies += infos.Taille;
-    }
-}
-
-// Copies the listed entries of source into dest; both end with their separator.
-void CopierEntrees(TCopie &copie, const std::vector<TEntreeDossier> &entrees, const TCheminNatif &source,
-                   const TCheminNatif &dest)
-{
-    for (const TEntreeDossier &entree : entrees) {
-        copie.Pompe.SiNecessaire();
-        const TCheminNatif cheminSource = source + entree.Nom;
-        const TCheminNatif cheminDest = dest + entree.Nom;
-        TInfosEntree infos;
-        if (!LireInfos(cheminSource, infos)) {
-            // Gone since the listing, or a link that leads nowhere: a failed folder
-            // or a failed file, as the listing had it.
-            if (entree.DossierSelonListe)
-                ++copie.Bilan.DossiersNonCopies;
-            else
-                ++copie.Bilan.FichiersNonCopies;
-            continue;
-        }
-        if (infos.Genre == TGenreEntree::Dossier)
-            CopierSousDossier(copie, cheminSource, infos.Identite, cheminDest);
-        else
-            CopierUnFichier(copie, cheminSource, infos, dest, cheminDest);
-    }
 }
 
 // Bytes in Ko: divided by 1024 exactly, rounded to the nearest, a half to the even.
@@ -133,7 +436,23 @@ qint64 EnKo(qint64 octets)
 
 } // namespace
 
-void CopierArborescence(const QString &Source, const QString &Destination, TBilanCopie &Bilan)
+QString TexteGenre(TGenreNonCopie genre)
+{
+    switch (genre) {
+    case TGenreNonCopie::Dossier:
+        return QStringLiteral("dossier");
+    case TGenreNonCopie::LienSymbolique:
+        return QStringLiteral("lien symbolique");
+    case TGenreNonCopie::FichierSpecial:
+        return QStringLiteral("fichier spécial");
+    case TGenreNonCopie::Fichier:
+        break;
+    }
+    return QStringLiteral("fichier");
+}
+
+void CopierArborescence(const QString &Source, const QString &Destination, TBilanCopie &Bilan,
+                        const TObservateurNonCopie &NonCopie)
 {
     // An empty path names no folder ("/" alone would be the root of the disk).
     if (Source.isEmpty() || Destination.isEmpty())
@@ -143,18 +462,18 @@ void CopierArborescence(const QString &Source, const QString &Destination, TBila
     if (!QFileInfo(destination).isDir())
         QDir().mkpath(destination);
 
-    TCopie copie{Bilan, TPompeMessages(), {}, {}};
-    const TCheminNatif cheminSource = CheminNatif(source);
-    const TCheminNatif cheminDest = CheminNatif(destination);
-    TInfosEntree infos;
-    if (!LireInfos(cheminSource, infos) || infos.Genre != TGenreEntree::Dossier)
-        return;
-    copie.DossiersSource.push_back(infos.Identite);
-    if (LireInfos(cheminDest, infos))
-        copie.DossiersDestination.push_back(infos.Identite);
+    // The two top-level folders are the caller's: their paths may go through links.
+    TDossierNatif dossierSource;
+    TInfosEntree infosSource;
     std::vector<TEntreeDossier> entrees;
-    if (ListerDossier(cheminSource, entrees))
-        CopierEntrees(copie, entrees, cheminSource, cheminDest);
+    if (OuvrirDossier(CheminNatif(source), dossierSource, infosSource) || ListerDossier(dossierSource, entrees))
+        return;
+    TCopie copie(Bilan, NonCopie, source);
+    TDossierNatif dossierDest;
+    TInfosEntree infosDest;
+    if (const TEchec echec = OuvrirDossier(CheminNatif(destination), dossierDest, infosDest))
+        return copie.CompterSansDestination(dossierSource, entrees, echec);
+    copie.Copier(std::move(dossierSource), infosSource, std::move(dossierDest), infosDest, std::move(entrees));
 }
 
 void AjouterBilanCopie(const QString &Prefixe, TLignesJournal *lignes, TBilanCopie Bilan)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 struct TBilanCopie
 {
     qint64 FichiersCopies = 0;
@@ -15,9 +17,34 @@ struct TBilanCopie
     qint64 DossiersNonCopies = 0;
 };
 
+// What a source entry that was not copied is.
+enum class TGenreNonCopie {
+    Fichier,
+    Dossier,
+    LienSymbolique,  // also a junction or another reparse point
+    FichierSpecial,  // pipe, socket, device
+};
+
+// One source entry counted as not copied: its full path, what it is, and why.
+struct TNonCopie
+{
+    QString Chemin;
+    TGenreNonCopie Genre;
+    QString Raison;
+};
+
+// Told of each entry counted as not copied, as it is counted.
+using TObservateurNonCopie = std::function<void(const TNonCopie &)>;
+
+// "fichier", "dossier", "lien symbolique", "fichier spécial".
+QString TexteGenre(TGenreNonCopie genre);
+
 // Copies the whole content of Source into Destination (created if missing),
-// adding what was copied and what failed to the counters.
-void CopierArborescence(const QString &Source, const QString &Destination, TBilanCopie &Bilan);
+// adding what was copied and what failed to the counters. Links below the two
+// folders are neither followed nor recreated. NonCopie, when given, is told of
+// each entry counted as not copied.
+void CopierArborescence(const QString &Source, const QString &Destination, TBilanCopie &Bilan,
+                        const TObservateurNonCopie &NonCopie = nullptr);
 
 // Appends the six "[STORAGE_COPY] " report lines; nothing when lignes is null.
 void AjouterBilanCopie(const QString &Prefixe, TLignesJournal *lignes, TBilanCopie Bilan);

@@ -1,4 +1,5 @@
-// File-system calls of the folder copy on POSIX systems, on byte paths.
+// File-system calls of the folder copy on POSIX systems, on byte names relative
+// to open folders.
 
 #include <QtGlobal>
 
@@ -10,6 +11,9 @@
 #include <QFile>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,12 +22,22 @@
 #include <sys/sendfile.h>
 #endif
 
+std::function<void(const TCheminNatif &nom)> CrochetApresDonnees;
+
 namespace {
 
-// Data are moved by slices of this size, with window messages handled between two
-// slices: small enough to take well under 100 ms on a slow disk, large enough for
-// the system calls to cost nothing beside the data.
-constexpr size_t TailleTranche = 1024 * 1024;
+// Data are moved by slices, with window messages handled between two slices. A
+// file's first slice is small enough to take well under 100 ms on a slow disk;
+// while slices take less than the first bound, they double (up to the largest
+// size), and past the second bound they halve again: each call of the kernel's
+// copy has a cost of its own, which small slices of a fast copy would multiply.
+constexpr off_t PremiereTranche = 1024 * 1024;
+constexpr off_t PlusGrandeTranche = 64 * 1024 * 1024;
+constexpr std::chrono::milliseconds TrancheRapide{10}, TrancheLente{40};
+
+constexpr int OuvertureDossier = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+const char PrefixeTemporaire[] = ".tramelo-";
 
 bool EstNomPointOuPointPoint(const char *nom)
 {
@@ -33,6 +47,47 @@ bool EstNomPointOuPointPoint(const char *nom)
 TIdentite IdentiteDe(const struct stat &etat)
 {
     return TIdentite{static_cast<quint64>(etat.st_dev), static_cast<quint64>(etat.st_ino)};
+}
+
+TGenreEntree GenreDe(mode_t mode)
+{
+    return S_ISDIR(mode) ? TGenreEntree::Dossier
+           : S_ISREG(mode) ? TGenreEntree::Fichier
+           : S_ISLNK(mode) ? TGenreEntree::Lien
+                           : TGenreEntree::Special;
+}
+
+void RemplirInfos(const struct stat &etat, TInfosEntree &infos)
+{
+    infos.Genre = GenreDe(etat.st_mode);
+    infos.Taille = static_cast<qint64>(etat.st_size);
+    infos.NombreDeNoms = static_cast<qint64>(etat.st_nlink);
+    infos.Identite = IdentiteDe(etat);
+    infos.Mode = etat.st_mode;
+    infos.Proprietaire = etat.st_uid;
+    infos.Groupe = etat.st_gid;
+    infos.Acces = etat.st_atim;
+    infos.Modification = etat.st_mtim;
+}
+
+TEchec ErreurCourante()
+{
+    return TEchec::DuSysteme(errno);
+}
+
+// The permission bits a copy carries: never set-user-ID, set-group-ID nor sticky,
+// which would give the copy rights its source never had under its new owner.
+mode_t DroitsPortes(quint32 mode)
+{
+    return static_cast<mode_t>(mode & 0777);
+}
+
+// Only a process that may give files away makes the copies take the owner of the
+// folder they go to; any other leaves them its own, as created.
+bool PeutDonnerLesFichiers()
+{
+    static const bool root = ::geteuid() == 0;
+    return root;
 }
 
 class TDescripteur
@@ -67,166 +122,467 @@ bool EstRefusDeMethode(int erreur)
         || erreur == EBADF || erreur == EPERM || erreur == ETXTBSY;
 }
 
-// Plain read and write of one slice; bytes moved, 0 at the end, -1 on error.
-ssize_t LireEcrire(int entree, int sortie, std::vector<char> &tampon)
+// Copies the data of one file, range by range, by the fastest way the system
+// offers (copy_file_range, then sendfile, then read and write).
+class TCopieDonnees
 {
-    if (tampon.empty())
-        tampon.resize(128 * 1024);
-    ssize_t lus;
-    do
-        lus = ::read(entree, tampon.data(), tampon.size());
-    while (lus < 0 && errno == EINTR);
-    for (ssize_t ecrits = 0; ecrits < lus;) {
-        const ssize_t n = ::write(sortie, tampon.data() + ecrits, static_cast<size_t>(lus - ecrits));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return -1;
-        ecrits += n;
+public:
+    TCopieDonnees(int entree, int sortie, TPompeMessages &pompe) : Entree(entree), Sortie(sortie), Pompe(pompe) {}
+
+    // Copies the bytes debut..fin of the source to the same place of the copy.
+    // False on an error; true also when the source ended before fin (the check of
+    // its size after the copy tells).
+    bool CopierPlage(off_t debut, off_t fin)
+    {
+        for (off_t position = debut; position < fin;) {
+            const size_t longueur = static_cast<size_t>(std::min<off_t>(fin - position, TailleTranche));
+            const auto depart = std::chrono::steady_clock::now();
+            const ssize_t n = Tranche(position, longueur);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            position += n;
+            if (static_cast<size_t>(n) == longueur)
+                AjusterTranche(std::chrono::steady_clock::now() - depart);
+            Pompe.SiNecessaire();
+        }
+        return true;
     }
-    return lus;
+
+private:
+    enum class TMethode { CopieNoyau, EnvoiFichier, LectureEcriture };
+
+    void AjusterTranche(std::chrono::steady_clock::duration duree)
+    {
+        if (duree < TrancheRapide && TailleTranche < PlusGrandeTranche)
+            TailleTranche *= 2;
+        else if (duree > TrancheLente && TailleTranche > PremiereTranche)
+            TailleTranche /= 2;
+    }
+
+    ssize_t Tranche(off_t position, size_t longueur)
+    {
+        for (;;) {
+            switch (Methode) {
+#if defined(Q_OS_LINUX)
+            case TMethode::CopieNoyau: {
+                loff_t lire = position, ecrire = position;
+                const ssize_t n = ::copy_file_range(Entree, &lire, Sortie, &ecrire, longueur, 0);
+                if (n < 0 && EstRefusDeMethode(errno)) {
+                    Methode = TMethode::EnvoiFichier;
+                    continue;
+                }
+                return n;
+            }
+            case TMethode::EnvoiFichier: {
+                off_t lire = position;
+                if (::lseek(Sortie, position, SEEK_SET) < 0)
+                    return -1;
+                const ssize_t n = ::sendfile(Sortie, Entree, &lire, longueur);
+                if (n < 0 && (errno == EINVAL || errno == ENOSYS)) {
+                    Methode = TMethode::LectureEcriture;
+                    continue;
+                }
+                return n;
+            }
+#endif
+            default:
+                return LireEcrire(position, longueur);
+            }
+        }
+    }
+
+    // Plain read and write of one slice; bytes moved, 0 at the end, -1 on error.
+    ssize_t LireEcrire(off_t position, size_t longueur)
+    {
+        if (Tampon.empty())
+            Tampon.resize(128 * 1024);
+        const ssize_t lus = ::pread(Entree, Tampon.data(), std::min(longueur, Tampon.size()), position);
+        for (ssize_t ecrits = 0; ecrits < lus;) {
+            const ssize_t n = ::pwrite(Sortie, Tampon.data() + ecrits, static_cast<size_t>(lus - ecrits),
+                                       position + ecrits);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return -1;
+            ecrits += n;
+        }
+        return lus;
+    }
+
+    int Entree, Sortie;
+    TPompeMessages &Pompe;
+    off_t TailleTranche = PremiereTranche;
+#if defined(Q_OS_LINUX)
+    TMethode Methode = TMethode::CopieNoyau;
+#else
+    TMethode Methode = TMethode::LectureEcriture;
+#endif
+    std::vector<char> Tampon;
+};
+
+// Copies the data of a file of the given size; the holes of a sparse file are
+// skipped, and the size is set last.
+bool CopierContenu(int entree, int sortie, const struct stat &etat, TPompeMessages &pompe)
+{
+    TCopieDonnees copie(entree, sortie, pompe);
+    const off_t taille = etat.st_size;
+    if (taille > PremiereTranche)
+        (void)::posix_fadvise(entree, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Fewer blocks than the size needs: the file has holes worth looking for.
+    const bool creux = static_cast<off_t>(etat.st_blocks) * 512 < taille;
+#ifdef SEEK_DATA
+    if (creux) {
+        off_t position = 0;
+        while (position < taille) {
+            const off_t donnees = ::lseek(entree, position, SEEK_DATA);
+            if (donnees < 0 && errno == ENXIO)
+                break;  // a hole to the end
+            if (donnees < 0)
+                return errno == EINVAL && position == 0 && copie.CopierPlage(0, taille);  // holes unknown here
+            off_t trou = ::lseek(entree, donnees, SEEK_HOLE);
+            if (trou < 0)
+                trou = taille;
+            if (!copie.CopierPlage(donnees, std::min(trou, taille)))
+                return false;
+            position = trou;
+        }
+        return ::ftruncate(sortie, taille) == 0;
+    }
+#endif
+    Q_UNUSED(creux);
+    return copie.CopierPlage(0, taille);
 }
 
-// Copies from the current position of entree to its end onto sortie, by the
-// fastest way the system offers (copy_file_range, then sendfile, then read and write).
-bool CopierDonnees(int entree, int sortie, TPompeMessages &pompe)
+bool MemeContenuEtDate(const struct stat &avant, const struct stat &apres)
 {
-    enum class TMethode { CopieNoyau, EnvoiFichier, LectureEcriture };
-#if defined(Q_OS_LINUX)
-    TMethode methode = TMethode::CopieNoyau;
-#else
-    TMethode methode = TMethode::LectureEcriture;
-#endif
-    std::vector<char> tampon;
-    for (;;) {
-        ssize_t n;
-        switch (methode) {
-#if defined(Q_OS_LINUX)
-        case TMethode::CopieNoyau:
-            n = ::copy_file_range(entree, nullptr, sortie, nullptr, TailleTranche, 0);
-            if (n < 0 && EstRefusDeMethode(errno)) {
-                methode = TMethode::EnvoiFichier;
-                continue;
-            }
-            break;
-        case TMethode::EnvoiFichier:
-            n = ::sendfile(sortie, entree, nullptr, TailleTranche);
-            if (n < 0 && (errno == EINVAL || errno == ENOSYS)) {
-                methode = TMethode::LectureEcriture;
-                continue;
-            }
-            break;
-#endif
-        default:
-            n = LireEcrire(entree, sortie, tampon);
-            break;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        pompe.SiNecessaire();
-    }
+    return avant.st_size == apres.st_size && avant.st_mtim.tv_sec == apres.st_mtim.tv_sec
+        && avant.st_mtim.tv_nsec == apres.st_mtim.tv_nsec;
+}
+
+// What stands at the destination decides whether it may be replaced.
+TEchec DestinationRemplacable(int dossierDest, const TCheminNatif &nom, const TIdentite *source)
+{
+    struct stat etat;
+    if (::fstatat(dossierDest, nom.c_str(), &etat, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? TEchec() : ErreurCourante();
+    if (source && IdentiteDe(etat) == *source)
+        return TEchec::De(TEchec::MemeFichier);
+    if (S_ISDIR(etat.st_mode))
+        return TEchec::DuSysteme(EISDIR);
+    if (S_ISREG(etat.st_mode) && (etat.st_mode & 0222) == 0)
+        return TEchec::De(TEchec::LectureSeule);
+    return TEchec();
+}
+
+// A hidden name of this process's own in a destination folder.
+TCheminNatif NomTemporaire()
+{
+    static unsigned long compteur = 0;
+    static const std::string processus = PrefixeTemporaire + std::to_string(::getpid()) + '-';
+    return processus + std::to_string(++compteur) + ".tmp";
 }
 
 // Creates a new, empty, private file with a hidden name of its own in dossier.
-int CreerTemporaire(const TCheminNatif &dossier, TCheminNatif &chemin)
+int CreerTemporaire(int dossier, TCheminNatif &nom)
 {
-    static unsigned long compteur = 0;
-    static const std::string processus = std::to_string(::getpid());
-    const std::string prefixe = dossier + ".tramelo-" + processus + '-';
     for (int essai = 0; essai < 100; ++essai) {
-        chemin = prefixe + std::to_string(++compteur) + ".tmp";
-        const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        nom = NomTemporaire();
+        const int fd = ::openat(dossier, nom.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                                0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
-bool EstLeMemeFichier(const struct stat &source, const TCheminNatif &dest)
+// The process that wrote a temporary name, or 0 when the name is not one.
+pid_t ProcessusDuTemporaire(const char *nom)
 {
-    struct stat etat;
-    return ::stat(dest.c_str(), &etat) == 0 && IdentiteDe(etat) == IdentiteDe(source);
+    if (std::strncmp(nom, PrefixeTemporaire, sizeof PrefixeTemporaire - 1) != 0)
+        return 0;
+    const char *p = nom + sizeof PrefixeTemporaire - 1;
+    pid_t processus = 0;
+    const char *chiffres = p;
+    for (; *p >= '0' && *p <= '9' && p - chiffres < 9; ++p)
+        processus = processus * 10 + (*p - '0');
+    if (p == chiffres || *p != '-')
+        return 0;
+    const char *compteur = ++p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    return p > compteur && std::strcmp(p, ".tmp") == 0 ? processus : 0;
 }
 
-// Carries the permissions and the access and change times of the source over.
-bool ReporterAttributs(int sortie, const struct stat &source)
+// Permissions, times and, when the process may, owner of a new copy.
+void ReporterAttributsFichier(int sortie, const struct stat &source, const TInfosEntree &dossierDest)
 {
+    if (PeutDonnerLesFichiers())
+        (void)::fchown(sortie, dossierDest.Proprietaire, dossierDest.Groupe);
+    (void)::fchmod(sortie, DroitsPortes(source.st_mode));
     const struct timespec temps[2] = {source.st_atim, source.st_mtim};
-    return ::fchmod(sortie, source.st_mode & 07777) == 0 && ::futimens(sortie, temps) == 0;
+    (void)::futimens(sortie, temps);
 }
 
 } // namespace
+
+TDossierNatif &TDossierNatif::operator=(TDossierNatif &&autre) noexcept
+{
+    if (this != &autre) {
+        Fermer();
+        Fd = autre.Fd;
+        autre.Fd = -1;
+    }
+    return *this;
+}
+
+bool TDossierNatif::Ouvert() const
+{
+    return Fd >= 0;
+}
+
+void TDossierNatif::Fermer()
+{
+    if (Fd >= 0)
+        ::close(Fd);
+    Fd = -1;
+}
 
 TCheminNatif CheminNatif(const QString &chemin)
 {
     return QFile::encodeName(chemin).toStdString();
 }
 
-bool ListerDossier(const TCheminNatif &dossier, std::vector<TEntreeDossier> &entrees)
+QString CheminTexte(const TCheminNatif &chemin)
 {
-    DIR *flux = ::opendir(dossier.c_str());
-    if (!flux)
+    return QFile::decodeName(QByteArray::fromStdString(chemin));
+}
+
+bool PasseParUnLien(const QString &dossier, int debutVariable)
+{
+    if (debutVariable < 0 || debutVariable >= dossier.size())
         return false;
-    // The whole listing is read before anything is copied: the folder is closed
-    // again before going deeper, and files written meanwhile cannot show up in it.
+    // From the component that holds debutVariable (the next one when it falls on a
+    // separator) to the end, each non-empty component in turn.
+    for (qsizetype debut = dossier.lastIndexOf(QLatin1Char('/'), debutVariable) + 1; debut < dossier.size();) {
+        qsizetype fin = dossier.indexOf(QLatin1Char('/'), debut);
+        if (fin < 0)
+            fin = dossier.size();
+        if (fin > debut) {
+            struct stat etat;
+            if (::lstat(QFile::encodeName(dossier.left(fin)).constData(), &etat) != 0)
+                return false;
+            if (S_ISLNK(etat.st_mode))
+                return true;
+        }
+        debut = fin + 1;
+    }
+    return false;
+}
+
+TEchec OuvrirDossier(const TCheminNatif &chemin, TDossierNatif &dossier, TInfosEntree &infos)
+{
+    dossier.Fermer();
+    dossier.Fd = ::open(chemin.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat etat;
+    if (dossier.Fd < 0 || ::fstat(dossier.Fd, &etat) != 0) {
+        const TEchec echec = ErreurCourante();
+        dossier.Fermer();
+        return echec;
+    }
+    RemplirInfos(etat, infos);
+    return TEchec();
+}
+
+TEchec OuvrirSousDossier(const TDossierNatif &parent, const TCheminNatif &nom, TDossierNatif &dossier,
+                         TInfosEntree &infos)
+{
+    dossier.Fermer();
+    dossier.Fd = ::openat(parent.Fd, nom.c_str(), OuvertureDossier);
+    struct stat etat;
+    if (dossier.Fd < 0 || ::fstat(dossier.Fd, &etat) != 0) {
+        TEchec echec = ErreurCourante();
+        // O_NOFOLLOW answers a link with ELOOP (ENOTDIR on some systems).
+        struct stat lien;
+        if ((echec.Code == ELOOP || echec.Code == ENOTDIR)
+            && ::fstatat(parent.Fd, nom.c_str(), &lien, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lien.st_mode))
+            echec = TEchec::De(TEchec::Lien);
+        dossier.Fermer();
+        return echec;
+    }
+    RemplirInfos(etat, infos);
+    return TEchec();
+}
+
+TEchec OuvrirDossierDestination(const TDossierNatif &parent, const TInfosEntree &infosParent,
+                                const TCheminNatif &nom, TDossierNatif &dossier, TInfosEntree &infos, bool &cree)
+{
+    cree = ::mkdirat(parent.Fd, nom.c_str(), 0700) == 0;
+    if (!cree && errno != EEXIST)
+        return ErreurCourante();
+    const TEchec echec = OuvrirSousDossier(parent, nom, dossier, infos);
+    if (!echec && cree && PeutDonnerLesFichiers() && ::fchown(dossier.Fd, infosParent.Proprietaire, infosParent.Groupe) == 0) {
+        infos.Proprietaire = infosParent.Proprietaire;
+        infos.Groupe = infosParent.Groupe;
+    }
+    return echec;
+}
+
+TEchec RouvrirParent(const TDossierNatif &enfant, const TIdentite &identite, TDossierNatif &parent)
+{
+    TInfosEntree infos;
+    const TEchec echec = OuvrirSousDossier(enfant, "..", parent, infos);
+    if (echec)
+        return echec;
+    if (infos.Identite == identite)
+        return TEchec();
+    parent.Fermer();
+    return TEchec::De(TEchec::Deplace);
+}
+
+TEchec ListerDossier(const TDossierNatif &dossier, std::vector<TEntreeDossier> &entrees)
+{
+    // A duplicate: closedir closes the descriptor it is given.
+    const int copie = ::fcntl(dossier.Fd, F_DUPFD_CLOEXEC, 0);
+    DIR *flux = copie >= 0 ? ::fdopendir(copie) : nullptr;
+    if (!flux) {
+        const TEchec echec = ErreurCourante();
+        if (copie >= 0)
+            ::close(copie);
+        return echec;
+    }
+    ::rewinddir(flux);  // the duplicate shares its position with the folder's descriptor
+    // The whole listing is read before anything is copied: files written meanwhile
+    // cannot show up in it.
+    errno = 0;
     while (const struct dirent *entree = ::readdir(flux)) {
         if (EstNomPointOuPointPoint(entree->d_name))
             continue;
-        entrees.push_back(TEntreeDossier{entree->d_name, entree->d_type == DT_DIR});
+        const TGenreEntree genre = entree->d_type == DT_DIR   ? TGenreEntree::Dossier
+                                   : entree->d_type == DT_LNK ? TGenreEntree::Lien
+                                                              : TGenreEntree::Fichier;
+        entrees.push_back(TEntreeDossier{entree->d_name, genre});
     }
+    const int erreur = errno;
     ::closedir(flux);
-    return true;
+    return erreur ? TEchec::DuSysteme(erreur) : TEchec();
 }
 
-bool LireInfos(const TCheminNatif &chemin, TInfosEntree &infos)
+TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEntree &infos)
 {
     struct stat etat;
-    if (::stat(chemin.c_str(), &etat) != 0)
-        return false;
-    infos.Genre = S_ISDIR(etat.st_mode) ? TGenreEntree::Dossier
-                  : S_ISREG(etat.st_mode) ? TGenreEntree::Fichier
-                                          : TGenreEntree::Special;
-    infos.Taille = static_cast<qint64>(etat.st_size);
-    infos.Identite = IdentiteDe(etat);
-    return true;
+    if (::fstatat(dossier.Fd, nom.c_str(), &etat, AT_SYMLINK_NOFOLLOW) != 0)
+        return ErreurCourante();
+    RemplirInfos(etat, infos);
+    if (infos.Genre == TGenreEntree::Lien) {
+        struct stat cible;
+        infos.CibleDossier = ::fstatat(dossier.Fd, nom.c_str(), &cible, 0) == 0 && S_ISDIR(cible.st_mode);
+        infos.Taille = 0;
+    }
+    return TEchec();
 }
 
-bool CreerDossier(const TCheminNatif &chemin)
+void ReporterAttributsDossier(const TDossierNatif &dossier, const TInfosEntree &source)
 {
-    if (::mkdir(chemin.c_str(), 0777) == 0)
-        return true;
-    struct stat etat;
-    return errno == EEXIST && ::stat(chemin.c_str(), &etat) == 0 && S_ISDIR(etat.st_mode);
+    (void)::fchmod(dossier.Fd, DroitsPortes(source.Mode));
+    const struct timespec temps[2] = {source.Acces, source.Modification};
+    (void)::futimens(dossier.Fd, temps);
 }
 
-bool CopierFichier(const TCheminNatif &source, const TCheminNatif &dossierDest, const TCheminNatif &dest,
-                   TPompeMessages &pompe)
+void RetirerTemporairesAbandonnes(const TDossierNatif &dossier)
+{
+    std::vector<TEntreeDossier> entrees;
+    if (ListerDossier(dossier, entrees))
+        return;
+    for (const TEntreeDossier &entree : entrees) {
+        const pid_t processus = ProcessusDuTemporaire(entree.Nom.c_str());
+        if (processus > 0 && processus != ::getpid() && ::kill(processus, 0) != 0 && errno == ESRCH)
+            ::unlinkat(dossier.Fd, entree.Nom.c_str(), 0);
+    }
+}
+
+TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom, const TDossierNatif &dossierDest,
+                     const TInfosEntree &infosDest, TFichierCopie &copie, TPompeMessages &pompe)
 {
     // Non-blocking: should a pipe have taken the file's place since the listing,
     // opening it must not wait for a writer.
-    TDescripteur entree(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    TDescripteur entree(
+        ::openat(dossierSource.Fd, nom.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!entree.Valide())
+        return errno == ELOOP ? TEchec::De(TEchec::Lien) : ErreurCourante();
     struct stat etat;
-    if (!entree.Valide() || ::fstat(*entree, &etat) != 0 || !S_ISREG(etat.st_mode))
-        return false;
-    if (EstLeMemeFichier(etat, dest))
-        return false;
+    if (::fstat(*entree, &etat) != 0)
+        return ErreurCourante();
+    if (!S_ISREG(etat.st_mode))
+        return TEchec::De(TEchec::Special);
+    copie.Taille = etat.st_size;
+    copie.NombreDeNoms = static_cast<qint64>(etat.st_nlink);
+    copie.Identite = IdentiteDe(etat);
+    if (const TEchec echec = DestinationRemplacable(dossierDest.Fd, nom, &copie.Identite))
+        return echec;
 
     TCheminNatif temporaire;
-    TDescripteur sortie(CreerTemporaire(dossierDest, temporaire));
+    TDescripteur sortie(CreerTemporaire(dossierDest.Fd, temporaire));
     if (!sortie.Valide())
-        return false;
+        return ErreurCourante();
+    TEchec echec;
+    if (!CopierContenu(*entree, *sortie, etat, pompe))
+        echec = ErreurCourante();
+    if (!echec && CrochetApresDonnees)
+        CrochetApresDonnees(nom);
+    struct stat apres;
+    if (!echec && (::fstat(*entree, &apres) != 0 || !MemeContenuEtDate(etat, apres)))
+        echec = TEchec::De(TEchec::ModifiePendantLaCopie);
+    if (!echec) {
+        ReporterAttributsFichier(*sortie, etat, infosDest);
+        struct stat etatCopie;
+        if (copie.NombreDeNoms > 1 && ::fstat(*sortie, &etatCopie) == 0)
+            copie.IdentiteCopie = IdentiteDe(etatCopie);
+    }
     // No fsync: the rename below comes after every write has succeeded, which is
     // what keeps a failed copy from replacing the previous file.
-    bool reussi = CopierDonnees(*entree, *sortie, pompe) && ReporterAttributs(*sortie, etat);
-    reussi = sortie.Fermer() && reussi;
-    reussi = reussi && ::rename(temporaire.c_str(), dest.c_str()) == 0;
-    if (!reussi)
-        ::unlink(temporaire.c_str());
-    return reussi;
+    if (!sortie.Fermer() && !echec)
+        echec = ErreurCourante();
+    if (!echec && ::renameat(dossierDest.Fd, temporaire.c_str(), dossierDest.Fd, nom.c_str()) != 0)
+        echec = ErreurCourante();
+    if (echec)
+        ::unlinkat(dossierDest.Fd, temporaire.c_str(), 0);
+    return echec;
+}
+
+TEchec LierFichier(const TDossierNatif &dossierPremier, const TCheminNatif &nomPremier,
+                   const TIdentite &identitePremier, const TDossierNatif &dossierDest, const TCheminNatif &nom)
+{
+    struct stat etat;
+    if (::fstatat(dossierDest.Fd, nom.c_str(), &etat, AT_SYMLINK_NOFOLLOW) == 0 && IdentiteDe(etat) == identitePremier)
+        return TEchec();  // a name of that copy already
+    if (const TEchec echec = DestinationRemplacable(dossierDest.Fd, nom, nullptr))
+        return echec;
+    TCheminNatif temporaire;
+    for (int essai = 0; essai < 100; ++essai) {
+        temporaire = NomTemporaire();
+        if (::linkat(dossierPremier.Fd, nomPremier.c_str(), dossierDest.Fd, temporaire.c_str(), 0) == 0)
+            break;
+        if (errno != EEXIST)
+            return ErreurCourante();
+        temporaire.clear();
+    }
+    if (temporaire.empty())
+        return TEchec::DuSysteme(EEXIST);
+    // The first copy's name may have been given to another file since.
+    TEchec echec;
+    if (::fstatat(dossierDest.Fd, temporaire.c_str(), &etat, AT_SYMLINK_NOFOLLOW) != 0)
+        echec = ErreurCourante();
+    else if (!(IdentiteDe(etat) == identitePremier))
+        echec = TEchec::DuSysteme(ESTALE);
+    else if (::renameat(dossierDest.Fd, temporaire.c_str(), dossierDest.Fd, nom.c_str()) != 0)
+        echec = ErreurCourante();
+    if (echec)
+        ::unlinkat(dossierDest.Fd, temporaire.c_str(), 0);
+    return echec;
 }
 
 #endif // Q_OS_WIN

@@ -1,4 +1,7 @@
-// File-system calls of the folder copy on Windows, on UTF-16 paths.
+// File-system calls of the folder copy on Windows, on UTF-16 paths. An open folder
+// is a handle that keeps it from being moved or deleted (no FILE_SHARE_DELETE),
+// with its path; below the top-level folders no reparse point (symbolic link,
+// junction, mount point) is ever followed.
 
 #include <QtGlobal>
 
@@ -11,41 +14,151 @@
 
 #include <windows.h>
 
+std::function<void(const TCheminNatif &nom)> CrochetApresDonnees;
+
 namespace {
+
+const wchar_t PrefixeTemporaire[] = L"~tramelo-";
 
 bool EstNomPointOuPointPoint(const wchar_t *nom)
 {
     return nom[0] == L'.' && (nom[1] == L'\0' || (nom[1] == L'.' && nom[2] == L'\0'));
 }
 
-// Opens a file or folder for reading its attributes only, links followed.
-HANDLE OuvrirPourInfos(const TCheminNatif &chemin)
+TEchec ErreurCourante()
 {
-    return ::CreateFileW(chemin.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return TEchec::DuSysteme(static_cast<int>(::GetLastError()));
 }
 
-bool LireInfosSysteme(const TCheminNatif &chemin, BY_HANDLE_FILE_INFORMATION &infos)
+quint64 EnEntier(const FILETIME &temps)
 {
-    const HANDLE fichier = OuvrirPourInfos(chemin);
-    if (fichier == INVALID_HANDLE_VALUE)
+    return (static_cast<quint64>(temps.dwHighDateTime) << 32) | temps.dwLowDateTime;
+}
+
+FILETIME EnTemps(quint64 valeur)
+{
+    FILETIME temps;
+    temps.dwLowDateTime = static_cast<DWORD>(valeur);
+    temps.dwHighDateTime = static_cast<DWORD>(valeur >> 32);
+    return temps;
+}
+
+void RemplirInfos(const BY_HANDLE_FILE_INFORMATION &systeme, TInfosEntree &infos)
+{
+    const DWORD attributs = systeme.dwFileAttributes;
+    infos.Genre = (attributs & FILE_ATTRIBUTE_REPARSE_POINT) ? TGenreEntree::Lien
+                  : (attributs & FILE_ATTRIBUTE_DIRECTORY)   ? TGenreEntree::Dossier
+                  : (attributs & FILE_ATTRIBUTE_DEVICE)      ? TGenreEntree::Special
+                                                             : TGenreEntree::Fichier;
+    infos.CibleDossier = (attributs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    infos.Taille = static_cast<qint64>((static_cast<quint64>(systeme.nFileSizeHigh) << 32) | systeme.nFileSizeLow);
+    infos.NombreDeNoms = systeme.nNumberOfLinks;
+    infos.Identite = TIdentite{systeme.dwVolumeSerialNumber,
+                               (static_cast<quint64>(systeme.nFileIndexHigh) << 32) | systeme.nFileIndexLow};
+    infos.Attributs = attributs;
+    infos.Creation = EnEntier(systeme.ftCreationTime);
+    infos.DernierAcces = EnEntier(systeme.ftLastAccessTime);
+    infos.DerniereEcriture = EnEntier(systeme.ftLastWriteTime);
+}
+
+// Opens an entry without following it when it is a reparse point.
+HANDLE Ouvrir(const TCheminNatif &chemin, DWORD acces, DWORD partage, bool suivre)
+{
+    return ::CreateFileW(chemin.c_str(), acces, partage, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | (suivre ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+}
+
+bool LireInfosPoignee(HANDLE poignee, TInfosEntree &infos)
+{
+    BY_HANDLE_FILE_INFORMATION systeme;
+    if (!::GetFileInformationByHandle(poignee, &systeme))
         return false;
-    const bool lu = ::GetFileInformationByHandle(fichier, &infos) != 0;
-    ::CloseHandle(fichier);
-    return lu;
+    RemplirInfos(systeme, infos);
+    return true;
 }
 
-TIdentite IdentiteDe(const BY_HANDLE_FILE_INFORMATION &infos)
+TEchec OuvrirDossierChemin(const TCheminNatif &chemin, bool suivre, TDossierNatif &dossier, TInfosEntree &infos)
 {
-    return TIdentite{infos.dwVolumeSerialNumber,
-                     (static_cast<quint64>(infos.nFileIndexHigh) << 32) | infos.nFileIndexLow};
+    dossier.Fermer();
+    const HANDLE poignee = Ouvrir(chemin, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, suivre);
+    if (poignee == INVALID_HANDLE_VALUE)
+        return ErreurCourante();
+    dossier.Poignee = poignee;
+    dossier.Chemin = chemin;
+    if (dossier.Chemin.empty() || dossier.Chemin.back() != SeparateurNatif)
+        dossier.Chemin += SeparateurNatif;
+    if (!LireInfosPoignee(poignee, infos)) {
+        const TEchec echec = ErreurCourante();
+        dossier.Fermer();
+        return echec;
+    }
+    if (infos.Genre == TGenreEntree::Dossier)
+        return TEchec();
+    dossier.Fermer();
+    return infos.Genre == TGenreEntree::Lien ? TEchec::De(TEchec::Lien) : TEchec::DuSysteme(ERROR_DIRECTORY);
 }
 
-bool EstLeMemeFichier(const TCheminNatif &source, const TCheminNatif &dest)
+TEchec DestinationRemplacable(const TCheminNatif &dest, const TIdentite *source)
 {
-    BY_HANDLE_FILE_INFORMATION infosSource, infosDest;
-    return LireInfosSysteme(source, infosSource) && LireInfosSysteme(dest, infosDest)
-        && IdentiteDe(infosSource) == IdentiteDe(infosDest);
+    const HANDLE poignee = Ouvrir(dest, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  false);
+    if (poignee == INVALID_HANDLE_VALUE) {
+        const DWORD erreur = ::GetLastError();
+        return erreur == ERROR_FILE_NOT_FOUND ? TEchec() : TEchec::DuSysteme(static_cast<int>(erreur));
+    }
+    TInfosEntree infos;
+    const bool lu = LireInfosPoignee(poignee, infos);
+    ::CloseHandle(poignee);
+    if (!lu)
+        return ErreurCourante();
+    if (source && infos.Identite == *source)
+        return TEchec::De(TEchec::MemeFichier);
+    if (infos.Genre == TGenreEntree::Dossier)
+        return TEchec::DuSysteme(ERROR_DIRECTORY);
+    if (infos.Genre == TGenreEntree::Fichier && (infos.Attributs & FILE_ATTRIBUTE_READONLY))
+        return TEchec::De(TEchec::LectureSeule);
+    return TEchec();
+}
+
+TCheminNatif NomTemporaire()
+{
+    static unsigned long compteur = 0;
+    return PrefixeTemporaire + std::to_wstring(::GetCurrentProcessId()) + L'-' + std::to_wstring(++compteur) + L".tmp";
+}
+
+void SupprimerTemporaire(const TCheminNatif &chemin)
+{
+    ::SetFileAttributesW(chemin.c_str(), FILE_ATTRIBUTE_NORMAL);  // the copy may have made it read-only
+    ::DeleteFileW(chemin.c_str());
+}
+
+DWORD ProcessusDuTemporaire(const std::wstring &nom)
+{
+    if (nom.compare(0, wcslen(PrefixeTemporaire), PrefixeTemporaire) != 0)
+        return 0;
+    size_t p = wcslen(PrefixeTemporaire);
+    DWORD processus = 0;
+    const size_t chiffres = p;
+    for (; p < nom.size() && iswdigit(nom[p]) && p - chiffres < 10; ++p)
+        processus = processus * 10 + (nom[p] - L'0');
+    if (p == chiffres || p >= nom.size() || nom[p] != L'-')
+        return 0;
+    const size_t compteur = ++p;
+    while (p < nom.size() && iswdigit(nom[p]))
+        ++p;
+    return p > compteur && nom.compare(p, std::wstring::npos, L".tmp") == 0 ? processus : 0;
+}
+
+bool ProcessusDisparu(DWORD processus)
+{
+    const HANDLE poignee = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processus);
+    if (!poignee)
+        return ::GetLastError() == ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool fini = ::GetExitCodeProcess(poignee, &code) && code != STILL_ACTIVE;
+    ::CloseHandle(poignee);
+    return fini;
 }
 
 // Called by CopyFileExW between the chunks it copies.
@@ -56,80 +169,249 @@ DWORD CALLBACK ProgressionCopie(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LAR
     return PROGRESS_CONTINUE;
 }
 
-void SupprimerTemporaire(const TCheminNatif &chemin)
+} // namespace
+
+TDossierNatif &TDossierNatif::operator=(TDossierNatif &&autre) noexcept
 {
-    ::SetFileAttributesW(chemin.c_str(), FILE_ATTRIBUTE_NORMAL);  // the copy may have made it read-only
-    ::DeleteFileW(chemin.c_str());
+    if (this != &autre) {
+        Fermer();
+        Chemin = std::move(autre.Chemin);
+        Poignee = autre.Poignee;
+        autre.Poignee = nullptr;
+    }
+    return *this;
 }
 
-} // namespace
+bool TDossierNatif::Ouvert() const
+{
+    return Poignee != nullptr;
+}
+
+void TDossierNatif::Fermer()
+{
+    if (Poignee)
+        ::CloseHandle(static_cast<HANDLE>(Poignee));
+    Poignee = nullptr;
+}
 
 TCheminNatif CheminNatif(const QString &chemin)
 {
     return QDir::toNativeSeparators(chemin).toStdWString();
 }
 
-bool ListerDossier(const TCheminNatif &dossier, std::vector<TEntreeDossier> &entrees)
+QString CheminTexte(const TCheminNatif &chemin)
 {
-    WIN32_FIND_DATAW donnees;
-    const HANDLE recherche = ::FindFirstFileExW((dossier + L"*").c_str(), FindExInfoBasic, &donnees,
-                                                FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (recherche == INVALID_HANDLE_VALUE)
-        return false;
-    do {
-        if (!EstNomPointOuPointPoint(donnees.cFileName))
-            entrees.push_back(
-                TEntreeDossier{donnees.cFileName, (donnees.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-    } while (::FindNextFileW(recherche, &donnees));
-    ::FindClose(recherche);
-    return true;
+    return QString::fromStdWString(chemin);
 }
 
-bool LireInfos(const TCheminNatif &chemin, TInfosEntree &infos)
+bool PasseParUnLien(const QString &dossier, int debutVariable)
 {
-    BY_HANDLE_FILE_INFORMATION systeme;
-    if (!LireInfosSysteme(chemin, systeme))
+    if (debutVariable < 0 || debutVariable >= dossier.size())
         return false;
-    infos.Genre = (systeme.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? TGenreEntree::Dossier
-                  : (systeme.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) ? TGenreEntree::Special
-                                                                       : TGenreEntree::Fichier;
-    infos.Taille = static_cast<qint64>((static_cast<quint64>(systeme.nFileSizeHigh) << 32) | systeme.nFileSizeLow);
-    infos.Identite = IdentiteDe(systeme);
-    return true;
-}
-
-bool CreerDossier(const TCheminNatif &chemin)
-{
-    if (::CreateDirectoryW(chemin.c_str(), nullptr))
-        return true;
-    const DWORD attributs = ::GetFileAttributesW(chemin.c_str());
-    return attributs != INVALID_FILE_ATTRIBUTES && (attributs & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool CopierFichier(const TCheminNatif &source, const TCheminNatif &dossierDest, const TCheminNatif &dest,
-                   TPompeMessages &pompe)
-{
-    if (EstLeMemeFichier(source, dest))
-        return false;
-    static unsigned long compteur = 0;
-    const std::wstring prefixe = dossierDest + L"~tramelo-" + std::to_wstring(::GetCurrentProcessId()) + L'-';
-    for (int essai = 0; essai < 100; ++essai) {
-        const TCheminNatif temporaire = prefixe + std::to_wstring(++compteur) + L".tmp";
-        // CopyFileExW carries the attributes and the time of last change over.
-        if (!::CopyFileExW(source.c_str(), temporaire.c_str(), ProgressionCopie, &pompe, nullptr,
-                           COPY_FILE_FAIL_IF_EXISTS)) {
-            const DWORD erreur = ::GetLastError();
-            if (erreur == ERROR_FILE_EXISTS || erreur == ERROR_ALREADY_EXISTS)
-                continue;
-            SupprimerTemporaire(temporaire);
-            return false;
+    const auto estSeparateur = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+    qsizetype debut = debutVariable;
+    while (debut > 0 && !estSeparateur(dossier.at(debut - 1)) && !estSeparateur(dossier.at(debut)))
+        --debut;
+    if (estSeparateur(dossier.at(debut)))
+        ++debut;
+    while (debut < dossier.size()) {
+        qsizetype fin = debut;
+        while (fin < dossier.size() && !estSeparateur(dossier.at(fin)))
+            ++fin;
+        if (fin > debut) {
+            const DWORD attributs = ::GetFileAttributesW(CheminNatif(dossier.left(fin)).c_str());
+            if (attributs == INVALID_FILE_ATTRIBUTES)
+                return false;
+            if (attributs & FILE_ATTRIBUTE_REPARSE_POINT)
+                return true;
         }
-        if (::MoveFileExW(temporaire.c_str(), dest.c_str(), MOVEFILE_REPLACE_EXISTING))
-            return true;
-        SupprimerTemporaire(temporaire);
-        return false;
+        debut = fin + 1;
     }
     return false;
+}
+
+TEchec OuvrirDossier(const TCheminNatif &chemin, TDossierNatif &dossier, TInfosEntree &infos)
+{
+    return OuvrirDossierChemin(chemin, true, dossier, infos);
+}
+
+TEchec OuvrirSousDossier(const TDossierNatif &parent, const TCheminNatif &nom, TDossierNatif &dossier,
+                         TInfosEntree &infos)
+{
+    return OuvrirDossierChemin(parent.Chemin + nom, false, dossier, infos);
+}
+
+TEchec OuvrirDossierDestination(const TDossierNatif &parent, const TInfosEntree &, const TCheminNatif &nom,
+                                TDossierNatif &dossier, TInfosEntree &infos, bool &cree)
+{
+    // Rights come from the parent folder's inherited entries, as for any new folder.
+    cree = ::CreateDirectoryW((parent.Chemin + nom).c_str(), nullptr) != 0;
+    if (!cree && ::GetLastError() != ERROR_ALREADY_EXISTS)
+        return ErreurCourante();
+    return OuvrirSousDossier(parent, nom, dossier, infos);
+}
+
+TEchec RouvrirParent(const TDossierNatif &enfant, const TIdentite &identite, TDossierNatif &parent)
+{
+    TCheminNatif chemin = enfant.Chemin;
+    chemin.pop_back();
+    const size_t separateur = chemin.find_last_of(SeparateurNatif);
+    if (separateur == TCheminNatif::npos)
+        return TEchec::DuSysteme(ERROR_PATH_NOT_FOUND);
+    chemin.resize(separateur + 1);
+    TInfosEntree infos;
+    if (const TEchec echec = OuvrirDossierChemin(chemin, true, parent, infos))
+        return echec;
+    if (infos.Identite == identite)
+        return TEchec();
+    parent.Fermer();
+    return TEchec::De(TEchec::Deplace);
+}
+
+TEchec ListerDossier(const TDossierNatif &dossier, std::vector<TEntreeDossier> &entrees)
+{
+    WIN32_FIND_DATAW donnees;
+    const HANDLE recherche = ::FindFirstFileExW((dossier.Chemin + L"*").c_str(), FindExInfoBasic, &donnees,
+                                                FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (recherche == INVALID_HANDLE_VALUE)
+        return ErreurCourante();
+    do {
+        if (EstNomPointOuPointPoint(donnees.cFileName))
+            continue;
+        const DWORD attributs = donnees.dwFileAttributes;
+        const TGenreEntree genre = (attributs & FILE_ATTRIBUTE_REPARSE_POINT) ? TGenreEntree::Lien
+                                   : (attributs & FILE_ATTRIBUTE_DIRECTORY)   ? TGenreEntree::Dossier
+                                                                              : TGenreEntree::Fichier;
+        entrees.push_back(TEntreeDossier{donnees.cFileName, genre});
+    } while (::FindNextFileW(recherche, &donnees));
+    const DWORD erreur = ::GetLastError();
+    ::FindClose(recherche);
+    return erreur == ERROR_NO_MORE_FILES ? TEchec() : TEchec::DuSysteme(static_cast<int>(erreur));
+}
+
+TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEntree &infos)
+{
+    const HANDLE poignee = Ouvrir(dossier.Chemin + nom, FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, false);
+    if (poignee == INVALID_HANDLE_VALUE)
+        return ErreurCourante();
+    const bool lu = LireInfosPoignee(poignee, infos);
+    const TEchec echec = lu ? TEchec() : ErreurCourante();
+    ::CloseHandle(poignee);
+    if (infos.Genre == TGenreEntree::Lien)
+        infos.Taille = 0;
+    return echec;
+}
+
+void ReporterAttributsDossier(const TDossierNatif &dossier, const TInfosEntree &source)
+{
+    const HANDLE poignee = Ouvrir(dossier.Chemin, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, false);
+    if (poignee == INVALID_HANDLE_VALUE)
+        return;
+    const FILETIME creation = EnTemps(source.Creation), acces = EnTemps(source.DernierAcces),
+                   ecriture = EnTemps(source.DerniereEcriture);
+    ::SetFileTime(poignee, &creation, &acces, &ecriture);
+    ::CloseHandle(poignee);
+    ::SetFileAttributesW(dossier.Chemin.c_str(),
+                         source.Attributs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+                                             | FILE_ATTRIBUTE_ARCHIVE));
+}
+
+void RetirerTemporairesAbandonnes(const TDossierNatif &dossier)
+{
+    std::vector<TEntreeDossier> entrees;
+    if (ListerDossier(dossier, entrees))
+        return;
+    for (const TEntreeDossier &entree : entrees) {
+        const DWORD processus = ProcessusDuTemporaire(entree.Nom);
+        if (processus != 0 && processus != ::GetCurrentProcessId() && ProcessusDisparu(processus))
+            SupprimerTemporaire(dossier.Chemin + entree.Nom);
+    }
+}
+
+TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom, const TDossierNatif &dossierDest,
+                     const TInfosEntree &, TFichierCopie &copie, TPompeMessages &pompe)
+{
+    const TCheminNatif source = dossierSource.Chemin + nom, dest = dossierDest.Chemin + nom;
+    // Held open for reading, without FILE_SHARE_DELETE: the source cannot be
+    // replaced by a link while it is copied.
+    const HANDLE entree = Ouvrir(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false);
+    if (entree == INVALID_HANDLE_VALUE)
+        return ErreurCourante();
+    TInfosEntree avant;
+    if (!LireInfosPoignee(entree, avant)) {
+        const TEchec echec = ErreurCourante();
+        ::CloseHandle(entree);
+        return echec;
+    }
+    if (avant.Genre != TGenreEntree::Fichier) {
+        ::CloseHandle(entree);
+        return TEchec::De(avant.Genre == TGenreEntree::Lien ? TEchec::Lien : TEchec::Special);
+    }
+    copie.Taille = avant.Taille;
+    copie.NombreDeNoms = avant.NombreDeNoms;
+    copie.Identite = avant.Identite;
+    TEchec echec = DestinationRemplacable(dest, &copie.Identite);
+    TCheminNatif temporaire;
+    for (int essai = 0; !echec && essai < 100; ++essai) {
+        temporaire = dossierDest.Chemin + NomTemporaire();
+        // CopyFileExW carries the attributes and the time of last change over; the
+        // temporary file's rights come from the destination folder.
+        if (::CopyFileExW(source.c_str(), temporaire.c_str(), ProgressionCopie, &pompe, nullptr,
+                          COPY_FILE_FAIL_IF_EXISTS))
+            break;
+        const DWORD erreur = ::GetLastError();
+        if (erreur != ERROR_FILE_EXISTS && erreur != ERROR_ALREADY_EXISTS) {
+            SupprimerTemporaire(temporaire);
+            echec = TEchec::DuSysteme(static_cast<int>(erreur));
+        }
+        temporaire.clear();
+    }
+    if (!echec && temporaire.empty())
+        echec = TEchec::DuSysteme(ERROR_FILE_EXISTS);
+    if (!echec && CrochetApresDonnees)
+        CrochetApresDonnees(nom);
+    TInfosEntree apres;
+    if (!echec && (!LireInfosPoignee(entree, apres) || apres.Taille != avant.Taille
+                   || apres.DerniereEcriture != avant.DerniereEcriture))
+        echec = TEchec::De(TEchec::ModifiePendantLaCopie);
+    ::CloseHandle(entree);
+    if (!echec && copie.NombreDeNoms > 1) {
+        const HANDLE copieOuverte = Ouvrir(temporaire, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, false);
+        TInfosEntree infosCopie;
+        if (copieOuverte != INVALID_HANDLE_VALUE) {
+            if (LireInfosPoignee(copieOuverte, infosCopie))
+                copie.IdentiteCopie = infosCopie.Identite;
+            ::CloseHandle(copieOuverte);
+        }
+    }
+    if (!echec && !::MoveFileExW(temporaire.c_str(), dest.c_str(), MOVEFILE_REPLACE_EXISTING))
+        echec = ErreurCourante();
+    if (echec && !temporaire.empty())
+        SupprimerTemporaire(temporaire);
+    return echec;
+}
+
+TEchec LierFichier(const TDossierNatif &dossierPremier, const TCheminNatif &nomPremier,
+                   const TIdentite &identitePremier, const TDossierNatif &dossierDest, const TCheminNatif &nom)
+{
+    const TCheminNatif dest = dossierDest.Chemin + nom;
+    if (const TEchec echec = DestinationRemplacable(dest, &identitePremier))
+        return echec.Cause == TEchec::MemeFichier ? TEchec() : echec;  // a name of that copy already
+    const TCheminNatif temporaire = dossierDest.Chemin + NomTemporaire();
+    if (!::CreateHardLinkW(temporaire.c_str(), (dossierPremier.Chemin + nomPremier).c_str(), nullptr))
+        return ErreurCourante();
+    const HANDLE lien = Ouvrir(temporaire, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, false);
+    TInfosEntree infos;
+    const bool memeCopie = lien != INVALID_HANDLE_VALUE && LireInfosPoignee(lien, infos)
+                           && infos.Identite == identitePremier;
+    if (lien != INVALID_HANDLE_VALUE)
+        ::CloseHandle(lien);
+    if (!memeCopie || !::MoveFileExW(temporaire.c_str(), dest.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        SupprimerTemporaire(temporaire);
+        return TEchec::DuSysteme(ERROR_FILE_INVALID);
+    }
+    return TEchec();
 }
 
 #endif // Q_OS_WIN

@@ -1,0 +1,657 @@
+// Pupils' folders made as an attacker would, copied as the administrator copies
+// them (as root): links out of the folder and into the destination, special
+// permission bits, private folders, a sparse file, many names of one file, a very
+// deep tree, a read-only destination file, a file changed during its copy,
+// leftovers of a killed copy. After each: the destination tree (names, kinds,
+// modes, owners, link counts, contents, allocation), the six counters and the
+// entries told as not copied are what they must be, nothing outside the
+// destination changed, and nothing temporary is left. Also the test of a folder's
+// path for links below its first placeholder.
+
+#include "transfer/CopieArborescence.h"
+#include "transfer/FichiersNatifs.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_LINUX
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The account that owns the pupil's new folder, and the pupil's old account.
+constexpr uid_t ProprietaireDest = 1234;
+constexpr gid_t GroupeDest = 5678;
+constexpr uid_t ProprietaireSource = 4321;
+
+constexpr qint64 Gio = Q_INT64_C(1024) * 1024 * 1024;
+constexpr qint64 TailleCreux = 4 * Gio;
+constexpr int NiveauxProfonds = 2100;
+
+// relative path -> description
+using TArbre = QMap<QByteArray, QByteArray>;
+
+QList<qint64> Compteurs(const TBilanCopie &bilan)
+{
+    return {bilan.FichiersCopies,  bilan.DossiersCopies,    bilan.OctetsCopies,
+            bilan.OctetsNonCopies, bilan.FichiersNonCopies, bilan.DossiersNonCopies};
+}
+
+// Fichiers, dossiers, octets copiés; octets, fichiers, dossiers non copiés.
+QList<qint64> Attendus(qint64 fichiers, qint64 dossiers, qint64 octets, qint64 octetsNon = 0,
+                       qint64 fichiersNon = 0, qint64 dossiersNon = 0)
+{
+    return {fichiers, dossiers, octets, octetsNon, fichiersNon, dossiersNon};
+}
+
+QList<QByteArray> Noms(int dossierFd)
+{
+    QList<QByteArray> noms;
+    const int copie = ::openat(dossierFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *flux = copie >= 0 ? ::fdopendir(copie) : nullptr;
+    if (!flux)
+        return noms;
+    while (const dirent *entree = ::readdir(flux))
+        if (std::strcmp(entree->d_name, ".") != 0 && std::strcmp(entree->d_name, "..") != 0)
+            noms << QByteArray(entree->d_name);
+    ::closedir(flux);
+    return noms;
+}
+
+// Opens a path below racine one component at a time, no link followed: the deep
+// tree's paths are longer than the system takes whole.
+int OuvrirRelatif(const QByteArray &racine, const QByteArray &relatif, int options)
+{
+    int fd = ::open(racine.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QList<QByteArray> composants = relatif.split('/');
+    for (qsizetype i = 0; fd >= 0 && i < composants.size(); ++i) {
+        const bool dernier = i + 1 == composants.size();
+        const int suivant = ::openat(fd, composants[i].constData(),
+                                     dernier ? options | O_NOFOLLOW | O_CLOEXEC
+                                             : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = suivant;
+    }
+    return fd;
+}
+
+// The data ranges of a file, as "debut-fin" pairs.
+QByteArray CarteDonnees(int fd, qint64 taille)
+{
+    QByteArray carte;
+    for (off_t position = 0; position < taille;) {
+        const off_t donnees = ::lseek(fd, position, SEEK_DATA);
+        if (donnees < 0)
+            break;
+        off_t trou = ::lseek(fd, donnees, SEEK_HOLE);
+        if (trou < 0)
+            trou = taille;
+        carte += QByteArray::number(qint64(donnees)) + '-' + QByteArray::number(qint64(trou)) + ' ';
+        position = trou;
+    }
+    return carte;
+}
+
+// What a file holds: its hash, or for a large one its data ranges (reading 4 GiB of
+// holes would be most of the test's time).
+QByteArray Contenu(int dossierFd, const char *nom, qint64 taille)
+{
+    const int fd = ::openat(dossierFd, nom, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return "<illisible>";
+    QByteArray resultat;
+    if (taille > 64 * 1024 * 1024) {
+        resultat = "données " + CarteDonnees(fd, taille);
+    } else {
+        QCryptographicHash hache(QCryptographicHash::Sha1);
+        char tampon[65536];
+        ssize_t n;
+        while ((n = ::read(fd, tampon, sizeof tampon)) > 0)
+            hache.addData(QByteArrayView(tampon, n));
+        resultat = hache.result().toHex();
+    }
+    ::close(fd);
+    return resultat;
+}
+
+// Kind, mode, owner, link count of an entry; the target of a link; with avecContenu,
+// the content of a file.
+QByteArray Description(int dossierFd, const QByteArray &nom, const struct stat &etat, bool avecContenu)
+{
+    if (S_ISLNK(etat.st_mode)) {
+        char cible[4096];
+        const ssize_t n = ::readlinkat(dossierFd, nom.constData(), cible, sizeof cible);
+        return "lien -> " + QByteArray(cible, n > 0 ? n : 0);
+    }
+    const char *genre = S_ISDIR(etat.st_mode) ? "dossier" : S_ISREG(etat.st_mode) ? "fichier" : "special";
+    QByteArray description = QByteArray(genre) + ' ' + QByteArray::number(etat.st_mode & 07777, 8).rightJustified(4, '0')
+                             + ' ' + QByteArray::number(etat.st_uid) + ':' + QByteArray::number(etat.st_gid) + ' '
+                             + QByteArray::number(qint64(etat.st_nlink));
+    if (avecContenu && S_ISREG(etat.st_mode))
+        description += ' ' + QByteArray::number(qint64(etat.st_size)) + ' '
+                       + Contenu(dossierFd, nom.constData(), etat.st_size);
+    return description;
+}
+
+void Decrire(int dossierFd, const QByteArray &prefixe, bool avecContenu, const QByteArray &saufCe, TArbre &arbre)
+{
+    for (const QByteArray &nom : Noms(dossierFd)) {
+        const QByteArray cle = prefixe + nom;
+        if (cle == saufCe)
+            continue;
+        struct stat etat;
+        if (::fstatat(dossierFd, nom.constData(), &etat, AT_SYMLINK_NOFOLLOW) != 0) {
+            arbre[cle] = "<disparu>";
+            continue;
+        }
+        arbre[cle] = Description(dossierFd, nom, etat, avecContenu);
+        if (S_ISDIR(etat.st_mode)) {
+            const int fd = ::openat(dossierFd, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0) {
+                Decrire(fd, cle + '/', avecContenu, saufCe, arbre);
+                ::close(fd);
+            }
+        }
+    }
+}
+
+// Everything below a folder, links not followed, but the sub-folder saufCe.
+TArbre Arbre(const QByteArray &dossier, bool avecContenu, const QByteArray &saufCe = QByteArray())
+{
+    TArbre arbre;
+    const int fd = ::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        Decrire(fd, QByteArray(), avecContenu, saufCe, arbre);
+        ::close(fd);
+    }
+    return arbre;
+}
+
+// Gives every entry below a folder to an account, keeping its mode (a change of
+// owner clears the set-user-ID and set-group-ID bits).
+void Donner(int dossierFd, uid_t proprietaire, gid_t groupe)
+{
+    for (const QByteArray &nom : Noms(dossierFd)) {
+        struct stat etat;
+        if (::fstatat(dossierFd, nom.constData(), &etat, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        ::fchownat(dossierFd, nom.constData(), proprietaire, groupe, AT_SYMLINK_NOFOLLOW);
+        if (S_ISLNK(etat.st_mode))
+            continue;
+        ::fchmodat(dossierFd, nom.constData(), etat.st_mode & 07777, 0);
+        if (S_ISDIR(etat.st_mode)) {
+            const int fd = ::openat(dossierFd, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            Donner(fd, proprietaire, groupe);
+            ::close(fd);
+        }
+    }
+}
+
+void Donner(const QByteArray &dossier, uid_t proprietaire, gid_t groupe)
+{
+    const int fd = ::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Donner(fd, proprietaire, groupe);
+    ::close(fd);
+}
+
+// Writes a file, making its missing parent folders.
+void Ecrire(const QByteArray &chemin, const QByteArray &contenu, mode_t mode = 0644)
+{
+    for (qsizetype i = chemin.indexOf('/', 1); i > 0; i = chemin.indexOf('/', i + 1))
+        ::mkdir(chemin.left(i).constData(), 0755);
+    const int fd = ::open(chemin.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    QVERIFY2(fd >= 0, chemin.constData());
+    QCOMPARE(::write(fd, contenu.constData(), size_t(contenu.size())), ssize_t(contenu.size()));
+    QCOMPARE(::fchmod(fd, mode), 0);
+    ::close(fd);
+}
+
+void Lien(const QByteArray &cible, const QByteArray &chemin)
+{
+    QVERIFY2(::symlink(cible.constData(), chemin.constData()) == 0, chemin.constData());
+}
+
+// Compares two files range by range, skipping what is a hole in both.
+bool MemeContenu(int a, int b)
+{
+    struct stat etatA, etatB;
+    if (::fstat(a, &etatA) != 0 || ::fstat(b, &etatB) != 0 || etatA.st_size != etatB.st_size)
+        return false;
+    std::vector<char> tamponA(1 << 20), tamponB(1 << 20);
+    for (off_t position = 0; position < etatA.st_size;) {
+        const off_t donneesA = ::lseek(a, position, SEEK_DATA), donneesB = ::lseek(b, position, SEEK_DATA);
+        off_t suivante = std::min(donneesA < 0 ? etatA.st_size : donneesA, donneesB < 0 ? etatB.st_size : donneesB);
+        if (suivante >= etatA.st_size)
+            break;
+        suivante = suivante / 4096 * 4096;
+        const size_t longueur = size_t(std::min<off_t>(etatA.st_size - suivante, 1 << 20));
+        if (::pread(a, tamponA.data(), longueur, suivante) != ssize_t(longueur)
+            || ::pread(b, tamponB.data(), longueur, suivante) != ssize_t(longueur)
+            || std::memcmp(tamponA.data(), tamponB.data(), longueur) != 0)
+            return false;
+        position = suivante + off_t(longueur);
+    }
+    return true;
+}
+
+void RetirerTout(int dossierFd)
+{
+    for (const QByteArray &nom : Noms(dossierFd)) {
+        const int fd = ::openat(dossierFd, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            RetirerTout(fd);
+            ::close(fd);
+            ::unlinkat(dossierFd, nom.constData(), AT_REMOVEDIR);
+        } else {
+            ::unlinkat(dossierFd, nom.constData(), 0);
+        }
+    }
+}
+
+// A temporary folder emptied through folder descriptors before it goes:
+// QTemporaryDir alone leaves paths longer than the system takes behind.
+class TDossierTest
+{
+public:
+    TDossierTest() : Chemin(QFile::encodeName(Temporaire.path())) {}
+    ~TDossierTest()
+    {
+        const int fd = ::open(Chemin.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            RetirerTout(fd);
+            ::close(fd);
+        }
+    }
+
+    QTemporaryDir Temporaire;
+    const QByteArray Chemin;
+};
+
+// A process number that no process holds.
+pid_t ProcessusDisparu()
+{
+    const pid_t enfant = ::fork();
+    if (enfant == 0)
+        ::_exit(0);
+    ::waitpid(enfant, nullptr, 0);
+    return enfant;
+}
+
+} // namespace
+
+class TestArbresHostiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void arbresHostiles_data();
+    void arbresHostiles();
+    void passeParUnLien_data();
+    void passeParUnLien();
+
+private:
+    void Preparer(const QString &cas, const QByteArray &tmp, const QByteArray &src, const QByteArray &dest);
+};
+
+void TestArbresHostiles::initTestCase()
+{
+    if (::geteuid() != 0)
+        QSKIP("The administrator copies as root; these trees are made and checked as root");
+    ::umask(022);
+    // The test's own walks hold one descriptor per level of the deep tree.
+    struct rlimit limite;
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limite), 0);
+    limite.rlim_cur = std::max<rlim_t>(limite.rlim_cur, std::min<rlim_t>(limite.rlim_max, 3 * NiveauxProfonds));
+    ::setrlimit(RLIMIT_NOFILE, &limite);
+}
+
+void TestArbresHostiles::arbresHostiles_data()
+{
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QList<qint64>>("attendus");
+    QTest::addColumn<QStringList>("destination");  // every entry below the destination, as Description has it
+    QTest::addColumn<QStringList>("nonCopies");    // relative path|kind|reason, sorted
+    QTest::addColumn<QByteArrayList>("gardes");    // destination files that keep their previous content
+
+    // Every pupil's folder holds a.txt (4 bytes), which is copied.
+    const QString proprietaire = QStringLiteral("%1:%2").arg(ProprietaireDest).arg(GroupeDest);
+    const auto fichier = [&](const QString &chemin, const char *mode = "0644", int liens = 1) {
+        return QStringLiteral("%1 fichier %2 %3 %4").arg(chemin, QLatin1String(mode), proprietaire).arg(liens);
+    };
+    const auto dossier = [&](const QString &chemin, const char *mode = "0755", int liens = 2) {
+        return QStringLiteral("%1 dossier %2 %3 %4").arg(chemin, QLatin1String(mode), proprietaire).arg(liens);
+    };
+    const QString a = fichier("a.txt");
+    const QString lienNonSuivi = QStringLiteral("|lien symbolique|lien symbolique non suivi");
+
+    QTest::newRow("lien vers un fichier extérieur")
+        << "secret" << Attendus(1, 0, 4, 0, 1, 0) << QStringList{a} << QStringList{"shadow.txt" + lienNonSuivi}
+        << QByteArrayList();
+    QTest::newRow("lien vers le fichier d'un camarade")
+        << "camarade" << Attendus(1, 0, 4, 0, 1, 0) << QStringList{a} << QStringList{"x" + lienNonSuivi}
+        << QByteArrayList();
+    QTest::newRow("lien vers la racine")
+        << "racine" << Attendus(1, 0, 4, 0, 0, 1) << QStringList{a} << QStringList{"tout" + lienNonSuivi}
+        << QByteArrayList();
+    QTest::newRow("lien vers /proc/self/environ")
+        << "environ" << Attendus(1, 0, 4, 0, 1, 0) << QStringList{a} << QStringList{"environ" + lienNonSuivi}
+        << QByteArrayList();
+    QTest::newRow("lien vers un périphérique et périphérique")
+        << "peripherique" << Attendus(1, 0, 4, 0, 2, 0) << QStringList{a}
+        << QStringList{"disque" + lienNonSuivi, "nul|fichier spécial|fichier spécial jamais ouvert"}
+        << QByteArrayList();
+    QTest::newRow("lien cassé") << "casse" << Attendus(1, 0, 4, 0, 1, 0) << QStringList{a}
+                                << QStringList{"casse" + lienNonSuivi} << QByteArrayList();
+    {
+        // Twenty folders; each but the last holds two links to the next one.
+        QStringList destination{a}, nonCopies;
+        for (int i = 1; i <= 20; ++i) {
+            destination << dossier(QStringLiteral("b%1").arg(i)) << fichier(QStringLiteral("b%1/f").arg(i));
+            if (i < 20)
+                nonCopies << QStringLiteral("b%1/x").arg(i) + lienNonSuivi << QStringLiteral("b%1/y").arg(i) + lienNonSuivi;
+        }
+        QTest::newRow("bombe de liens de 20 niveaux")
+            << "bombe" << Attendus(21, 20, 24, 0, 0, 38) << destination << nonCopies << QByteArrayList();
+    }
+    QTest::newRow("lien dans la destination : dossier de l'élément")
+        << "destination element" << Attendus(2, 0, 14, 0, 0, 1)
+        << QStringList{"Documents lien -> ../../victime", a, fichier("passwd")}
+        << QStringList{"Documents|dossier|lien symbolique non suivi"} << QByteArrayList();
+    QTest::newRow("lien dans la destination : sous-dossier")
+        << "destination sous-dossier" << Attendus(2, 1, 7, 0, 0, 1)
+        << QStringList{dossier("a", "0755", 2), "a/Images lien -> ../../../ailleurs", fichier("a/h"), a}
+        << QStringList{"a/Images|dossier|lien symbolique non suivi"} << QByteArrayList();
+    QTest::newRow("fichiers set-user-ID et set-group-ID, dossier collant")
+        << "setuid" << Attendus(4, 1, 19)
+        << QStringList{a, dossier("collant", "0777"), fichier("groupe", "0755"), fichier("prog", "0755"),
+                       fichier("tous", "0777")}
+        << QStringList() << QByteArrayList();
+    QTest::newRow("dossier 700") << "prive" << Attendus(2, 1, 10)
+                                 << QStringList{a, dossier("prive", "0700"), fichier("prive/journal.txt", "0600")}
+                                 << QStringList() << QByteArrayList();
+    QTest::newRow("fichier creux de 4 Gio") << "creux" << Attendus(2, 0, 4 + TailleCreux)
+                                            << QStringList{a, fichier("creux.img")} << QStringList()
+                                            << QByteArrayList();
+    {
+        QStringList destination{a, dossier("noms", "0755", 3), dossier("noms/sous")};
+        for (int i = 1; i <= 20; ++i)
+            destination << fichier(QStringLiteral("noms/%1n%2").arg(i > 10 ? "sous/" : "").arg(i, 2, 10, QChar('0')),
+                                   "0644", 20);
+        QTest::newRow("vingt noms d'un fichier")
+            << "noms" << Attendus(21, 2, 4 + 100 * 1024) << destination << QStringList() << QByteArrayList();
+    }
+    {
+        QStringList destination{a};
+        QString chemin;
+        for (int niveau = 1; niveau <= NiveauxProfonds; ++niveau) {
+            chemin += niveau > 1 ? "/d" : "d";
+            destination << dossier(chemin, "0755", niveau < NiveauxProfonds ? 3 : 2);
+        }
+        destination << fichier(chemin + "/f");
+        QTest::newRow("arbre de 2100 niveaux")
+            << "profond" << Attendus(2, NiveauxProfonds, 5) << destination << QStringList() << QByteArrayList();
+    }
+    QTest::newRow("fichier en lecture seule à la destination")
+        << "lecture seule" << Attendus(1, 0, 4, 15, 1, 0) << QStringList{a, fichier("lu.txt", "0444")}
+        << QStringList{"lu.txt|fichier|fichier en lecture seule à la destination"} << QByteArrayList{"lu.txt"};
+    QTest::newRow("fichier tronqué pendant sa copie")
+        << "tronque" << Attendus(1, 0, 4, 256 * 1024, 1, 0) << QStringList{a, fichier("journal.odt")}
+        << QStringList{"journal.odt|fichier|modifié pendant la copie"} << QByteArrayList{"journal.odt"};
+    QTest::newRow("temporaires d'une copie interrompue")
+        << "temporaires" << Attendus(2, 1, 5) << QStringList{fichier(".tramelo-1-7.tmp", "0600"), a,
+                                                            dossier("sous"), fichier("sous/s")}
+        << QStringList() << QByteArrayList{".tramelo-1-7.tmp"};
+}
+
+// Makes the pupil's folder src, what lies at its destination dest beforehand, and
+// what lies around them in tmp.
+void TestArbresHostiles::Preparer(const QString &cas, const QByteArray &tmp, const QByteArray &src,
+                                  const QByteArray &dest)
+{
+    Ecrire(src + "/a.txt", "aaaa");
+    Ecrire(tmp + "/dehors/secret.txt", "root:$6$hash:19000:0:99999:7:::");
+    Ecrire(tmp + "/iaca/camarade/prive/journal.txt", "cher journal", 0600);
+    Ecrire(tmp + "/victime/passwd", "victime");
+    Ecrire(tmp + "/ailleurs/garde", "garde");
+    if (cas == "secret") {
+        Lien(tmp + "/dehors/secret.txt", src + "/shadow.txt");
+    } else if (cas == "camarade") {
+        Lien("../camarade/prive/journal.txt", src + "/x");
+    } else if (cas == "racine") {
+        Lien("/", src + "/tout");
+    } else if (cas == "environ") {
+        Lien("/proc/self/environ", src + "/environ");
+    } else if (cas == "peripherique") {
+        Lien("/dev/null", src + "/disque");
+        // Where no device can be made, a pipe: as special, and as never to be opened.
+        if (::mknod(src + "/nul", S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QCOMPARE(::mkfifo(src + "/nul", 0666), 0);
+    } else if (cas == "casse") {
+        Lien(tmp + "/nulle_part", src + "/casse");
+    } else if (cas == "bombe") {
+        for (int i = 1; i <= 20; ++i) {
+            const QByteArray niveau = src + "/b" + QByteArray::number(i);
+            Ecrire(niveau + "/f", "f");
+            if (i < 20) {
+                Lien("../b" + QByteArray::number(i + 1), niveau + "/x");
+                Lien("../b" + QByteArray::number(i + 1), niveau + "/y");
+            }
+        }
+    } else if (cas == "destination element") {
+        Ecrire(src + "/Documents/f", "ffff");
+        Ecrire(src + "/passwd", "root:x:0:0");
+        Lien("../../victime", dest + "/Documents");
+        Lien("../../victime/passwd", dest + "/passwd");
+    } else if (cas == "destination sous-dossier") {
+        Ecrire(src + "/a/Images/g", "gg");
+        Ecrire(src + "/a/h", "hhh");
+        QCOMPARE(::mkdir(dest + "/a", 0755), 0);
+        Lien("../../../ailleurs", dest + "/a/Images");
+    } else if (cas == "setuid") {
+        Ecrire(src + "/prog", "#!/bin/sh\nid\n", 04755);
+        Ecrire(src + "/groupe", "g", 02755);
+        Ecrire(src + "/tous", "t", 06777);
+        QCOMPARE(::mkdir(src + "/collant", 0755), 0);
+        QCOMPARE(::chmod(src + "/collant", 01777), 0);
+    } else if (cas == "prive") {
+        Ecrire(src + "/prive/journal.txt", "intime", 0600);
+        QCOMPARE(::chmod(src + "/prive", 0700), 0);
+    } else if (cas == "creux") {
+        const int fd = ::open(src + "/creux.img", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::ftruncate(fd, TailleCreux), 0);
+        // 1 MiB of data in two places, the end of the file a hole.
+        const QByteArray moitie(512 * 1024, 'c');
+        QCOMPARE(::pwrite(fd, moitie.constData(), size_t(moitie.size()), Gio), ssize_t(moitie.size()));
+        QCOMPARE(::pwrite(fd, moitie.constData(), size_t(moitie.size()), 3 * Gio), ssize_t(moitie.size()));
+        ::close(fd);
+    } else if (cas == "noms") {
+        Ecrire(src + "/noms/n01", QByteArray(100 * 1024, 'n'));
+        QCOMPARE(::mkdir(src + "/noms/sous", 0755), 0);
+        for (int i = 2; i <= 20; ++i)
+            QCOMPARE(::link(src + "/noms/n01", src + "/noms/" + (i > 10 ? "sous/" : "")
+                                                   + QByteArray::number(i).rightJustified(2, '0').prepend('n')),
+                     0);
+    } else if (cas == "profond") {
+        int fd = ::open(src, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int niveau = 1; niveau <= NiveauxProfonds; ++niveau) {
+            QCOMPARE(::mkdirat(fd, "d", 0755), 0);
+            const int sous = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = sous;
+            QVERIFY(fd >= 0);
+        }
+        const int f = ::openat(fd, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        QCOMPARE(::write(f, "f", 1), ssize_t(1));
+        ::close(f);
+        ::close(fd);
+    } else if (cas == "lecture seule") {
+        Ecrire(src + "/lu.txt", "nouveau contenu");
+        Ecrire(dest + "/lu.txt", "ancien", 0444);
+    } else if (cas == "tronque") {
+        Ecrire(src + "/journal.odt", QByteArray(256 * 1024, 'j'));
+        Ecrire(dest + "/journal.odt", "ancienne version");
+    } else if (cas == "temporaires") {
+        const QByteArray disparu = QByteArray::number(ProcessusDisparu());
+        Ecrire(src + "/sous/s", "s");
+        Ecrire(dest + "/.tramelo-" + disparu + "-7.tmp", "à moitié", 0600);
+        Ecrire(dest + "/.tramelo-1-7.tmp", "en cours", 0600);  // process 1 is alive
+        Ecrire(dest + "/sous/.tramelo-" + disparu + "-8.tmp", "à moitié", 0600);
+    } else {
+        QFAIL(qPrintable("unknown case " + cas));
+    }
+}
+
+void TestArbresHostiles::arbresHostiles()
+{
+    QFETCH(QString, cas);
+    QFETCH(QList<qint64>, attendus);
+    QFETCH(QStringList, destination);
+    QFETCH(QStringList, nonCopies);
+    QFETCH(QByteArrayList, gardes);
+    TDossierTest temporaire;
+    const QByteArray tmp = temporaire.Chemin;
+    const QByteArray src = tmp + "/iaca/eleve", dest = tmp + "/vemra/eleve";
+    QCOMPARE(::mkdir(tmp + "/iaca", 0755), 0);
+    QCOMPARE(::mkdir(src, 0755), 0);
+    QCOMPARE(::mkdir(tmp + "/vemra", 0755), 0);
+    QCOMPARE(::mkdir(dest, 0750), 0);
+    Preparer(cas, tmp, src, dest);
+    if (QTest::currentTestFailed())
+        return;
+    // The pupil's files are the pupil's; the new folder and what it holds already
+    // belong to the pupil's new account.
+    Donner(src, ProprietaireSource, ProprietaireSource);
+    Donner(dest, ProprietaireDest, GroupeDest);
+    QCOMPARE(::chown(dest, ProprietaireDest, GroupeDest), 0);
+    const TArbre destAvant = Arbre(dest, true);
+    TArbre horsDestination = Arbre(tmp, true, "vemra/eleve");
+
+    // The fault of the torn copy: the file shrinks once its data are copied.
+    if (cas == "tronque") {
+        CrochetApresDonnees = [&](const TCheminNatif &nom) {
+            if (nom != "journal.odt")
+                return;
+            QCOMPARE(::truncate(src + "/journal.odt", 1000), 0);
+            horsDestination = Arbre(tmp, true, "vemra/eleve");
+        };
+    }
+    QStringList vus;
+    TBilanCopie bilan;
+    CopierArborescence(QFile::decodeName(src), QFile::decodeName(dest), bilan, [&](const TNonCopie &entree) {
+        QVERIFY(entree.Chemin.startsWith(QFile::decodeName(src) + '/'));
+        vus << entree.Chemin.mid(src.size() + 1) + '|' + TexteGenre(entree.Genre) + '|' + entree.Raison;
+    });
+    CrochetApresDonnees = nullptr;
+
+    QCOMPARE(Compteurs(bilan), attendus);
+    vus.sort();
+    nonCopies.sort();
+    QCOMPARE(vus, nonCopies);
+    QCOMPARE(Arbre(tmp, true, "vemra/eleve"), horsDestination);
+
+    const TArbre apres = Arbre(dest, false);
+    QStringList obtenue;
+    for (auto it = apres.begin(); it != apres.end(); ++it)
+        obtenue << QFile::decodeName(it.key() + ' ' + it.value());
+    destination.sort();
+    QCOMPARE(obtenue, destination);
+    for (auto it = apres.begin(); it != apres.end(); ++it) {
+        const QByteArray nom = it.key().mid(it.key().lastIndexOf('/') + 1);
+        QVERIFY2(!nom.startsWith(".tramelo-") || gardes.contains(it.key()), it.key().constData());
+    }
+
+    // Contents: those kept as they were, the others equal to their source, in no
+    // more disk space than their source takes.
+    const TArbre destApres = Arbre(dest, true);
+    for (auto it = apres.begin(); it != apres.end(); ++it) {
+        if (!it.value().startsWith("fichier"))
+            continue;
+        if (gardes.contains(it.key())) {
+            QCOMPARE(destApres.value(it.key()), destAvant.value(it.key()));
+            continue;
+        }
+        const int copie = OuvrirRelatif(dest, it.key(), O_RDONLY);
+        const int original = OuvrirRelatif(src, it.key(), O_RDONLY);
+        QVERIFY2(copie >= 0 && original >= 0, it.key().constData());
+        QVERIFY2(MemeContenu(copie, original), it.key().constData());
+        struct stat etatCopie, etatOriginal;
+        QCOMPARE(::fstat(copie, &etatCopie), 0);
+        QCOMPARE(::fstat(original, &etatOriginal), 0);
+        ::close(copie);
+        ::close(original);
+        QVERIFY2(etatCopie.st_blocks <= etatOriginal.st_blocks + 128, it.key().constData());
+        QCOMPARE(etatCopie.st_mtim.tv_sec, etatOriginal.st_mtim.tv_sec);
+        QCOMPARE(etatCopie.st_mtim.tv_nsec, etatOriginal.st_mtim.tv_nsec);
+        if (cas == "creux" && it.key() == "creux.img")
+            QVERIFY2(etatCopie.st_blocks * 512 < 2 * 1024 * 1024,
+                     qPrintable(QStringLiteral("%1 bytes allocated").arg(etatCopie.st_blocks * 512)));
+    }
+}
+
+void TestArbresHostiles::passeParUnLien_data()
+{
+    // The folder below the temporary folder; "|" marks where the text from the
+    // first placeholder begins (none: no placeholder).
+    QTest::addColumn<QString>("dossier");
+    QTest::addColumn<bool>("lien");
+    QTest::newRow("aucun lien") << "reel/|E6A/u1/Documents/" << false;
+    QTest::newRow("lien avant la partie variable") << "monte/|E6A/u1/Documents/" << false;
+    QTest::newRow("premier composant variable") << "reel/|classe/u1/Documents/" << true;
+    QTest::newRow("composant commencé avant la variable") << "reel/E|X/u1/Documents/" << true;
+    QTest::newRow("même composant, pas un lien") << "reel/E|6A/u1/Documents/" << false;
+    QTest::newRow("composant suivant") << "reel/|E6A/lien/Documents/" << true;
+    QTest::newRow("dernier composant, avec séparateur") << "monte/|E6A/u1/Docs/" << true;
+    QTest::newRow("dernier composant, sans séparateur") << "monte/|E6A/u1/Docs" << true;
+    QTest::newRow("lien cassé") << "reel/|E6A/u1/casse/" << true;
+    QTest::newRow("composant absent") << "reel/|E6A/absent/Docs/" << false;
+    QTest::newRow("début sur un séparateur") << "monte|/E6A/u1/Documents/" << false;
+    QTest::newRow("sans variable") << "monte/E6A/u1/Docs/" << false;
+}
+
+void TestArbresHostiles::passeParUnLien()
+{
+    QFETCH(QString, dossier);
+    QFETCH(bool, lien);
+    QTemporaryDir tmp;
+    const QByteArray racine = QFile::encodeName(tmp.path());
+    Ecrire(racine + "/reel/E6A/u1/Documents/f", "f");
+    Ecrire(racine + "/ailleurs/f", "f");
+    Lien(racine + "/reel", racine + "/monte");  // a mount point, say
+    Lien("E6A", racine + "/reel/classe");
+    Lien("E6A", racine + "/reel/EX");
+    Lien("u1", racine + "/reel/E6A/lien");
+    Lien(racine + "/ailleurs", racine + "/reel/E6A/u1/Docs");
+    Lien(racine + "/nulle_part", racine + "/reel/E6A/u1/casse");
+    const int marque = int(dossier.indexOf('|'));
+    const QString chemin = tmp.path() + '/' + QString(dossier).remove('|');
+    QCOMPARE(PasseParUnLien(chemin, marque < 0 ? -1 : int(tmp.path().size()) + 1 + marque), lien);
+}
+
+QTEST_MAIN(TestArbresHostiles)
+
+#else
+
+class TestArbresHostiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void arbresHostiles() { QSKIP("The hostile trees are made here with Linux calls (links, devices, owners)"); }
+};
+
+QTEST_MAIN(TestArbresHostiles)
+
+#endif
+
+#include "test_arbres_hostiles.moc"
