@@ -11,8 +11,9 @@ QStringList IdentitesDossier(const QString &dossier)
     chemin = chemin.toCaseFolded(); // Windows names ignore letter case
 #endif
     QStringList identites{QStringLiteral("chemin:") + chemin};
+    TDossierNatif ouvert;
     TInfosEntree infos;
-    if (LireInfos(CheminNatif(dossier), infos) && infos.Genre == TGenreEntree::Dossier)
+    if (!OuvrirDossier(CheminNatif(dossier), ouvert, infos) && infos.Genre == TGenreEntree::Dossier)
         identites << QStringLiteral("disque:%1:%2").arg(infos.Identite.Volume).arg(infos.Identite.Index);
     return identites;
 }
