@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -48,11 +49,48 @@ const QStringList PreselectionsCheminDestGroupes = {
 constexpr int NbChampsNommes = 30;
 constexpr int NbEntreesChamps = 32;
 
+// Spacing of the page, kept tight so that the whole page shows in the window's
+// 752 x 544 client area.
+constexpr int MargeGroupe = 6;
+constexpr int EspaceLignes = 2;
+
 QGroupBox *CreerGroupe(const QString &nom, const QString &titre, QWidget *parent)
 {
     auto *groupe = new QGroupBox(titre, parent);
     groupe->setObjectName(nom);
     return groupe;
+}
+
+// The layout of a group box: its rows one under the other, a label close to
+// the control it names.
+QVBoxLayout *DispositionGroupe(QGroupBox *groupe)
+{
+    auto *disposition = new QVBoxLayout(groupe);
+    disposition->setContentsMargins(MargeGroupe, EspaceLignes, MargeGroupe, MargeGroupe);
+    disposition->setSpacing(EspaceLignes);
+    return disposition;
+}
+
+// The page's content, in a scroll area filling the page: a style whose controls
+// are taller, or settings added below, make the page scroll rather than the
+// window grow past the screen.
+QWidget *CreerContenuDefilant(QWidget *page)
+{
+    auto *disposition = new QVBoxLayout(page);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    auto *defilement = new QScrollArea(page);
+    defilement->setObjectName(QStringLiteral("DefilementConfiguration"));
+    defilement->setFrameShape(QFrame::NoFrame);
+    defilement->setWidgetResizable(true);
+    defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page's own background shows through, as without the scroll area.
+    defilement->viewport()->setAutoFillBackground(false);
+    auto *contenu = new QWidget(defilement);
+    contenu->setObjectName(QStringLiteral("ContenuConfiguration"));
+    contenu->setAutoFillBackground(false);
+    defilement->setWidget(contenu);
+    disposition->addWidget(defilement);
+    return contenu;
 }
 
 QLabel *CreerLibelle(const QString &nom, const QString &texte, QWidget *parent)
@@ -161,16 +199,19 @@ TNumerosChamps NumerosChamps(const TFichePrincipale &fiche)
 
 void TFichePrincipale::CreerPageConfiguration()
 {
-    auto *page = new QVBoxLayout(OngletConfiguration);
+    QWidget *contenu = CreerContenuDefilant(OngletConfiguration);
+    auto *page = new QVBoxLayout(contenu);
+    page->setContentsMargins(MargeGroupe, EspaceLignes, MargeGroupe, EspaceLignes);
+    page->setSpacing(EspaceLignes);
 
     // Databases: the IACA export with its separator and field numbers, then the
     // Vemra Administrator user base.
-    AdvGroupBox2 = CreerGroupe(QStringLiteral("AdvGroupBox2"), QStringLiteral(" Bases de données "), OngletConfiguration);
-    auto *bases = new QVBoxLayout(AdvGroupBox2);
+    AdvGroupBox2 = CreerGroupe(QStringLiteral("AdvGroupBox2"), QStringLiteral(" Bases de données "), contenu);
+    QVBoxLayout *bases = DispositionGroupe(AdvGroupBox2);
     page->addWidget(AdvGroupBox2);
 
     AdvGroupBox3 = CreerGroupe(QStringLiteral("AdvGroupBox3"), QStringLiteral(" Source CSV"), AdvGroupBox2);
-    auto *source = new QVBoxLayout(AdvGroupBox3);
+    QVBoxLayout *source = DispositionGroupe(AdvGroupBox3);
     bases->addWidget(AdvGroupBox3);
     Label1 = CreerLibelle(QStringLiteral("Label1"), QStringLiteral("Fichier source (format CSV)"), AdvGroupBox3);
     EFichierSourceCSV = CreerTexte(QStringLiteral("EFichierSourceCSV"), AdvGroupBox3);
@@ -191,6 +232,7 @@ void TFichePrincipale::CreerPageConfiguration()
     source->addLayout(ligneSeparateur);
 
     auto *champs = new QGridLayout;
+    champs->setVerticalSpacing(EspaceLignes);
     source->addLayout(champs);
     const struct
     {
@@ -221,7 +263,7 @@ void TFichePrincipale::CreerPageConfiguration()
     champs->setColumnStretch(5, 1);
 
     AdvGroupBox1 = CreerGroupe(QStringLiteral("AdvGroupBox1"), QStringLiteral(" Base Vemra Administrator "), AdvGroupBox2);
-    auto *baseVemra = new QVBoxLayout(AdvGroupBox1);
+    QVBoxLayout *baseVemra = DispositionGroupe(AdvGroupBox1);
     bases->addWidget(AdvGroupBox1);
     Label2 = CreerLibelle(QStringLiteral("Label2"), QStringLiteral("Fichier des utilisateurs (format XML)"), AdvGroupBox1);
     EFichierUsersVemraAdm = CreerTexte(QStringLiteral("EFichierUsersVemraAdm"), AdvGroupBox1);
@@ -231,8 +273,8 @@ void TFichePrincipale::CreerPageConfiguration()
     baseVemra->addLayout(LigneAvecBouton(EFichierUsersVemraAdm, BtnBaseVemra));
 
     // Paths of the groups' shared folders.
-    AdvGroupBox4 = CreerGroupe(QStringLiteral("AdvGroupBox4"), QStringLiteral(" Chemins des groupes "), OngletConfiguration);
-    auto *groupes = new QVBoxLayout(AdvGroupBox4);
+    AdvGroupBox4 = CreerGroupe(QStringLiteral("AdvGroupBox4"), QStringLiteral(" Chemins des groupes "), contenu);
+    QVBoxLayout *groupes = DispositionGroupe(AdvGroupBox4);
     page->addWidget(AdvGroupBox4);
     Label13 = CreerLibelle(
         QStringLiteral("Label13"),
@@ -252,8 +294,8 @@ void TFichePrincipale::CreerPageConfiguration()
     groupes->addWidget(CBCheminDestGroupes);
 
     // Paths of the users' personal folders, and the apply button.
-    GBCheminDest = CreerGroupe(QStringLiteral("GBCheminDest"), QStringLiteral(" Chemins des utilisateurs "), OngletConfiguration);
-    auto *utilisateurs = new QVBoxLayout(GBCheminDest);
+    GBCheminDest = CreerGroupe(QStringLiteral("GBCheminDest"), QStringLiteral(" Chemins des utilisateurs "), contenu);
+    QVBoxLayout *utilisateurs = DispositionGroupe(GBCheminDest);
     page->addWidget(GBCheminDest, 1);
     Label10 = CreerLibelle(
         QStringLiteral("Label10"),

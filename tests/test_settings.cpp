@@ -164,14 +164,16 @@ void TestSettings::controles_data()
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("classe");
     QTest::addColumn<QString>("texte");   // caption, label text or button text
-    QTest::addColumn<QString>("parent");  // the group box that holds it
+    // the group box that holds it; the page's three group boxes are held by the
+    // content of the page's scroll area
+    QTest::addColumn<QString>("parent");
     QTest::addColumn<QString>("compagnon"); // for a label: the control it names
 
     auto ligne = [](const char *nom, const char *classe, const QString &texte, const char *parent, const char *compagnon = "") {
         QTest::newRow(nom) << QString::fromLatin1(nom) << QString::fromLatin1(classe) << texte << QString::fromLatin1(parent)
                            << QString::fromLatin1(compagnon);
     };
-    ligne("AdvGroupBox2", "QGroupBox", QStringLiteral(" Bases de données "), "OngletConfiguration");
+    ligne("AdvGroupBox2", "QGroupBox", QStringLiteral(" Bases de données "), "ContenuConfiguration");
     ligne("AdvGroupBox3", "QGroupBox", QStringLiteral(" Source CSV"), "AdvGroupBox2");
     ligne("Label1", "QLabel", QStringLiteral("Fichier source (format CSV)"), "AdvGroupBox3", "EFichierSourceCSV");
     ligne("EFichierSourceCSV", "QLineEdit", QString(), "AdvGroupBox3");
@@ -192,7 +194,7 @@ void TestSettings::controles_data()
     ligne("Label2", "QLabel", QStringLiteral("Fichier des utilisateurs (format XML)"), "AdvGroupBox1", "EFichierUsersVemraAdm");
     ligne("EFichierUsersVemraAdm", "QLineEdit", QString(), "AdvGroupBox1");
     ligne("BtnBaseVemra", "QPushButton", QStringLiteral(" ... "), "AdvGroupBox1");
-    ligne("AdvGroupBox4", "QGroupBox", QStringLiteral(" Chemins des groupes "), "OngletConfiguration");
+    ligne("AdvGroupBox4", "QGroupBox", QStringLiteral(" Chemins des groupes "), "ContenuConfiguration");
     ligne("Label13", "QLabel",
           QStringLiteral("Chemin de base des stockages \"groupes\" IACA (exemple E:\\CLASSES\\E%SECONDARY_GROUP%)"),
           "AdvGroupBox4", "ECheminSourceGroupes");
@@ -202,7 +204,7 @@ void TestSettings::controles_data()
                          "E:\\VemraData\\Classes\\%SECONDARY_GROUP%"),
           "AdvGroupBox4", "CBCheminDestGroupes");
     ligne("CBCheminDestGroupes", "QComboBox", QString(), "AdvGroupBox4");
-    ligne("GBCheminDest", "QGroupBox", QStringLiteral(" Chemins des utilisateurs "), "OngletConfiguration");
+    ligne("GBCheminDest", "QGroupBox", QStringLiteral(" Chemins des utilisateurs "), "ContenuConfiguration");
     ligne("Label10", "QLabel",
           QStringLiteral("Chemin de base des stockages \"utilisateurs\" IACA (exemple E:\\IACA\\Perso\\%IACA_USER_ID%)"),
           "GBCheminDest", "ESourceIACA");
