@@ -618,17 +618,22 @@ void TestSettings::filtresQt_data()
 {
     QTest::addColumn<QString>("filtre");
     QTest::addColumn<QStringList>("filtres");
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+#if defined(Q_OS_WIN)
     QTest::newRow("export") << FiltreExport
                             << QStringList{QStringLiteral("Fichier CSV (*.CSV)"), QStringLiteral("Fichier texte (*.TXT)"),
                                            QStringLiteral("Tous (*.*)")};
+#elif defined(Q_OS_MACOS)
+    QTest::newRow("export") << FiltreExport
+                            << QStringList{QStringLiteral("Fichier CSV (*.CSV)"), QStringLiteral("Fichier texte (*.TXT)"),
+                                           QStringLiteral("Tous (*)")};
 #else
+    // Every file is "*" off Windows: "*.*" would hide the names without a dot.
     QTest::newRow("export") << FiltreExport
                             << QStringList{QStringLiteral("Fichier CSV (*.[Cc][Ss][Vv])"),
-                                           QStringLiteral("Fichier texte (*.[Tt][Xx][Tt])"), QStringLiteral("Tous (*.*)")};
+                                           QStringLiteral("Fichier texte (*.[Tt][Xx][Tt])"), QStringLiteral("Tous (*)")};
     QTest::newRow("account base") << FiltreBase
                                   << QStringList{QStringLiteral("Fichier XML (*.[Xx][Mm][Ll])"),
-                                                 QStringLiteral("Tous les fichiers (*.*)")};
+                                                 QStringLiteral("Tous les fichiers (*)")};
     QTest::newRow("several patterns") << QStringLiteral("Textes|*.csv;*.TXT")
                                       << QStringList{QStringLiteral("Textes (*.[Cc][Ss][Vv] *.[Tt][Xx][Tt])")};
 #endif
@@ -703,7 +708,7 @@ static QString Utiliser(TDialogueOuverture &dialogue, const QString &dossier, TU
 void TestSettings::dialogueReel()
 {
     const QDir dossier(m_dossier->path());
-    for (const char *nom : {"eleves.csv", "ELEVES2.CSV", "notes.txt"}) {
+    for (const char *nom : {"eleves.csv", "ELEVES2.CSV", "notes.txt", "LISEZMOI"}) {
         QFile fichier(dossier.filePath(QLatin1String(nom)));
         QVERIFY(fichier.open(QIODevice::WriteOnly));
     }
@@ -722,14 +727,15 @@ void TestSettings::dialogueReel()
     QCOMPARE(premier.visibles, (QStringList{QStringLiteral("ELEVES2.CSV"), QStringLiteral("eleves.csv")}));
 
     // Opens in the folder the last use left; a typed name without extension takes
-    // the default one; "Tous " shows every file.
+    // the default one; "Tous " shows every file, one without a dot in its name too.
     TUsageDialogue second;
     second.nomTape = QStringLiteral("ELEVES2");
     second.filtreChoisi = 2;
-    second.nbVisibles = 3;
+    second.nbVisibles = 4;
     QCOMPARE(Utiliser(dialogue, dossier.path(), second), QDir::toNativeSeparators(dossier.absoluteFilePath(QStringLiteral("ELEVES2.CSV"))));
     QCOMPARE(second.dossierAuDepart, dossier.absolutePath());
-    QCOMPARE(second.visibles, (QStringList{QStringLiteral("ELEVES2.CSV"), QStringLiteral("eleves.csv"), QStringLiteral("notes.txt")}));
+    QCOMPARE(second.visibles, (QStringList{QStringLiteral("ELEVES2.CSV"), QStringLiteral("LISEZMOI"),
+                                           QStringLiteral("eleves.csv"), QStringLiteral("notes.txt")}));
 
     // The filter entry last chosen is kept; a cancel gives nothing.
     TUsageDialogue troisieme;
