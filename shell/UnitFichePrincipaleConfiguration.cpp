@@ -178,6 +178,24 @@ int NumeroSelectionne(const QComboBox *liste)
     return liste->currentIndex() + 1;
 }
 
+// The text of a control as it is applied: without the characters the
+// configuration file cannot hold, which the control no longer shows either.
+QString TexteApplique(QLineEdit *texte)
+{
+    const QString enregistrable = TexteEnregistrable(texte->text());
+    if (enregistrable != texte->text())
+        texte->setText(enregistrable);
+    return enregistrable;
+}
+
+QString TexteApplique(QComboBox *combo)
+{
+    const QString enregistrable = TexteEnregistrable(combo->currentText());
+    if (enregistrable != combo->currentText())
+        combo->setEditText(enregistrable);
+    return enregistrable;
+}
+
 // The five field-number lists, in the order of OrdreChamps.
 std::array<QComboBox *, 5> ListesChamps(const TFichePrincipale &fiche)
 {
@@ -385,12 +403,14 @@ void TFichePrincipale::BtnBaseVemraClick()
 
 void TFichePrincipale::BtnAppliquerClick()
 {
-    FichierBaseUtilisateurs = EFichierUsersVemraAdm->text();
-    FichierSourceCSV = EFichierSourceCSV->text();
-    CheminDestUtilisateurs = CBCheminDest->currentText();
-    CheminSourceUtilisateurs = ESourceIACA->text();
-    CheminSourceGroupes = ECheminSourceGroupes->text();
-    CheminDestGroupes = CBCheminDestGroupes->currentText();
+    // The texts as they stand, but for the characters the file cannot hold: in
+    // memory as in the file, so the next start reads back the same.
+    FichierBaseUtilisateurs = TexteApplique(EFichierUsersVemraAdm);
+    FichierSourceCSV = TexteApplique(EFichierSourceCSV);
+    CheminDestUtilisateurs = TexteApplique(CBCheminDest);
+    CheminSourceUtilisateurs = TexteApplique(ESourceIACA);
+    CheminSourceGroupes = TexteApplique(ECheminSourceGroupes);
+    CheminDestGroupes = TexteApplique(CBCheminDestGroupes);
     IndexSeparateur = CBSeparateur->currentIndex();
     CarSeparateur = CodeSeparateur(IndexSeparateur);
     const TNumerosChamps numeros = NumerosChamps(*this);

@@ -87,6 +87,7 @@ private slots:
     void appliquer_data();
     void appliquer();
     void appliquerPrendLesTextesTelsQuels();
+    void appliquerOteCaracteresInterdits();
     void appliquerPremierLancement();
     void appliquerEchecEcriture();
     void piocheExport();
@@ -481,6 +482,36 @@ void TestSettings::appliquerPrendLesTextesTelsQuels()
     QCOMPARE(m_fiche->MCSV->toPlainText(), QStringLiteral("1;a"));
     QCOMPARE(NoeudRacine->childCount(), 0);
     QVERIFY(Contenu(FichierConf).contains("<IACAUsersSourcePath>pas un chemin</IACAUsersSourcePath>"));
+}
+
+// A control character pasted into a path is left out when applying, from the
+// setting and from the control: the next start reads every setting back.
+void TestSettings::appliquerOteCaracteresInterdits()
+{
+    Demarrer();
+    m_fiche->EFichierUsersVemraAdm->setText(QStringLiteral("/data/ba\x01se.xml"));
+    m_fiche->ESourceIACA->setText(QStringLiteral("/mnt/iaca/\x1B%IACA_USER_ID%"));
+    m_fiche->CBCheminDestGroupes->setEditText(QStringLiteral("/mnt/vemra/\x0B%SECONDARY_GROUP%\tx"));
+    m_fiche->CBCheminDest->setEditText(QStringLiteral("/mnt/vemra/%USER_ID%"));
+    m_fiche->CBSeparateur->setCurrentIndex(2);
+    QVERIFY(m_fiche->EFichierUsersVemraAdm->text().contains(QChar(1)));
+    QVERIFY(m_fiche->CBCheminDestGroupes->currentText().contains(QChar(0x0B)));
+
+    m_fiche->BtnAppliquerClick();
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(FichierBaseUtilisateurs, QStringLiteral("/data/base.xml"));
+    QCOMPARE(CheminSourceUtilisateurs, QStringLiteral("/mnt/iaca/%IACA_USER_ID%"));
+    QCOMPARE(CheminDestGroupes, QStringLiteral("/mnt/vemra/%SECONDARY_GROUP%\tx"));
+    QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), FichierBaseUtilisateurs);
+    QCOMPARE(m_fiche->ESourceIACA->text(), CheminSourceUtilisateurs);
+    QCOMPARE(m_fiche->CBCheminDestGroupes->currentText(), CheminDestGroupes);
+
+    Demarrer();
+    QCOMPARE(FichierBaseUtilisateurs, QStringLiteral("/data/base.xml"));
+    QCOMPARE(CheminSourceUtilisateurs, QStringLiteral("/mnt/iaca/%IACA_USER_ID%"));
+    QCOMPARE(CheminDestGroupes, QStringLiteral("/mnt/vemra/%SECONDARY_GROUP% x")); // white space packed by the reader
+    QCOMPARE(CheminDestUtilisateurs, QStringLiteral("/mnt/vemra/%USER_ID%"));
+    QCOMPARE(IndexSeparateur, 2);
 }
 
 void TestSettings::appliquerPremierLancement()
