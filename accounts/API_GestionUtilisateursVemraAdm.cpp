@@ -126,12 +126,14 @@ void TrierEnfants(QTreeWidgetItem *noeud, const QCollator &ordre)
     if (noeud->childCount() == 0)
         return;
     const QList<QTreeWidgetItem *> enfants = noeud->takeChildren();
-    std::vector<std::pair<QString, QTreeWidgetItem *>> parTexte;
+    // One sort key per text, compared byte-wise: far cheaper than comparing the
+    // texts linguistically at each step of the sort.
+    std::vector<std::pair<QCollatorSortKey, QTreeWidgetItem *>> parTexte;
     parTexte.reserve(size_t(enfants.size()));
     for (QTreeWidgetItem *enfant : enfants)
-        parTexte.emplace_back(enfant->text(0), enfant);
+        parTexte.emplace_back(ordre.sortKey(enfant->text(0)), enfant);
     std::stable_sort(parTexte.begin(), parTexte.end(),
-                     [&ordre](const auto &a, const auto &b) { return ordre.compare(a.first, b.first) < 0; });
+                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
     QList<QTreeWidgetItem *> tries;
     tries.reserve(enfants.size());
     for (const auto &[texte, enfant] : parTexte)
