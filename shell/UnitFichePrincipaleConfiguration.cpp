@@ -66,7 +66,7 @@ QGroupBox *CreerGroupe(const QString &nom, const QString &titre, QWidget *parent
 QVBoxLayout *DispositionGroupe(QGroupBox *groupe)
 {
     auto *disposition = new QVBoxLayout(groupe);
-    disposition->setContentsMargins(MargeGroupe, EspaceLignes, MargeGroupe, MargeGroupe);
+    disposition->setContentsMargins(MargeGroupe, EspaceLignes, MargeGroupe, 2 * EspaceLignes);
     disposition->setSpacing(EspaceLignes);
     return disposition;
 }
