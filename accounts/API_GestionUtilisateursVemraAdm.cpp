@@ -7,8 +7,10 @@
 #include "fondations/LibXmlParser.h"
 #include "source/Utils.h"
 
+#include <QCollator>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QStringList>
 #include <QTreeWidget>
 
@@ -117,27 +119,36 @@ void LireListeGroupesPrimaires(TXmlParser &scanner, QTreeWidgetItem *racine)
     }
 }
 
-// Sorts the children of a node, then theirs, by text in the user's locale.
-// (QTreeWidgetItem::sortChildren compares code points, not linguistically.)
-void TrierEnfants(QTreeWidgetItem *noeud)
+// Sorts the children of a node, then theirs, by text in French linguistic order
+// (case-sensitive), whatever the system's language: the tree shows the same
+// order everywhere. (QTreeWidgetItem::sortChildren compares code points.)
+void TrierEnfants(QTreeWidgetItem *noeud, const QCollator &ordre)
 {
     if (noeud->childCount() == 0)
         return;
     const QList<QTreeWidgetItem *> enfants = noeud->takeChildren();
-    std::vector<std::pair<QString, QTreeWidgetItem *>> parTexte;
+    // One sort key per text, compared byte-wise: far cheaper than comparing the
+    // texts linguistically at each step of the sort.
+    std::vector<std::pair<QCollatorSortKey, QTreeWidgetItem *>> parTexte;
     parTexte.reserve(size_t(enfants.size()));
     for (QTreeWidgetItem *enfant : enfants)
-        parTexte.emplace_back(enfant->text(0), enfant);
-    std::stable_sort(parTexte.begin(), parTexte.end(), [](const auto &a, const auto &b) {
-        return QString::localeAwareCompare(a.first, b.first) < 0;
-    });
+        parTexte.emplace_back(ordre.sortKey(enfant->text(0)), enfant);
+    std::stable_sort(parTexte.begin(), parTexte.end(),
+                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
     QList<QTreeWidgetItem *> tries;
     tries.reserve(enfants.size());
     for (const auto &[texte, enfant] : parTexte)
         tries.append(enfant);
     noeud->addChildren(tries);
     for (QTreeWidgetItem *enfant : tries)
-        TrierEnfants(enfant);
+        TrierEnfants(enfant, ordre);
+}
+
+void TrierEnfants(QTreeWidgetItem *noeud)
+{
+    QCollator ordre{QLocale(QLocale::French, QLocale::France)};
+    ordre.setCaseSensitivity(Qt::CaseSensitive);
+    TrierEnfants(noeud, ordre);
 }
 
 // Takes a top-level node out of its view while the base is read under it, so that

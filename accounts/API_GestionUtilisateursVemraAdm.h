@@ -18,7 +18,7 @@ class QTreeWidgetItem;
 class TXmlParser;
 
 // Reads the user base at chemin and builds its groups and users under racine,
-// then sorts the children of every node by text (locale-aware) and expands racine
+// then sorts the children of every node by text (French linguistic order) and expands racine
 // by one level. Sets NbUtilisateurs to the number of complete users and returns
 // it. Raises nothing and shows nothing: a missing, unreadable or malformed file
 // leaves whatever was read before the problem.

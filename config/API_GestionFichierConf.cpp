@@ -48,10 +48,12 @@ QString *ReglageDeCle(const TXmlParser &scanner)
     return nullptr;
 }
 
+// A text value as the file holds it: the characters it cannot hold left out,
 // "&", "<" and ">" as their predefined entities; nothing else changes.
-QString Echapper(QString valeur)
+QString Echapper(const QString &texte)
 {
-    return valeur.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+    return TexteEnregistrable(texte)
+        .replace(QLatin1Char('&'), QLatin1String("&amp;"))
         .replace(QLatin1Char('<'), QLatin1String("&lt;"))
         .replace(QLatin1Char('>'), QLatin1String("&gt;"));
 }
@@ -88,6 +90,13 @@ void SignalerEchecEcriture(int code)
 }
 
 } // namespace
+
+QString TexteEnregistrable(const QString &texte)
+{
+    QString resultat = texte;
+    resultat.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; });
+    return resultat;
+}
 
 void LireParametresBaseTexte(TXmlParser &scanner)
 {
@@ -146,8 +155,11 @@ void EcrireConfiguration()
     for (const QString &ligne : LignesConfiguration())
         contenu += CodePageAnsi::DepuisUnicode(ligne) + "\r\n";
 
-    // Written to a temporary file and renamed over the old one only when complete.
+    // Written to a temporary file and renamed over the old one only when complete;
+    // in place when the folder refuses the temporary file but the file can be
+    // written.
     QSaveFile fichier(FichierConf);
+    fichier.setDirectWriteFallback(true);
     errno = 0;
     if (!fichier.open(QIODevice::WriteOnly)) {
         SignalerEchecEcriture(DerniereErreurSysteme());

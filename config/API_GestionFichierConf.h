@@ -2,6 +2,7 @@
 // The configuration file "Tramelo.XML" beside the executable.
 
 #include <QByteArray>
+#include <QString>
 
 class TXmlParser;
 
@@ -16,5 +17,12 @@ void LireConfigurationDepuis(const QByteArray &contenu);
 void LireParametresBaseTexte(TXmlParser &scanner);
 
 // Writes the settings to FichierConf, whole or not at all. A file that cannot be
-// written shows the error box and leaves the previous file as it was.
+// written shows the error box and leaves the previous file as it was. A file
+// that can be written in a folder that cannot (no temporary file beside it) is
+// written in place.
 void EcrireConfiguration();
+
+// The text without the characters that the file cannot hold (control characters
+// other than tab, line feed and carriage return, which XML 1.0 forbids even as
+// references): what the configuration file keeps of a setting.
+QString TexteEnregistrable(const QString &texte);

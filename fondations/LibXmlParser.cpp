@@ -106,6 +106,46 @@ QByteArray EncodageDeclare(const QByteArray &debut)
     return m.hasMatch() ? m.captured(1).toLatin1() : QByteArray();
 }
 
+// A document of a later XML 1.x version is read like XML 1.0 (the reader knows
+// no other version): the version its declaration names becomes "1.0".
+void LireCommeVersion10(QByteArray &texte)
+{
+    static const QRegularExpression version(QStringLiteral("^<\\?xml\\s[^>]*?version\\s*=\\s*[\"'](1\\.[0-9]+)[\"']"));
+    const QRegularExpressionMatch m = version.match(QString::fromLatin1(texte.left(512)));
+    if (m.hasMatch() && m.captured(1) != QLatin1String("1.0"))
+        texte.replace(m.capturedStart(1), m.capturedLength(1), "1.0");
+}
+
+// In a document read byte for byte, the bytes 0x80..0x9F are carried by these
+// private-use characters: a character reference to U+0080..U+009F (control
+// characters, which no 8-bit code page of the system holds) is then told apart
+// from the byte of the same value written in the document.
+constexpr char16_t PorteurOctets = 0xF700;
+
+QString OctetsPortes(const QByteArray &octets)
+{
+    QString texte(octets.size(), Qt::Uninitialized);
+    QChar *sortie = texte.data();
+    for (qsizetype i = 0; i < octets.size(); ++i) {
+        const auto octet = static_cast<unsigned char>(octets[i]);
+        sortie[i] = QChar(char16_t(octet >= 0x80 && octet <= 0x9F ? PorteurOctets + octet : octet));
+    }
+    return texte;
+}
+
+// A character of a document read byte for byte: its own byte, or for a
+// character reference the Windows-1252 character (0xBF when it has none).
+char OctetLu(char16_t c)
+{
+    if (c >= PorteurOctets + 0x80 && c <= PorteurOctets + 0x9F)
+        return char(c - PorteurOctets);
+    if (c >= 0x80 && c <= 0x9F)
+        return CodePageAnsi::CaractereManquant; // a reference to a control character
+    if (c <= 0xFF)
+        return char(c);
+    return CodePageAnsi::VersCp1252(c);
+}
+
 } // namespace
 
 TXmlParser::TXmlParser() = default;
@@ -129,13 +169,18 @@ void TXmlParser::LoadFromBuffer(const QByteArray &contenu)
     m_octets.clear();
     const bool utf16 = contenu.startsWith("\xFF\xFE") || contenu.startsWith("\xFE\xFF");
     QByteArray octets = utf16 ? QString(QStringDecoder(QStringDecoder::Utf16).decode(contenu)).toUtf8() : contenu;
+    // A UTF-8 byte-order mark is skipped; the declaration that follows it still
+    // says how the document is read.
+    if (octets.startsWith("\xEF\xBB\xBF"))
+        octets.remove(0, 3);
     const QByteArray encodage = utf16 ? QByteArray() : EncodageDeclare(octets);
-    const bool bom = octets.startsWith("\xEF\xBB\xBF");
-    // A document with a byte-order mark is UTF-8 whatever it declares.
-    m_modeOctets = !bom && !encodage.isEmpty() && encodage.compare("UTF-8", Qt::CaseInsensitive) != 0;
+    m_modeOctets = !encodage.isEmpty() && encodage.compare("UTF-8", Qt::CaseInsensitive) != 0;
+    LireCommeVersion10(octets);
     NeutraliserDeclarationType(octets);
 
-    if (!utf16 && !m_modeOctets && (encodage.isEmpty() || !bom) && QByteArrayView(octets).isValidUtf8()) {
+    // A UTF-16 document, turned into UTF-8 above, still declares UTF-16: it is fed
+    // as text, as are the others below.
+    if (!utf16 && !m_modeOctets && QByteArrayView(octets).isValidUtf8()) {
         // Well-formed UTF-8 that declares UTF-8 or nothing: the reader decodes it
         // itself, a block at a time from a device (given the whole array, it
         // would decode all of it into one more copy of the document first).
@@ -146,9 +191,7 @@ void TXmlParser::LoadFromBuffer(const QByteArray &contenu)
     } else {
         // Fed as text, the reader keeps this decoding whatever the declaration says.
         // Bytes that are not UTF-8 become replacement characters (then 0xBF).
-        const qsizetype debut = bom ? 3 : 0;
-        m_lecteur = std::make_unique<QXmlStreamReader>(
-            m_modeOctets ? QString::fromLatin1(octets) : QString::fromUtf8(octets.constData() + debut, octets.size() - debut));
+        m_lecteur = std::make_unique<QXmlStreamReader>(m_modeOctets ? OctetsPortes(octets) : QString::fromUtf8(octets));
     }
     m_resolveur = std::make_unique<TResolveurEntites>();
     m_lecteur->setNamespaceProcessing(false);
@@ -317,8 +360,8 @@ void TXmlParser::ConvertirTexte(QStringView texte)
         if (c.isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
             ++i;
             sortie[longueur++] = CodePageAnsi::CaractereManquant;
-        } else if (m_modeOctets && c.unicode() <= 0xFF) {
-            sortie[longueur++] = char(c.unicode());
+        } else if (m_modeOctets) {
+            sortie[longueur++] = OctetLu(c.unicode());
         } else {
             sortie[longueur++] = CodePageAnsi::VersCp1252(c.unicode());
         }

@@ -6,8 +6,10 @@
 // Texts come out as 8-bit Windows-1252: a document declared as UTF-8, or declaring
 // no encoding, is decoded from UTF-8 (characters Windows-1252 lacks become 0xBF);
 // a document declaring any other encoding is passed byte for byte. A UTF-8
-// byte-order mark is skipped. The five predefined entities and character references
-// are decoded. A document type declaration is reported as another part and nothing
+// byte-order mark is skipped, and the declaration after it still decides. A later
+// XML 1.x version is read like 1.0. The five predefined entities and character
+// references are decoded (in a document read byte for byte, a reference to a
+// control character U+0080..U+009F gives 0xBF). A document type declaration is reported as another part and nothing
 // in it is processed: no entity it declares is expanded, no external entity is ever
 // loaded, and a reference to any entity but the predefined ones is dropped.
 

@@ -40,6 +40,49 @@ bool FinDeMot(const QString &texte, int position)
     return position >= texte.size() || texte.at(position).isSpace();
 }
 
+bool EstLettreAscii(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// Characters that end a link: besides blanks, those an address never holds
+// unescaped and that commonly stand around one.
+bool FinitLien(QChar c)
+{
+    return c.isSpace() || c == u'"' || c == u'<' || c == u'>' || c == u'{' || c == u'}';
+}
+
+// `prefixe` (lower-case ASCII) stands at `position`, in any letter case.
+bool CommenceParSansCasse(const QString &texte, int position, QLatin1StringView prefixe)
+{
+    if (texte.size() - position < prefixe.size())
+        return false;
+    for (qsizetype k = 0; k < prefixe.size(); ++k) {
+        char16_t c = texte.at(position + int(k)).unicode();
+        if (c >= u'A' && c <= u'Z')
+            c += 32;
+        if (c != char16_t(prefixe.at(k).unicode()))
+            return false;
+    }
+    return true;
+}
+
+// Length of the link's opening at `position` (a letter): a scheme and "://",
+// "mailto:" or "www."; 0 when none is there.
+int DebutDeLien(const QString &texte, int position)
+{
+    if (CommenceParSansCasse(texte, position, QLatin1StringView("mailto:")))
+        return 7;
+    if (CommenceParSansCasse(texte, position, QLatin1StringView("www.")))
+        return 4;
+    // scheme = letter *(letter / digit / "+" / "-" / ".")
+    int i = position + 1;
+    while (i < texte.size() && (EstLettreAscii(texte.at(i)) || EstChiffre(texte.at(i)) || texte.at(i) == u'+' ||
+                                texte.at(i) == u'-' || texte.at(i) == u'.'))
+        ++i;
+    return CommencePar(texte, i, QStringLiteral("://")) ? i + 3 - position : 0;
+}
+
 } // namespace
 
 TStylerMemo::TStylerMemo(QObject *owner) : QSyntaxHighlighter(owner)
@@ -77,6 +120,12 @@ void TStylerMemo::FixerNumberStyle(const TStyleTexte &style)
     RegleModifiee();
 }
 
+void TStylerMemo::FixerUrlStyle(const TStyleTexte &style)
+{
+    m_urlStyle = style;
+    RegleModifiee();
+}
+
 void TStylerMemo::AjouterStyle(const TElementStyle &element)
 {
     m_allStyles.append(element);
@@ -97,6 +146,7 @@ void TStylerMemo::Compiler()
 {
     m_formatCommentaire = FormatDe(m_commentStyle.TextColor, m_commentStyle.BkColor, m_commentStyle.Style);
     m_formatNombre = FormatDe(m_numberStyle.TextColor, m_numberStyle.BkColor, m_numberStyle.Style);
+    m_formatLien = FormatDe(m_urlStyle.TextColor, m_urlStyle.BkColor, m_urlStyle.Style);
     m_motsCles.clear();
     m_crochets.clear();
     m_symboles.clear();
@@ -156,6 +206,8 @@ unsigned char TStylerMemo::RoleCalcule(QChar c) const
         role |= EstSymbole;
     if (EstChiffre(c))
         role |= DebutChiffre;
+    if (EstLettreAscii(c))
+        role |= DebutLien;
     return role;
 }
 
@@ -205,6 +257,20 @@ int TStylerMemo::FinNombre(const QString &texte, int position)
     return fin > position && FinDeMot(texte, fin) ? fin : position;
 }
 
+// End of the link that starts at `position`, or `position` when none does. The
+// link stops before a character that ends links or before `fin`.
+int TStylerMemo::FinLien(const QString &texte, int position, QChar fin)
+{
+    const int debut = DebutDeLien(texte, position);
+    if (debut == 0)
+        return position;
+    int i = position + debut;
+    while (i < texte.size() && !FinitLien(texte.at(i)) && texte.at(i) != fin)
+        ++i;
+    // An opening with nothing after it is no address.
+    return i > position + debut ? i : position;
+}
+
 // Draws a block comment from `debut` to its closing text, looked for from
 // `debutRecherche` on; without one it runs to the end of the line and on.
 int TStylerMemo::DessinerCommentaireBloc(const QString &texte, int debut, int debutRecherche)
@@ -234,6 +300,15 @@ int TStylerMemo::DessinerCrochet(const QString &texte, int position, const TCroc
             ++i;
             setFormat(debut, i - debut, crochet.format);
             return i;
+        }
+        if ((Role(c) & DebutLien) && (i == position + 1 || texte.at(i - 1).isSpace())) {
+            const int finLien = FinLien(texte, i, crochet.fin);
+            if (finLien > i) {
+                setFormat(debut, i - debut, crochet.format);
+                setFormat(i, finLien - i, m_formatLien);
+                i = debut = finLien;
+                continue;
+            }
         }
         if (Role(c) & DebutCommentaire) {
             if (CommencePar(texte, i, m_lineComment)) {
@@ -270,7 +345,8 @@ void TStylerMemo::highlightBlock(const QString &texte)
     while (i < taille) {
         const QChar c = texte.at(i);
         const unsigned char role = Role(c);
-        if (role == 0) {
+        // Most characters start nothing; a letter inside a word starts no link.
+        if (role == 0 || (role == DebutLien && i > 0 && !texte.at(i - 1).isSpace())) {
             ++i;
             continue;
         }
@@ -288,7 +364,15 @@ void TStylerMemo::highlightBlock(const QString &texte)
             i = DessinerCrochet(texte, i, *CrochetEn(c));
             continue;
         }
-        if ((role & (DebutMotCle | DebutChiffre)) && (i == 0 || texte.at(i - 1).isSpace())) {
+        if ((role & (DebutMotCle | DebutChiffre | DebutLien)) && (i == 0 || texte.at(i - 1).isSpace())) {
+            if (role & DebutLien) {
+                const int finLien = FinLien(texte, i);
+                if (finLien > i) {
+                    setFormat(i, finLien - i, m_formatLien);
+                    i = finLien;
+                    continue;
+                }
+            }
             if (role & DebutMotCle) {
                 if (const TMotCompile *mot = MotCleEn(texte, i)) {
                     setFormat(i, mot->mot.size(), mot->format);

@@ -22,6 +22,13 @@
 //    ("... : 12", "... : 3 Ko") are numbers, while digits inside a word or a
 //    path ("E3A", "/2024/") are not.
 // 5. Symbols: each symbol character, wherever it stands.
+// Links (web and e-mail addresses) are drawn in the link style: a word that
+// begins with a scheme and "://" (http://, ftp://, file://...), with "mailto:"
+// or with "www." (letters in any case), standing at the start of the line, after
+// a blank, or at the start of a bracketed stretch, and running to the next
+// blank, double quote, angle bracket or brace (or the stretch's end character).
+// A link is matched where a keyword or a number would be, and also inside a
+// bracketed stretch; its "//" opens no comment. Inside a comment it is comment.
 // Text that no rule matches keeps the pane's own format.
 
 #include <QColor>
@@ -102,6 +109,9 @@ public:
     void FixerCommentStyle(const TStyleTexte &style);
     const TStyleTexte &NumberStyle() const { return m_numberStyle; }
     void FixerNumberStyle(const TStyleTexte &style);
+    // Look of links: blue, underlined, on white unless set otherwise.
+    const TStyleTexte &UrlStyle() const { return m_urlStyle; }
+    void FixerUrlStyle(const TStyleTexte &style);
     const QList<TElementStyle> &AllStyles() const { return m_allStyles; }
     void AjouterStyle(const TElementStyle &element);
 
@@ -136,7 +146,8 @@ private:
         DebutCrochet = 2,
         DebutMotCle = 4,
         EstSymbole = 8,
-        DebutChiffre = 16
+        DebutChiffre = 16,
+        DebutLien = 32
     };
 
     void RegleModifiee();
@@ -154,6 +165,7 @@ private:
     int DessinerCrochet(const QString &texte, int position, const TCrochetCompile &crochet);
     const TMotCompile *MotCleEn(const QString &texte, int position) const;
     static int FinNombre(const QString &texte, int position);
+    static int FinLien(const QString &texte, int position, QChar fin = QChar());
     const TCrochetCompile *CrochetEn(QChar c) const;
     const TSymboleCompile *SymboleEn(QChar c) const;
 
@@ -168,10 +180,12 @@ private:
     QString m_multiCommentRight;
     TStyleTexte m_commentStyle;
     TStyleTexte m_numberStyle;
+    TStyleTexte m_urlStyle{QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0xFF, 0xFF), {false, false, true}};
     QList<TElementStyle> m_allStyles;
 
     QTextCharFormat m_formatCommentaire;
     QTextCharFormat m_formatNombre;
+    QTextCharFormat m_formatLien;
     std::vector<TMotCompile> m_motsCles;
     std::vector<TCrochetCompile> m_crochets;
     std::vector<TSymboleCompile> m_symboles;

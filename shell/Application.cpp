@@ -3,14 +3,57 @@
 #include "fondations/BoiteMessage.h"
 #include "fondations/Erreurs.h"
 
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QStringList>
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+namespace {
+
+char NomParDefaut[] = "Tramelo";
+
+// Folders where Qt's translations may be, in the order they are tried.
+QStringList DossiersTraductionsQt()
+{
+    QStringList dossiers;
+#ifdef Q_OS_WIN
+    // Deployed with the program (windeployqt puts them there).
+    dossiers << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"));
+#endif
+    dossiers << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    return dossiers;
+}
+
+} // namespace
+
+TLigneCommandeVide::TLigneCommandeVide(int argc, char **argv)
+{
+    m_argv[0] = argc > 0 && argv && argv[0] ? argv[0] : NomParDefaut;
+}
+
+TApplication::TApplication(int &argc, char **argv) : TLigneCommandeVide(argc, argv), QApplication(m_argc, m_argv)
 {
     setApplicationName(QStringLiteral("Tramelo"));
     AfficheurMessages([](const QString &titre, const QString &texte) {
         QMessageBox::critical(QApplication::activeWindow(), titre, texte, QMessageBox::Ok);
     });
+    ChargerTraductionQt();
+}
+
+void TApplication::ChargerTraductionQt()
+{
+    // The catalogue of Qt's base modules; a deployment may hold it merged into
+    // one catalogue of every module instead.
+    const QLocale francais(QLocale::French, QLocale::France);
+    for (const QString &dossier : DossiersTraductionsQt()) {
+        for (const QString &catalogue : {QStringLiteral("qtbase"), QStringLiteral("qt")}) {
+            if (m_traductionQt.load(francais, catalogue, QStringLiteral("_"), dossier)) {
+                m_traductionQtChargee = installTranslator(&m_traductionQt);
+                return;
+            }
+        }
+    }
 }
 
 bool TApplication::notify(QObject *receveur, QEvent *evenement)

@@ -3,14 +3,38 @@
 // handler catches ends that handler, its text is shown in a box, the program goes on.
 
 #include <QApplication>
+#include <QTranslator>
 
 #include <exception>
 
-class TApplication : public QApplication
+// The program's command line as Qt sees it: the program's path alone. There is
+// no command line, so Qt's own options (-style, -reverse, -platform...) typed
+// after the program's name are not taken either.
+class TLigneCommandeVide
+{
+protected:
+    explicit TLigneCommandeVide(int argc, char **argv);
+
+    int m_argc = 1;
+    char *m_argv[2] = {nullptr, nullptr};
+};
+
+class TApplication : private TLigneCommandeVide, public QApplication
 {
 public:
+    // argc and argv are read, never changed: the program's path is all Qt is given.
     TApplication(int &argc, char **argv);
     bool notify(QObject *receveur, QEvent *evenement) override;
+
+    // True once Qt's own texts (standard context menus, file dialog, its
+    // warnings) were given their French translation.
+    bool TraductionQtChargee() const { return m_traductionQtChargee; }
+
+private:
+    void ChargerTraductionQt();
+
+    QTranslator m_traductionQt;
+    bool m_traductionQtChargee = false;
 };
 
 // Shows the text of the error being handled (call from a catch block).

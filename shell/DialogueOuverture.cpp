@@ -9,6 +9,12 @@ TDialogueOuverture::TDialogueOuverture(QWidget *parent) : QObject(parent) {}
 // A pattern that matches whatever the letter case of the names.
 static QString MotifSansCasse(const QString &motif)
 {
+#ifndef Q_OS_WIN
+    // "*.*" means every file on Windows; elsewhere it would hide the names
+    // without a dot.
+    if (motif == QLatin1String("*.*"))
+        return QStringLiteral("*");
+#endif
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     // The native dialogs there match without case and take no brackets.
     return motif;

@@ -33,5 +33,6 @@ private:
 
 // The name filters of QFileDialog for a filter text "Description|patterns|...".
 // Off Windows and macOS each letter of a pattern becomes a bracket of both cases,
-// so "*.CSV" also takes "x.csv" in dialogs that match case-sensitively.
+// so "*.CSV" also takes "x.csv" in dialogs that match case-sensitively, and "*.*"
+// becomes "*", every file, names without a dot included (as "*.*" is on Windows).
 QStringList FiltresQt(const QString &filtre);

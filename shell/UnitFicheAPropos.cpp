@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -207,6 +208,17 @@ void TFicheAPropos::Panel1Click()
 void TFicheAPropos::BtnFermerClick()
 {
     close();
+}
+
+void TFicheAPropos::keyPressEvent(QKeyEvent *evenement)
+{
+    // Only a click on the panel and the "Fermer" button close the window: the
+    // dialog's Escape key does not.
+    if (evenement->key() == Qt::Key_Escape) {
+        evenement->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evenement);
 }
 
 void TFicheAPropos::showEvent(QShowEvent *evenement)

@@ -61,6 +61,7 @@ public slots:
     void BtnFermerClick();
 
 protected:
+    void keyPressEvent(QKeyEvent *evenement) override;
     void showEvent(QShowEvent *evenement) override;
 };
 

@@ -7,6 +7,7 @@
 #include "journal/advVemraLog.h"
 #include "shell/Application.h"
 #include "shell/BarreProgression.h"
+#include "shell/Centrage.h"
 #include "shell/DialogueEnregistrement.h"
 #include "shell/UnitFicheSplash.h"
 
@@ -19,7 +20,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QSplitter>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
@@ -30,6 +30,9 @@
 TFichePrincipale *FichePrincipale = nullptr;
 
 namespace {
+
+// The window's client area, below the menu.
+const QSize TailleClient(752, 544);
 
 QFont PoliceCourier(int pixels)
 {
@@ -121,9 +124,21 @@ void TFichePrincipale::CreerComposants()
     CreerMenus();
     CreerMenuContextuel();
 
-    resize(752, 544 + menuBar()->sizeHint().height());
-    if (const QScreen *ecran = QApplication::primaryScreen())
-        move(ecran->availableGeometry().center() - rect().center());
+    resize(TailleClient + QSize(0, menuBar()->sizeHint().height()));
+}
+
+void TFichePrincipale::showEvent(QShowEvent *evenement)
+{
+    // At the first show the layout has given the window its final size: the
+    // client area (below the menu) is brought to its size, and the window is
+    // centred. A window placed before (move) is left where it was put.
+    if (!testAttribute(Qt::WA_Moved)) {
+        const QSize ecart = TailleClient - centralWidget()->size();
+        if (!ecart.isNull())
+            resize(size() + ecart);
+        CentrerSurEcran(this);
+    }
+    QMainWindow::showEvent(evenement);
 }
 
 void TFichePrincipale::CreerPageBaseUtilisateurs()

@@ -208,6 +208,7 @@ private:
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
+    void showEvent(QShowEvent *evenement) override;
 
 private:
     class TLignesMJournal : public TLignesJournal

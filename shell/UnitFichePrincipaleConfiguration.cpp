@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -49,11 +50,48 @@ const QStringList PreselectionsCheminDestGroupes = {
 constexpr int NbChampsNommes = 30;
 constexpr int NbEntreesChamps = 32;
 
+// Spacing of the page, kept tight so that the whole page shows in the window's
+// 752 x 544 client area.
+constexpr int MargeGroupe = 6;
+constexpr int EspaceLignes = 2;
+
 QGroupBox *CreerGroupe(const QString &nom, const QString &titre, QWidget *parent)
 {
     auto *groupe = new QGroupBox(titre, parent);
     groupe->setObjectName(nom);
     return groupe;
+}
+
+// The layout of a group box: its rows one under the other, a label close to
+// the control it names.
+QVBoxLayout *DispositionGroupe(QGroupBox *groupe)
+{
+    auto *disposition = new QVBoxLayout(groupe);
+    disposition->setContentsMargins(MargeGroupe, EspaceLignes, MargeGroupe, 2 * EspaceLignes);
+    disposition->setSpacing(EspaceLignes);
+    return disposition;
+}
+
+// The page's content, in a scroll area filling the page: a style whose controls
+// are taller, or settings added below, make the page scroll rather than the
+// window grow past the screen.
+QWidget *CreerContenuDefilant(QWidget *page)
+{
+    auto *disposition = new QVBoxLayout(page);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    auto *defilement = new QScrollArea(page);
+    defilement->setObjectName(QStringLiteral("DefilementConfiguration"));
+    defilement->setFrameShape(QFrame::NoFrame);
+    defilement->setWidgetResizable(true);
+    defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page's own background shows through, as without the scroll area.
+    defilement->viewport()->setAutoFillBackground(false);
+    auto *contenu = new QWidget(defilement);
+    contenu->setObjectName(QStringLiteral("ContenuConfiguration"));
+    contenu->setAutoFillBackground(false);
+    defilement->setWidget(contenu);
+    disposition->addWidget(defilement);
+    return contenu;
 }
 
 QLabel *CreerLibelle(const QString &nom, const QString &texte, QWidget *parent)
@@ -141,6 +179,24 @@ int NumeroSelectionne(const QComboBox *liste)
     return liste->currentIndex() + 1;
 }
 
+// The text of a control as it is applied: without the characters the
+// configuration file cannot hold, which the control no longer shows either.
+QString TexteApplique(QLineEdit *texte)
+{
+    const QString enregistrable = TexteEnregistrable(texte->text());
+    if (enregistrable != texte->text())
+        texte->setText(enregistrable);
+    return enregistrable;
+}
+
+QString TexteApplique(QComboBox *combo)
+{
+    const QString enregistrable = TexteEnregistrable(combo->currentText());
+    if (enregistrable != combo->currentText())
+        combo->setEditText(enregistrable);
+    return enregistrable;
+}
+
 // The five field-number lists, in the order of OrdreChamps.
 std::array<QComboBox *, 5> ListesChamps(const TFichePrincipale &fiche)
 {
@@ -162,16 +218,19 @@ TNumerosChamps NumerosChamps(const TFichePrincipale &fiche)
 
 void TFichePrincipale::CreerPageConfiguration()
 {
-    auto *page = new QVBoxLayout(OngletConfiguration);
+    QWidget *contenu = CreerContenuDefilant(OngletConfiguration);
+    auto *page = new QVBoxLayout(contenu);
+    page->setContentsMargins(MargeGroupe, EspaceLignes, MargeGroupe, EspaceLignes);
+    page->setSpacing(EspaceLignes);
 
     // Databases: the IACA export with its separator and field numbers, then the
     // Vemra Administrator user base.
-    AdvGroupBox2 = CreerGroupe(QStringLiteral("AdvGroupBox2"), QStringLiteral(" Bases de données "), OngletConfiguration);
-    auto *bases = new QVBoxLayout(AdvGroupBox2);
+    AdvGroupBox2 = CreerGroupe(QStringLiteral("AdvGroupBox2"), QStringLiteral(" Bases de données "), contenu);
+    QVBoxLayout *bases = DispositionGroupe(AdvGroupBox2);
     page->addWidget(AdvGroupBox2);
 
     AdvGroupBox3 = CreerGroupe(QStringLiteral("AdvGroupBox3"), QStringLiteral(" Source CSV"), AdvGroupBox2);
-    auto *source = new QVBoxLayout(AdvGroupBox3);
+    QVBoxLayout *source = DispositionGroupe(AdvGroupBox3);
     bases->addWidget(AdvGroupBox3);
     Label1 = CreerLibelle(QStringLiteral("Label1"), QStringLiteral("Fichier source (format CSV)"), AdvGroupBox3);
     EFichierSourceCSV = CreerTexte(QStringLiteral("EFichierSourceCSV"), AdvGroupBox3);
@@ -192,6 +251,7 @@ void TFichePrincipale::CreerPageConfiguration()
     source->addLayout(ligneSeparateur);
 
     auto *champs = new QGridLayout;
+    champs->setVerticalSpacing(EspaceLignes);
     source->addLayout(champs);
     const struct
     {
@@ -222,7 +282,7 @@ void TFichePrincipale::CreerPageConfiguration()
     champs->setColumnStretch(5, 1);
 
     AdvGroupBox1 = CreerGroupe(QStringLiteral("AdvGroupBox1"), QStringLiteral(" Base Vemra Administrator "), AdvGroupBox2);
-    auto *baseVemra = new QVBoxLayout(AdvGroupBox1);
+    QVBoxLayout *baseVemra = DispositionGroupe(AdvGroupBox1);
     bases->addWidget(AdvGroupBox1);
     Label2 = CreerLibelle(QStringLiteral("Label2"), QStringLiteral("Fichier des utilisateurs (format XML)"), AdvGroupBox1);
     EFichierUsersVemraAdm = CreerTexte(QStringLiteral("EFichierUsersVemraAdm"), AdvGroupBox1);
@@ -232,8 +292,8 @@ void TFichePrincipale::CreerPageConfiguration()
     baseVemra->addLayout(LigneAvecBouton(EFichierUsersVemraAdm, BtnBaseVemra));
 
     // Paths of the groups' shared folders.
-    AdvGroupBox4 = CreerGroupe(QStringLiteral("AdvGroupBox4"), QStringLiteral(" Chemins des groupes "), OngletConfiguration);
-    auto *groupes = new QVBoxLayout(AdvGroupBox4);
+    AdvGroupBox4 = CreerGroupe(QStringLiteral("AdvGroupBox4"), QStringLiteral(" Chemins des groupes "), contenu);
+    QVBoxLayout *groupes = DispositionGroupe(AdvGroupBox4);
     page->addWidget(AdvGroupBox4);
     Label13 = CreerLibelle(
         QStringLiteral("Label13"),
@@ -253,8 +313,8 @@ void TFichePrincipale::CreerPageConfiguration()
     groupes->addWidget(CBCheminDestGroupes);
 
     // Paths of the users' personal folders, and the apply button.
-    GBCheminDest = CreerGroupe(QStringLiteral("GBCheminDest"), QStringLiteral(" Chemins des utilisateurs "), OngletConfiguration);
-    auto *utilisateurs = new QVBoxLayout(GBCheminDest);
+    GBCheminDest = CreerGroupe(QStringLiteral("GBCheminDest"), QStringLiteral(" Chemins des utilisateurs "), contenu);
+    QVBoxLayout *utilisateurs = DispositionGroupe(GBCheminDest);
     page->addWidget(GBCheminDest, 1);
     Label10 = CreerLibelle(
         QStringLiteral("Label10"),
@@ -344,12 +404,14 @@ void TFichePrincipale::BtnBaseVemraClick()
 
 void TFichePrincipale::BtnAppliquerClick()
 {
-    FichierBaseUtilisateurs = EFichierUsersVemraAdm->text();
-    FichierSourceCSV = EFichierSourceCSV->text();
-    CheminDestUtilisateurs = CBCheminDest->currentText();
-    CheminSourceUtilisateurs = ESourceIACA->text();
-    CheminSourceGroupes = ECheminSourceGroupes->text();
-    CheminDestGroupes = CBCheminDestGroupes->currentText();
+    // The texts as they stand, but for the characters the file cannot hold: in
+    // memory as in the file, so the next start reads back the same.
+    FichierBaseUtilisateurs = TexteApplique(EFichierUsersVemraAdm);
+    FichierSourceCSV = TexteApplique(EFichierSourceCSV);
+    CheminDestUtilisateurs = TexteApplique(CBCheminDest);
+    CheminSourceUtilisateurs = TexteApplique(ESourceIACA);
+    CheminSourceGroupes = TexteApplique(ECheminSourceGroupes);
+    CheminDestGroupes = TexteApplique(CBCheminDestGroupes);
     IndexSeparateur = CBSeparateur->currentIndex();
     CarSeparateur = CodeSeparateur(IndexSeparateur);
     const TNumerosChamps numeros = NumerosChamps(*this);

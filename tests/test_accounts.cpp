@@ -9,6 +9,7 @@
 #include "shell/UnitFichePrincipale.h"
 
 #include <QAction>
+#include <QCollator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -96,6 +97,26 @@ public:
     QTreeWidgetItem *racine;
 };
 
+// The tree of tri.xml in French order: accents and case come after the letters.
+const QString ArbreTrie = QStringLiteral("Collège\n"
+                                         "École\n"
+                                         "lycée\n"
+                                         "  5A\n"
+                                         "  6a\n"
+                                         "    adam  (adam) #1\n"
+                                         "    Adam  (adam) #1\n"
+                                         "    Élodie  (e) #1\n"
+                                         "    M. Zola  (b) #1\n"
+                                         "    Mme Bernard  (m) #2\n"
+                                         "    Zoé  (z) #1\n"
+                                         "  6B\n");
+
+// The platform orders texts the French way.
+bool CollationFrancaise()
+{
+    return QCollator(QLocale(QLocale::French)).compare(QStringLiteral("école"), QStringLiteral("Zoé")) < 0;
+}
+
 const QTreeWidgetItem *Chemin(const QTreeWidgetItem *noeud, std::initializer_list<int> indices)
 {
     for (const int i : indices)
@@ -115,6 +136,8 @@ private slots:
 
     void lecture_data();
     void lecture();
+    void ordreIndependantDeLaLangue_data();
+    void ordreIndependantDeLaLangue();
     void champsCoupes();
     void titres_data();
     void titres();
@@ -211,20 +234,18 @@ void TestAccounts::lecture_data()
                                                                  "  2nde1\n"
                                                                  "    Cinq  (u5) #1\n"
                                                               << 4;
-    QTest::newRow("sorted in the user's language at every level") << "tri.xml"
-                                                                   << "Collège\n"
-                                                                      "École\n"
-                                                                      "lycée\n"
-                                                                      "  5A\n"
-                                                                      "  6a\n"
-                                                                      "    adam  (adam) #1\n"
-                                                                      "    Adam  (adam) #1\n"
-                                                                      "    Élodie  (e) #1\n"
-                                                                      "    M. Zola  (b) #1\n"
-                                                                      "    Mme Bernard  (m) #2\n"
-                                                                      "    Zoé  (z) #1\n"
-                                                                      "  6B\n"
-                                                                   << 6;
+    QTest::newRow("sorted in French at every level") << "tri.xml" << ArbreTrie << 6;
+    QTest::newRow("byte-order mark, then ISO-8859-1 declared") << "bom_latin1.xml"
+                                                                << "Collège\n"
+                                                                   "  6A\n"
+                                                                   "    ¿uro € € (euro) #1\n"
+                                                                   "    Mme élève Zoé (zelodie) #2\n"
+                                                                << 2;
+    QTest::newRow("version 1.1") << "version11.xml"
+                                 << "Collège\n"
+                                    "  6A\n"
+                                    "    élève Zoé (zelodie) #1\n"
+                                 << 1;
     QTest::newRow("empty-element tags do nothing") << "balises_vides.xml"
                                                    << "Collège\n"
                                                       "  6A\n"
@@ -242,8 +263,8 @@ void TestAccounts::lecture()
     QFETCH(QString, fichier);
     QFETCH(QString, attendu);
     QFETCH(int, nbUtilisateurs);
-    if (QString::localeAwareCompare(QStringLiteral("école"), QStringLiteral("Zoé")) >= 0)
-        QSKIP("This platform has no linguistic comparison");
+    if (!CollationFrancaise())
+        QSKIP("This platform has no French collation");
 
     TArbreDeTest arbre;
     NbUtilisateurs = -1;
@@ -252,6 +273,30 @@ void TestAccounts::lecture()
     QCOMPARE(Dessin(arbre.racine), attendu);
     VerifierStructure(arbre.racine);
     QCOMPARE(arbre.arbre.topLevelItem(0), arbre.racine);
+}
+
+void TestAccounts::ordreIndependantDeLaLangue_data()
+{
+    QTest::addColumn<QString>("langue");
+    QTest::newRow("C") << "C";
+    QTest::newRow("French") << "fr_FR";
+    QTest::newRow("English") << "en_US";
+    QTest::newRow("Swedish") << "sv_SE";
+    QTest::newRow("Turkish") << "tr_TR";
+}
+
+// The tree's order is French whatever the language the program runs in.
+void TestAccounts::ordreIndependantDeLaLangue()
+{
+    QFETCH(QString, langue);
+    if (!CollationFrancaise())
+        QSKIP("This platform has no French collation");
+    const QLocale avant;
+    QLocale::setDefault(QLocale(langue));
+    TArbreDeTest arbre;
+    arbre.Lire(QStringLiteral("tri.xml"));
+    QLocale::setDefault(avant);
+    QCOMPARE(Dessin(arbre.racine), ArbreTrie);
 }
 
 void TestAccounts::champsCoupes()

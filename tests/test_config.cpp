@@ -7,6 +7,13 @@
 
 #include <QtTest>
 
+#include <array>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // The 19 lines the program writes, CR LF each, for the given element lines 9 to 17.
@@ -62,6 +69,10 @@ private slots:
     void lecture();
     void ecritureImpossible();
     void ecritureRateeGardeAncienFichier();
+    void relectureCaractereDeControle_data();
+    void relectureCaractereDeControle();
+    void dossierEnLectureSeule_data();
+    void dossierEnLectureSeule();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dossier;
@@ -250,6 +261,18 @@ void TestConfig::lecture_data()
     QTest::newRow("cut short keeps what was read")
         << QByteArray("<r><VemraAdministratorUsersDataBase>/b.xml</VemraAdministratorUsersDataBase><IACAGroupsSourcePath>/g")
         << "/b.xml" << defautGroupes << 0 << "5;3;2;1;7";
+    QTest::newRow("byte-order mark, then ISO-8859-1 declared")
+        << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<r><VemraAdministratorUsersDataBase>"
+                      "/\xE9l\xE8ve.xml</VemraAdministratorUsersDataBase>\r\n<IACAGroupsSourcePath>/g</IACAGroupsSourcePath>\r\n"
+                      "<TextDataBaseParams><Separator>1</Separator><FieldsOrder>1;2;3;4;5</FieldsOrder></TextDataBaseParams></r>")
+        << "/élève.xml" << "/g" << 1 << "1;2;3;4;5";
+    QTest::newRow("version 1.1")
+        << QByteArray("<?xml version=\"1.1\" encoding=\"ISO-8859-1\"?><r><IACAGroupsSourcePath>/\xE9l\xE8ve</IACAGroupsSourcePath>"
+                      "<TextDataBaseParams><Separator>2</Separator></TextDataBaseParams></r>")
+        << "" << "/élève" << 2 << "5;3;2;1;7";
+    QTest::newRow("C1 references in ISO-8859-1")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><IACAGroupsSourcePath>/&#128;&#x9F;\x80</IACAGroupsSourcePath></r>")
+        << "" << "/¿¿€" << 0 << "5;3;2;1;7";
     QTest::newRow("not xml") << QByteArray("\x00\x01\x02 binaire", 11) << "" << defautGroupes << 0 << "5;3;2;1;7";
     QTest::newRow("empty file") << QByteArray() << "" << defautGroupes << 0 << "5;3;2;1;7";
 }
@@ -308,6 +331,129 @@ void TestConfig::ecritureRateeGardeAncienFichier()
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.first().endsWith(QStringLiteral(")")));
     QCOMPARE(LireFichier(ancien), avant);
+}
+
+void TestConfig::relectureCaractereDeControle_data()
+{
+    QTest::addColumn<int>("reglage");  // index in Reglages()
+    QTest::addColumn<QString>("valeur");
+    QTest::addColumn<QString>("relue");
+    QTest::newRow("start of heading in the first path") << 0 << QStringLiteral("/data/ba\x01se.xml") << QStringLiteral("/data/base.xml");
+    QTest::newRow("NUL in the export's path") << 1 << QString::fromUtf16(u"/data/ex\0port.csv", 17) << QStringLiteral("/data/export.csv");
+    QTest::newRow("escape in the users' destination") << 2 << QStringLiteral("\x1B/mnt/vemra/%USER_ID%") << QStringLiteral("/mnt/vemra/%USER_ID%");
+    QTest::newRow("vertical tab and form feed in the groups' destination")
+        << 5 << QStringLiteral("/mnt/\x0B\x0Cvemra/élève\x1F") << QStringLiteral("/mnt/vemra/élève");
+    QTest::newRow("in the field order") << 6 << QStringLiteral("4;3\x02;2;1;5") << QStringLiteral("4;3;2;1;5");
+    QTest::newRow("delete is a character like another") << 3 << QStringLiteral("/mnt/iaca/\x7F") << QStringLiteral("/mnt/iaca/\x7F");
+}
+
+// A character XML cannot hold, typed into one setting, is left out: the file reads
+// back whole, every later setting included.
+void TestConfig::relectureCaractereDeControle()
+{
+    QFETCH(int, reglage);
+    QFETCH(QString, valeur);
+    QFETCH(QString, relue);
+    const std::array<QString *, 7> reglages = {&FichierBaseUtilisateurs, &FichierSourceCSV, &CheminDestUtilisateurs,
+                                               &CheminSourceUtilisateurs, &CheminSourceGroupes, &CheminDestGroupes,
+                                               &OrdreChamps};
+    const std::array<QString, 7> ecrites = {QStringLiteral("/data/base.xml"), QStringLiteral("/data/export.csv"),
+                                            QStringLiteral("/mnt/vemra/%USER_ID%"), QStringLiteral("/mnt/iaca/%IACA_USER_ID%"),
+                                            QStringLiteral("/mnt/iaca/CLASSES"), QStringLiteral("/mnt/vemra/CLASSES"),
+                                            QStringLiteral("4;3;2;1;5")};
+    for (size_t i = 0; i < reglages.size(); ++i)
+        *reglages[i] = ecrites[i];
+    *reglages[size_t(reglage)] = valeur;
+    IndexSeparateur = 1;
+    EcrireConfiguration();
+    QVERIFY(m_messages.isEmpty());
+    for (const char octet : LireFichier(FichierConf))
+        QVERIFY2(static_cast<unsigned char>(octet) >= 0x20 || octet == '\r' || octet == '\n', qPrintable(QString::number(octet)));
+
+    InitialiserReglages();
+    IndexSeparateur = 0;
+    FichierSourceCSV.clear();
+    LireConfiguration();
+    for (size_t i = 0; i < reglages.size(); ++i)
+        QCOMPARE(*reglages[i], int(i) == reglage ? relue : ecrites[i]);
+    QCOMPARE(IndexSeparateur, 1);
+}
+
+#ifdef Q_OS_UNIX
+// Runs as an unprivileged user while it lives (root writes anywhere): the
+// effective user and group become nobody's, the real ones stay.
+class TSansPrivileges
+{
+public:
+    TSansPrivileges()
+    {
+        if (geteuid() != 0)
+            return;
+        m_actif = setegid(Personne) == 0 && seteuid(Personne) == 0;
+    }
+    ~TSansPrivileges()
+    {
+        if (m_actif) {
+            (void)seteuid(0);
+            (void)setegid(0);
+        }
+    }
+    // False when running as root failed to give up its rights.
+    bool Valide() const { return m_actif || geteuid() != 0; }
+    TSansPrivileges(const TSansPrivileges &) = delete;
+    TSansPrivileges &operator=(const TSansPrivileges &) = delete;
+
+private:
+    static constexpr uid_t Personne = 65534;
+    bool m_actif = false;
+};
+#endif
+
+void TestConfig::dossierEnLectureSeule_data()
+{
+    QTest::addColumn<bool>("fichierModifiable");
+    QTest::newRow("writable file: written in place") << true;
+    QTest::newRow("read-only file: the error box, the file kept") << false;
+}
+
+// A folder where no temporary file can be made: a file that can be written is
+// written in place.
+void TestConfig::dossierEnLectureSeule()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("file modes of this test are POSIX ones");
+#else
+    QFETCH(bool, fichierModifiable);
+    EcrireConfiguration();
+    const QByteArray avant = LireFichier(FichierConf);
+    const QString dossier = m_dossier->path();
+    QVERIFY(chmod(QFile::encodeName(FichierConf).constData(), fichierModifiable ? 0666 : 0444) == 0);
+    QVERIFY(chmod(QFile::encodeName(dossier).constData(), 0555) == 0);
+    FichierBaseUtilisateurs = QStringLiteral("/nouvelle/base.xml");
+    {
+        const TSansPrivileges personne;
+        if (!personne.Valide()) {
+            chmod(QFile::encodeName(dossier).constData(), 0700);
+            QSKIP("cannot give up root's rights here");
+        }
+        EcrireConfiguration();
+    }
+    QVERIFY(chmod(QFile::encodeName(dossier).constData(), 0700) == 0);
+
+    const QByteArray apres = LireFichier(FichierConf);
+    if (fichierModifiable) {
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(apres.contains("<VemraAdministratorUsersDataBase>/nouvelle/base.xml</VemraAdministratorUsersDataBase>\r\n"));
+        QVERIFY(apres.endsWith("</CONFIGURATION_Drumelin>\r\n"));
+    } else {
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages.first().startsWith(QStringLiteral("Erreur|Impossible d'écrire le fichier : \n") + FichierConf));
+        QCOMPARE(apres, avant);
+    }
+    // Nothing else was left in the folder.
+    QCOMPARE(QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(FichierConf).fileName()});
+#endif
 }
 
 QTEST_MAIN(TestConfig)

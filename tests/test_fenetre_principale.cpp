@@ -10,6 +10,12 @@
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -26,11 +32,17 @@ private slots:
     void elementIndicationNeFaitRien();
     void quitterFermeLaFenetre();
     void gestionnaireGeneralErreurs();
+    void tailleFenetre_data();
+    void tailleFenetre();
+    void menuJournalEnFrancais();
+    void textesDeQtEnFrancais_data();
+    void textesDeQtEnFrancais();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dossier;
     std::unique_ptr<TFichePrincipale> m_fiche;
     QStringList m_messages;
+    QString m_styleInitial = QApplication::style()->name();
 };
 
 void TestFenetrePrincipale::init()
@@ -44,6 +56,7 @@ void TestFenetrePrincipale::init()
 void TestFenetrePrincipale::cleanup()
 {
     m_fiche.reset();
+    QApplication::setStyle(QStyleFactory::create(m_styleInitial));
     InterceptionMessages(nullptr);
     DossierProgrammeImpose.clear();
     m_dossier.reset();
@@ -150,8 +163,103 @@ void TestFenetrePrincipale::gestionnaireGeneralErreurs()
     QVERIFY(m_fiche->windowTitle().startsWith(QStringLiteral(":: Tramelo ::")));
 }
 
+void TestFenetrePrincipale::tailleFenetre_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::newRow("Fusion") << QStringLiteral("fusion");
+    QTest::newRow("Windows") << QStringLiteral("windows");
+}
+
+// Whatever the style, the client area is 752 x 544 and the window, centred,
+// lies on an 800 x 600 screen; the settings page shows whole.
+void TestFenetrePrincipale::tailleFenetre()
+{
+    QFETCH(QString, style);
+    m_fiche.reset();
+    QStyle *nouveauStyle = QStyleFactory::create(style);
+    QVERIFY(nouveauStyle);
+    QApplication::setStyle(nouveauStyle);
+    m_fiche = std::make_unique<TFichePrincipale>();
+    m_fiche->OngletsGeneral->setCurrentWidget(m_fiche->OngletConfiguration);
+    m_fiche->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
+
+    QCOMPARE(m_fiche->centralWidget()->size(), QSize(752, 544));
+    const QRect ecran = m_fiche->screen()->availableGeometry();
+    QCOMPARE(m_fiche->screen()->geometry().size(), QSize(800, 600));
+    const QRect cadre = m_fiche->frameGeometry();
+    QVERIFY2(ecran.contains(cadre), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(cadre.x()).arg(cadre.y())
+                                                   .arg(cadre.width()).arg(cadre.height())));
+    QVERIFY(qAbs(cadre.left() - ecran.left() - (ecran.right() - cadre.right())) <= 1);
+    QVERIFY(qAbs(cadre.top() - ecran.top() - (ecran.bottom() - cadre.bottom())) <= 1);
+
+    auto *defilement = m_fiche->OngletConfiguration->findChild<QScrollArea *>(QStringLiteral("DefilementConfiguration"));
+    QVERIFY(defilement);
+    QVERIFY(!defilement->verticalScrollBar()->isVisible());
+    QVERIFY(!defilement->horizontalScrollBar()->isVisible());
+    QVERIFY(m_fiche->BtnAppliquer->isVisible());
+    const QRect bouton(m_fiche->BtnAppliquer->mapTo(defilement->viewport(), QPoint(0, 0)), m_fiche->BtnAppliquer->size());
+    QVERIFY(defilement->viewport()->rect().contains(bouton));
+
+    // The user may still make the window larger.
+    m_fiche->resize(m_fiche->width() + 100, m_fiche->height() + 100);
+    QTRY_COMPARE(m_fiche->centralWidget()->size(), QSize(852, 644));
+}
+
+// Qt's own texts are French: the journal's context menu.
+void TestFenetrePrincipale::menuJournalEnFrancais()
+{
+    const std::unique_ptr<QMenu> menu(m_fiche->MJournal->createStandardContextMenu());
+    QStringList textes;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            textes << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    }
+    QCOMPARE(textes, (QStringList{QStringLiteral("Annuler"), QStringLiteral("Rétablir"), QStringLiteral("Couper"),
+                                  QStringLiteral("Copier"), QStringLiteral("Coller"), QStringLiteral("Supprimer"),
+                                  QStringLiteral("Tout sélectionner")}));
+}
+
+void TestFenetrePrincipale::textesDeQtEnFrancais_data()
+{
+    QTest::addColumn<QByteArray>("contexte");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("francais");
+    QTest::newRow("file not found") << QByteArray("QFileDialog")
+                                    << QByteArray("%1\nFile not found.\nPlease verify the correct file name was given.")
+                                    << QStringLiteral("%1\nFichier introuvable.\nVeuillez vérifier que le nom du fichier est correct.");
+    QTest::newRow("look in") << QByteArray("QFileDialog") << QByteArray("Look in:") << QStringLiteral("Voir dans :");
+    QTest::newRow("cancel") << QByteArray("QPlatformTheme") << QByteArray("Cancel") << QStringLiteral("Annuler");
+}
+
+// ... and the file dialog's.
+void TestFenetrePrincipale::textesDeQtEnFrancais()
+{
+    QFETCH(QByteArray, contexte);
+    QFETCH(QByteArray, source);
+    QFETCH(QString, francais);
+    QCOMPARE(QCoreApplication::translate(contexte.constData(), source.constData()), francais);
+}
+
+// An 800 x 600 screen for the offscreen platform (it has 800 x 800 otherwise).
+static void EcranDe800Sur600(const QString &dossier)
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen")
+        return;
+    const QString chemin = QDir(dossier).filePath(QStringLiteral("ecran.json"));
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly))
+        return;
+    fichier.write(R"({"windowFrameMargins": true, "screens": [{"name": "Ecran", "x": 0, "y": 0, "width": 800,
+                     "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    fichier.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(chemin));
+}
+
 int main(int argc, char *argv[])
 {
+    const QTemporaryDir dossierEcran;
+    EcranDe800Sur600(dossierEcran.path());
     TApplication application(argc, argv);
     TestFenetrePrincipale test;
     return QTest::qExec(&test, argc, argv);

@@ -600,6 +600,26 @@ private slots:
         QVERIFY(FicheAPropos); // hidden, kept for the next time
     }
 
+    // Escape does not close the window (only a click or "Fermer" does); the
+    // space bar on the focused "Fermer" button does.
+    void clavierAPropos()
+    {
+        CreerFenetres();
+        FichePrincipale->show();
+        bool ouverteApresEchap = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == FicheAPropos ? focus : FicheAPropos, Qt::Key_Escape);
+            ouverteApresEchap = FicheAPropos->isVisible();
+            FicheAPropos->BtnFermer->setFocus();
+            QTest::keyClick(FicheAPropos->BtnFermer, Qt::Key_Space);
+        });
+        FichePrincipale->Aproposde1->trigger(); // returns when the window is closed
+        QVERIFY(ouverteApresEchap);
+        QVERIFY(!FicheAPropos->isVisible());
+        QVERIFY(m_liens.isEmpty());
+    }
+
     // ------------------------------------------------------------ main window's pictures and focus
 
     void iconesFichePrincipale()

@@ -23,19 +23,22 @@ struct TAspect
     QColor fond;
     bool gras = false;
     bool italique = false;
+    bool souligne = false;
 };
 
 bool operator==(const TAspect &a, const TAspect &b)
 {
-    return a.texte == b.texte && a.fond == b.fond && a.gras == b.gras && a.italique == b.italique;
+    return a.texte == b.texte && a.fond == b.fond && a.gras == b.gras && a.italique == b.italique &&
+           a.souligne == b.souligne;
 }
 
 QString Decrire(const TAspect &aspect)
 {
-    return QStringLiteral("text %1 on %2%3%4")
+    return QStringLiteral("text %1 on %2%3%4%5")
         .arg(aspect.texte.isValid() ? aspect.texte.name() : QStringLiteral("plain"),
              aspect.fond.isValid() ? aspect.fond.name() : QStringLiteral("plain"),
-             aspect.gras ? QStringLiteral(", bold") : QString(), aspect.italique ? QStringLiteral(", italic") : QString());
+             aspect.gras ? QStringLiteral(", bold") : QString(), aspect.italique ? QStringLiteral(", italic") : QString(),
+             aspect.souligne ? QStringLiteral(", underlined") : QString());
 }
 
 const QColor Blanc(0xFF, 0xFF, 0xFF);
@@ -55,6 +58,7 @@ TAspect AspectAttendu(QChar lettre)
     case '#': return {QColor(0x00, 0x80, 0x80), Blanc, true, false}; // "#"
     case 'C': return {QColor(0x00, 0x00, 0x80), Blanc, false, true}; // comment
     case 'N': return {Noir, Blanc, true, false};                     // number
+    case 'L': return {QColor(0x00, 0x00, 0xFF), Blanc, false, false, true}; // link
     }
     qFatal("unknown mask letter");
     return {};
@@ -76,6 +80,7 @@ TAspect AspectLu(const QTextBlock &bloc, int position)
         aspect.fond = format.background().color();
     aspect.gras = format.fontWeight() >= QFont::Bold;
     aspect.italique = format.fontItalic();
+    aspect.souligne = format.fontUnderline();
     return aspect;
 }
 
@@ -145,6 +150,11 @@ void TestJournal::proprietes()
     QCOMPARE(nombre.TextColor, QColor(0x00, 0x00, 0x00));
     QCOMPARE(nombre.BkColor, QColor(0xFF, 0xFF, 0xFF));
     QVERIFY(nombre.Style.Gras && !nombre.Style.Italique && !nombre.Style.Souligne);
+    // Links: blue and underlined on white.
+    const TStyleTexte lien = styler.UrlStyle();
+    QCOMPARE(lien.TextColor, QColor(0x00, 0x00, 0xFF));
+    QCOMPARE(lien.BkColor, QColor(0xFF, 0xFF, 0xFF));
+    QVERIFY(lien.Style.Souligne && !lien.Style.Gras && !lien.Style.Italique);
 
     // An owner, when given, is the styler's parent.
     QObject proprietaire;
@@ -213,7 +223,7 @@ void TestJournal::elements()
 
 // Each row: the journal's lines and, for each, a mask of the same length with
 // one letter per character: "." plain, K S I E W the tags [OK] [STORAGE_COPY]
-// [INFO] [ERROR] [WARNING], Q quoted, # symbol, C comment, N number.
+// [INFO] [ERROR] [WARNING], Q quoted, # symbol, C comment, N number, L link.
 void TestJournal::surlignage_data()
 {
     QTest::addColumn<QStringList>("lignes");
@@ -265,6 +275,16 @@ void TestJournal::surlignage_data()
                                                         << QStringList{"............NN....N"};
     QTest::newRow("# wherever it stands, but not quoted") << QStringList{"a#b \"#\" 1#"}
                                                           << QStringList{".#..QQQ..#"};
+    QTest::newRow("links blue and underlined")
+        << QStringList{"[INFO] Voir https://www.tramelo.example/aide ici", "www.tramelo.example", "MAILTO:support@x.fr 3"}
+        << QStringList{"IIIIII......LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL....", "LLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLL.N"};
+    QTest::newRow("a link's // opens no comment") << QStringList{"ftp://a//b c // d"} << QStringList{"LLLLLLLLLL...CCCC"};
+    QTest::newRow("quoted link") << QStringList{"Copie de \"file:///a/b/*.*\" vers \"smb://s/c d/\""}
+                                 << QStringList{".........QLLLLLLLLLLLLLLLQ......QLLLLLLLLLQQQQ"};
+    QTest::newRow("a link ends before a brace") << QStringList{"http://a/{b} 1"} << QStringList{"LLLLLLLLLCCC.N"};
+    QTest::newRow("not links")
+        << QStringList{"E:\\IACA\\x http:/a mailto: a.www.b /www.c www. https:", "x:// y", "(http://x", "{ http://x }", "// www.x"}
+        << QStringList{Repete('.', 52), "..CCCC", "......CCC", "CCCCCCCCCCCC", "CCCCCCCC"};
     QTest::newRow("unclosed quote runs to the end") << QStringList{"[ERROR] \"/a/3", "4"}
                                                     << QStringList{"EEEEEEE.QQQQQ", "N"};
 }

@@ -3,6 +3,7 @@
 #include "fondations/LibXmlParser.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,6 +42,13 @@ QString Parties(TXmlParser &scanner, int maximum = 1000)
         }
     }
     return parties.join(QLatin1Char(' '));
+}
+
+// A text in UTF-16 (little-endian) with its byte-order mark.
+QByteArray Utf16(const QString &texte)
+{
+    QStringEncoder encodeur(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return encodeur.encode(texte);
 }
 
 QString Parties(const QByteArray &document, bool normaliser)
@@ -107,6 +115,27 @@ void TestScanner::parties_data()
     QTest::newRow("other encoding passed byte for byte")
         << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9\x80\x9F\xFF</a>") << true
         << "<?xml> <a> a:'\\xE9\\x80\\x9F\\xFF' </a>";
+    QTest::newRow("byte-order mark, then another encoding declared")
+        << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9l\xE8ve \x80\x9F</a>") << true
+        << "<?xml> <a> a:'\\xE9l\\xE8ve \\x80\\x9F' </a>";
+    QTest::newRow("byte-order mark, then Windows-1252 declared")
+        << QByteArray("\xEF\xBB\xBF<?xml version='1.0' encoding='windows-1252'?>\r\n<a>\xE9l\xE8ve</a>") << true
+        << "<?xml> <a> a:'\\xE9l\\xE8ve' </a>";
+    QTest::newRow("byte-order mark, then UTF-8 declared")
+        << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\xA9l\xC3\xA8ve</a>") << true
+        << "<?xml> <a> a:'\\xE9l\\xE8ve' </a>";
+    QTest::newRow("UTF-16 with its byte-order mark")
+        << Utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>\u00E9l\u00E8ve \u20AC</a>"))
+        << true << "<?xml> <a> a:'\\xE9l\\xE8ve \\x80' </a>";
+    QTest::newRow("version 1.1 read like 1.0")
+        << QByteArray("<?xml version=\"1.1\"?><a><b>\xC3\xA9</b></a>") << true << "<?xml> <a> <b> b:'\\xE9' </b> </a>";
+    QTest::newRow("version 1.1 in another encoding")
+        << QByteArray("<?xml version='1.1' encoding='ISO-8859-1'?><a>\xE9</a>") << true << "<?xml> <a> a:'\\xE9' </a>";
+    QTest::newRow("version 1.1 after a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF<?xml version = '1.1' encoding='ISO-8859-1' ?><a>\xE9</a>") << true << "<?xml> <a> a:'\\xE9' </a>";
+    QTest::newRow("C1 references in a byte-for-byte document")
+        << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><a>&#128;&#x9F;&#129;&#159;\x80\x81\x9F</a>") << true
+        << "<?xml> <a> a:'\\xBF\\xBF\\xBF\\xBF\\x80\\x81\\x9F' </a>";
     QTest::newRow("Windows-1252 declared passed byte for byte")
         << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\xC3\xA9</a>") << true
         << "<?xml> <a> a:'\\xC3\\xA9' </a>";

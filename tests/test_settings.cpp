@@ -87,6 +87,7 @@ private slots:
     void appliquer_data();
     void appliquer();
     void appliquerPrendLesTextesTelsQuels();
+    void appliquerOteCaracteresInterdits();
     void appliquerPremierLancement();
     void appliquerEchecEcriture();
     void piocheExport();
@@ -164,14 +165,16 @@ void TestSettings::controles_data()
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("classe");
     QTest::addColumn<QString>("texte");   // caption, label text or button text
-    QTest::addColumn<QString>("parent");  // the group box that holds it
+    // the group box that holds it; the page's three group boxes are held by the
+    // content of the page's scroll area
+    QTest::addColumn<QString>("parent");
     QTest::addColumn<QString>("compagnon"); // for a label: the control it names
 
     auto ligne = [](const char *nom, const char *classe, const QString &texte, const char *parent, const char *compagnon = "") {
         QTest::newRow(nom) << QString::fromLatin1(nom) << QString::fromLatin1(classe) << texte << QString::fromLatin1(parent)
                            << QString::fromLatin1(compagnon);
     };
-    ligne("AdvGroupBox2", "QGroupBox", QStringLiteral(" Bases de données "), "OngletConfiguration");
+    ligne("AdvGroupBox2", "QGroupBox", QStringLiteral(" Bases de données "), "ContenuConfiguration");
     ligne("AdvGroupBox3", "QGroupBox", QStringLiteral(" Source CSV"), "AdvGroupBox2");
     ligne("Label1", "QLabel", QStringLiteral("Fichier source (format CSV)"), "AdvGroupBox3", "EFichierSourceCSV");
     ligne("EFichierSourceCSV", "QLineEdit", QString(), "AdvGroupBox3");
@@ -192,7 +195,7 @@ void TestSettings::controles_data()
     ligne("Label2", "QLabel", QStringLiteral("Fichier des utilisateurs (format XML)"), "AdvGroupBox1", "EFichierUsersVemraAdm");
     ligne("EFichierUsersVemraAdm", "QLineEdit", QString(), "AdvGroupBox1");
     ligne("BtnBaseVemra", "QPushButton", QStringLiteral(" ... "), "AdvGroupBox1");
-    ligne("AdvGroupBox4", "QGroupBox", QStringLiteral(" Chemins des groupes "), "OngletConfiguration");
+    ligne("AdvGroupBox4", "QGroupBox", QStringLiteral(" Chemins des groupes "), "ContenuConfiguration");
     ligne("Label13", "QLabel",
           QStringLiteral("Chemin de base des stockages \"groupes\" IACA (exemple E:\\CLASSES\\E%SECONDARY_GROUP%)"),
           "AdvGroupBox4", "ECheminSourceGroupes");
@@ -202,7 +205,7 @@ void TestSettings::controles_data()
                          "E:\\VemraData\\Classes\\%SECONDARY_GROUP%"),
           "AdvGroupBox4", "CBCheminDestGroupes");
     ligne("CBCheminDestGroupes", "QComboBox", QString(), "AdvGroupBox4");
-    ligne("GBCheminDest", "QGroupBox", QStringLiteral(" Chemins des utilisateurs "), "OngletConfiguration");
+    ligne("GBCheminDest", "QGroupBox", QStringLiteral(" Chemins des utilisateurs "), "ContenuConfiguration");
     ligne("Label10", "QLabel",
           QStringLiteral("Chemin de base des stockages \"utilisateurs\" IACA (exemple E:\\IACA\\Perso\\%IACA_USER_ID%)"),
           "GBCheminDest", "ESourceIACA");
@@ -481,6 +484,36 @@ void TestSettings::appliquerPrendLesTextesTelsQuels()
     QVERIFY(Contenu(FichierConf).contains("<IACAUsersSourcePath>pas un chemin</IACAUsersSourcePath>"));
 }
 
+// A control character pasted into a path is left out when applying, from the
+// setting and from the control: the next start reads every setting back.
+void TestSettings::appliquerOteCaracteresInterdits()
+{
+    Demarrer();
+    m_fiche->EFichierUsersVemraAdm->setText(QStringLiteral("/data/ba\x01se.xml"));
+    m_fiche->ESourceIACA->setText(QStringLiteral("/mnt/iaca/\x1B%IACA_USER_ID%"));
+    m_fiche->CBCheminDestGroupes->setEditText(QStringLiteral("/mnt/vemra/\x0B%SECONDARY_GROUP%\tx"));
+    m_fiche->CBCheminDest->setEditText(QStringLiteral("/mnt/vemra/%USER_ID%"));
+    m_fiche->CBSeparateur->setCurrentIndex(2);
+    QVERIFY(m_fiche->EFichierUsersVemraAdm->text().contains(QChar(1)));
+    QVERIFY(m_fiche->CBCheminDestGroupes->currentText().contains(QChar(0x0B)));
+
+    m_fiche->BtnAppliquerClick();
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(FichierBaseUtilisateurs, QStringLiteral("/data/base.xml"));
+    QCOMPARE(CheminSourceUtilisateurs, QStringLiteral("/mnt/iaca/%IACA_USER_ID%"));
+    QCOMPARE(CheminDestGroupes, QStringLiteral("/mnt/vemra/%SECONDARY_GROUP%\tx"));
+    QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), FichierBaseUtilisateurs);
+    QCOMPARE(m_fiche->ESourceIACA->text(), CheminSourceUtilisateurs);
+    QCOMPARE(m_fiche->CBCheminDestGroupes->currentText(), CheminDestGroupes);
+
+    Demarrer();
+    QCOMPARE(FichierBaseUtilisateurs, QStringLiteral("/data/base.xml"));
+    QCOMPARE(CheminSourceUtilisateurs, QStringLiteral("/mnt/iaca/%IACA_USER_ID%"));
+    QCOMPARE(CheminDestGroupes, QStringLiteral("/mnt/vemra/%SECONDARY_GROUP% x")); // white space packed by the reader
+    QCOMPARE(CheminDestUtilisateurs, QStringLiteral("/mnt/vemra/%USER_ID%"));
+    QCOMPARE(IndexSeparateur, 2);
+}
+
 void TestSettings::appliquerPremierLancement()
 {
     Demarrer();
@@ -616,17 +649,22 @@ void TestSettings::filtresQt_data()
 {
     QTest::addColumn<QString>("filtre");
     QTest::addColumn<QStringList>("filtres");
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+#if defined(Q_OS_WIN)
     QTest::newRow("export") << FiltreExport
                             << QStringList{QStringLiteral("Fichier CSV (*.CSV)"), QStringLiteral("Fichier texte (*.TXT)"),
                                            QStringLiteral("Tous (*.*)")};
+#elif defined(Q_OS_MACOS)
+    QTest::newRow("export") << FiltreExport
+                            << QStringList{QStringLiteral("Fichier CSV (*.CSV)"), QStringLiteral("Fichier texte (*.TXT)"),
+                                           QStringLiteral("Tous (*)")};
 #else
+    // Every file is "*" off Windows: "*.*" would hide the names without a dot.
     QTest::newRow("export") << FiltreExport
                             << QStringList{QStringLiteral("Fichier CSV (*.[Cc][Ss][Vv])"),
-                                           QStringLiteral("Fichier texte (*.[Tt][Xx][Tt])"), QStringLiteral("Tous (*.*)")};
+                                           QStringLiteral("Fichier texte (*.[Tt][Xx][Tt])"), QStringLiteral("Tous (*)")};
     QTest::newRow("account base") << FiltreBase
                                   << QStringList{QStringLiteral("Fichier XML (*.[Xx][Mm][Ll])"),
-                                                 QStringLiteral("Tous les fichiers (*.*)")};
+                                                 QStringLiteral("Tous les fichiers (*)")};
     QTest::newRow("several patterns") << QStringLiteral("Textes|*.csv;*.TXT")
                                       << QStringList{QStringLiteral("Textes (*.[Cc][Ss][Vv] *.[Tt][Xx][Tt])")};
 #endif
@@ -701,7 +739,7 @@ static QString Utiliser(TDialogueOuverture &dialogue, const QString &dossier, TU
 void TestSettings::dialogueReel()
 {
     const QDir dossier(m_dossier->path());
-    for (const char *nom : {"eleves.csv", "ELEVES2.CSV", "notes.txt"}) {
+    for (const char *nom : {"eleves.csv", "ELEVES2.CSV", "notes.txt", "LISEZMOI"}) {
         QFile fichier(dossier.filePath(QLatin1String(nom)));
         QVERIFY(fichier.open(QIODevice::WriteOnly));
     }
@@ -720,14 +758,15 @@ void TestSettings::dialogueReel()
     QCOMPARE(premier.visibles, (QStringList{QStringLiteral("ELEVES2.CSV"), QStringLiteral("eleves.csv")}));
 
     // Opens in the folder the last use left; a typed name without extension takes
-    // the default one; "Tous " shows every file.
+    // the default one; "Tous " shows every file, one without a dot in its name too.
     TUsageDialogue second;
     second.nomTape = QStringLiteral("ELEVES2");
     second.filtreChoisi = 2;
-    second.nbVisibles = 3;
+    second.nbVisibles = 4;
     QCOMPARE(Utiliser(dialogue, dossier.path(), second), QDir::toNativeSeparators(dossier.absoluteFilePath(QStringLiteral("ELEVES2.CSV"))));
     QCOMPARE(second.dossierAuDepart, dossier.absolutePath());
-    QCOMPARE(second.visibles, (QStringList{QStringLiteral("ELEVES2.CSV"), QStringLiteral("eleves.csv"), QStringLiteral("notes.txt")}));
+    QCOMPARE(second.visibles, (QStringList{QStringLiteral("ELEVES2.CSV"), QStringLiteral("LISEZMOI"),
+                                           QStringLiteral("eleves.csv"), QStringLiteral("notes.txt")}));
 
     // The filter entry last chosen is kept; a cancel gives nothing.
     TUsageDialogue troisieme;

@@ -642,12 +642,19 @@ void TestTransfertsFenetre::clicDroitSurUnNoeud()
 {
     QTreeWidgetItem *cinqA = Noeud({"COLLEGE", "5A"});
     QTreeWidgetItem *college = Noeud({"COLLEGE"});
-    m_fiche->Arbre->expandAll();
+    // Only the root and the primary group open: empty space below the last node.
+    m_fiche->Arbre->collapseAll();
+    m_fiche->Arbre->expandItem(NoeudRacine);
+    m_fiche->Arbre->expandItem(college);
     m_fiche->Arbre->scrollToItem(cinqA);
     const QRect rectangle = m_fiche->Arbre->visualItemRect(cinqA);
     QVERIFY(rectangle.isValid());
+    QTreeWidgetItem *dernier = NoeudRacine->child(NoeudRacine->childCount() - 1);
+    const QPoint vide(rectangle.center().x(), m_fiche->Arbre->visualItemRect(dernier).bottom() + 4);
+    QVERIFY(vide.y() < m_fiche->Arbre->viewport()->height());
+    QCOMPARE(m_fiche->Arbre->itemAt(vide), nullptr);
 
-    ClicDroit(QPoint(m_fiche->Arbre->viewport()->width() - 2, m_fiche->Arbre->viewport()->height() - 2));
+    ClicDroit(vide);
     QCOMPARE(m_fiche->Arbre->currentItem(), college);
 
     ClicDroit(rectangle.center());

@@ -1,10 +1,12 @@
 // Starts the program as Tramelo does and takes screenshots of its windows:
-// splash.png, fenetre-principale.png, a-propos.png, en-cours.png, patientez.png.
-// With --copie-classe, also copies the users' data of the first class of the
-// first primary group and takes demo-copie-classe.png (run it from a copy placed
-// beside a demo school's Tramelo.XML).
+// splash.png, fenetre-principale.png, configuration.png (the settings page),
+// a-propos.png, en-cours.png, patientez.png. With --copie-classe, also copies the
+// users' data of the first class of the first primary group and takes
+// demo-copie-classe.png (run it from a copy placed beside a demo school's
+// Tramelo.XML). The widgets' style is Fusion unless --style names another (the
+// program takes no Qt option from its command line).
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" CapturesFenetres <folder> [--copie-classe]
+//   xvfb-run -a -s "-screen 0 800x600x24" CapturesFenetres <folder> [--copie-classe] [--style windows]
 //
 // A plain "desktop" is put behind the windows first, so that the splash's
 // transparent parts show.
@@ -18,6 +20,8 @@
 #include "shell/UnitFichePrincipale.h"
 #include "shell/UnitFicheSplash.h"
 
+#include <QStyleFactory>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <QDir>
@@ -68,11 +72,24 @@ protected:
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
-    const bool copieClasse = argc == 3 && QLatin1String(argv[2]) == QLatin1String("--copie-classe");
-    if (argc != 2 && !copieClasse) {
-        QTextStream(stderr) << "Usage : CapturesFenetres <dossier> [--copie-classe]\n";
+    bool copieClasse = false;
+    QString style = QStringLiteral("fusion");
+    bool arguments = argc >= 2;
+    for (int i = 2; arguments && i < argc; ++i) {
+        if (QLatin1String(argv[i]) == QLatin1String("--copie-classe"))
+            copieClasse = true;
+        else if (QLatin1String(argv[i]) == QLatin1String("--style") && i + 1 < argc)
+            style = QString::fromLocal8Bit(argv[++i]);
+        else
+            arguments = false;
+    }
+    QStyle *styleChoisi = arguments ? QStyleFactory::create(style) : nullptr;
+    if (!styleChoisi) {
+        QTextStream(stderr) << "Usage : CapturesFenetres <dossier> [--copie-classe] [--style "
+                            << QStyleFactory::keys().join(QLatin1Char('|')).toLower() << "]\n";
         return 2;
     }
+    QApplication::setStyle(styleChoisi);
     g_dossier = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(g_dossier);
 
@@ -91,6 +108,12 @@ int main(int argc, char *argv[])
     FichePrincipale->Arbre->setFocus();
     Attendre(800);
     Capturer(FichePrincipale, QStringLiteral("fenetre-principale.png"));
+
+    FichePrincipale->OngletsGeneral->setCurrentWidget(FichePrincipale->OngletConfiguration);
+    Attendre(400);
+    Capturer(FichePrincipale, QStringLiteral("configuration.png"));
+    FichePrincipale->OngletsGeneral->setCurrentWidget(FichePrincipale->OngletBaseDesUtilisateurs);
+    FichePrincipale->Arbre->setFocus();
 
     QTimer::singleShot(800, [] {
         Capturer(FicheAPropos, QStringLiteral("a-propos.png"));
