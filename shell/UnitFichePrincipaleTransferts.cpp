@@ -59,6 +59,13 @@ public:
 
     bool ArretDemande() override { return ::ArretDemande; }
 
+    void NonCopie(const QString &element, const TNonCopie &entree) override
+    {
+        TRegistreNonCopies &registre = m_fiche.NonCopies();
+        registre.DebuterElement(element);
+        registre.Ajouter({entree.Chemin, TexteGenre(entree.Genre), entree.Raison});
+    }
+
 private:
     TFichePrincipale &m_fiche;
 };

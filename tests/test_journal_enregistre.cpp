@@ -4,8 +4,8 @@
 #include "config/Variables.h"
 #include "fondations/BoiteMessage.h"
 #include "journal/JournalEnregistre.h"
-#include "shell/DialogueEnregistrement.h"
 #include "shell/UnitFichePrincipale.h"
+#include "tests/DialogueReponse.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,21 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The save dialog of a test: answers with the file it is given and remembers what
-// it was asked.
-class TDialogueReponseEnregistrement : public TDialogueEnregistrement
-{
-public:
-    using TDialogueEnregistrement::TDialogueEnregistrement;
-    QString Reponse;
-    int Appels = 0;
-    QString Executer() override
-    {
-        ++Appels;
-        return Reponse;
-    }
-};
 
 TEnTeteJournal EnTete()
 {

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(TCommandeTransfert)
 
 #include <functional>
@@ -281,6 +284,7 @@ private slots:
     void cleanup();
 
     void unUtilisateur();
+    void dossiersCreesAuProprietaireDuParent();
     void classeDeTroisDontUnAbsent();
     void sourceManquante();
     void sourceEtLecteurManquants();
@@ -1000,6 +1004,36 @@ void TestTransferts::memePartagePourDeuxClasses()
     fenetres.Lignes.clear();
     Executer(fenetres, TCommandeTransfert::PartageGroupeSecondaire, ElementsGroupes({sixA}));
     QCOMPARE(fenetres.Lignes.at(2), CopieDe(Iaca(QStringLiteral("CLASSES/E6A/")), dest));
+}
+
+// Run as root, the folders a copy makes for a user (its class's, its own, its
+// Documents) and what it copies into them belong to whoever owns the folder they
+// are made in, not to root.
+void TestTransferts::dossiersCreesAuProprietaireDuParent()
+{
+    if (::geteuid() != 0)
+        QSKIP("giving files away needs root");
+    TEcole ecole;
+    PUtilisateur jean = ecole.Eleve(ecole.Classe(ecole.Primaire("COLLEGE"), "6A"), "jdupont");
+    DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
+    QVERIFY(QDir().mkpath(Vemra(QStringLiteral("COLLEGE"))));
+    QCOMPARE(::chown(QFile::encodeName(Vemra(QStringLiteral("COLLEGE"))).constData(), 4321, 8765), 0);
+    TFenetresFactices fenetres;
+    fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
+
+    Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));
+
+    for (const QString &relatif : {QStringLiteral("COLLEGE/6A"), QStringLiteral("COLLEGE/6A/jdupont"),
+                                   QStringLiteral("COLLEGE/6A/jdupont/Documents"),
+                                   QStringLiteral("COLLEGE/6A/jdupont/Documents/cours.odt"),
+                                   QStringLiteral("COLLEGE/6A/jdupont/Documents/Images/photo.png")}) {
+        struct stat etat;
+        QCOMPARE(::lstat(QFile::encodeName(Vemra(relatif)).constData(), &etat), 0);
+        QVERIFY2(etat.st_uid == 4321 && etat.st_gid == 8765, qPrintable(relatif));
+    }
+    struct stat racine;
+    QCOMPARE(::stat(QFile::encodeName(Vemra(QString())).constData(), &racine), 0);
+    QCOMPARE(racine.st_uid, 0u);
 }
 
 QTEST_MAIN(TestTransferts)

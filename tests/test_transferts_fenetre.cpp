@@ -9,6 +9,8 @@
 #include "shell/UnitFichePatientez.h"
 #include "shell/UnitFichePrincipale.h"
 #include "fondations/BoiteMessage.h"
+#include "source/Utils.h"
+#include "tests/DialogueReponse.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +26,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -171,6 +176,8 @@ private slots:
     void commandesDesactiveesPendantUnTransfert();
     void fermeturePendantUnTransfert();
     void clicDroitSurUnNoeud();
+    void destinationParUnLien();
+    void journalEnregistreApresTransfert();
     void texteCoupeEnInfobulle();
 
     void identifiantEnDouble();
@@ -809,6 +816,89 @@ void TestTransfertsFenetre::gabaritsParDefaut()
     ComparerLignes(partages, attendu);
     QVERIFY(Vide(travail.path()));
     QVERIFY(!QFileInfo::exists(Vemra(QString())));
+}
+
+// A pupil made the destination's Documents a link to another folder: the item is
+// refused before anything is written, and the folder the link leads to is unchanged.
+void TestTransfertsFenetre::destinationParUnLien()
+{
+    const QString victime = Racine(QStringLiteral("victime"));
+    QVERIFY(Ecrire(victime + "/secret.txt", "a moi"));
+    QVERIFY(QDir().mkpath(Vemra(QStringLiteral("ECOLE/CM2/d4"))));
+    QVERIFY(QFile::link(victime, Vemra(QStringLiteral("ECOLE/CM2/d4/Documents"))));
+
+    CopierUtilisateurs({"ECOLE", "CM2", "M. DELTA Denis (d4)"});
+
+    const QStringList journal = Journal();
+    QVERIFY(journal.contains(QStringLiteral("[ERROR] Le dossier \"%1\" passe par un lien symbolique !")
+                                 .arg(Vemra(QStringLiteral("ECOLE/CM2/d4/Documents/")))));
+    QCOMPARE(journal.last(), QStringLiteral("Il y a eu 1 erreur(s)"));
+    QVERIFY(!journal.join(u'\n').contains(QStringLiteral("[STORAGE_COPY]")));
+    QCOMPARE(QDir(victime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("secret.txt")});
+    QFile secret(victime + "/secret.txt");
+    QVERIFY(secret.open(QIODevice::ReadOnly));
+    QCOMPARE(secret.readAll(), QByteArray("a moi"));
+    QFile::remove(Vemra(QStringLiteral("ECOLE/CM2/d4/Documents")));
+    QVERIFY(QDir(victime).removeRecursively());
+}
+
+// After a copy over a link, a pipe, an unreadable file and a read-only file already
+// at the destination, the saved journal holds every line of the pane in order and
+// the four entries, with their kinds and reasons, under their user.
+void TestTransfertsFenetre::journalEnregistreApresTransfert()
+{
+    if (::geteuid() != 0)
+        QSKIP("an unreadable file needs a switch of user, which needs root");
+    const QString source = Iaca(QStringLiteral("PERSO/ECM2/705/"));
+    const QString dest = Vemra(QStringLiteral("ECOLE/CM2/e5/Documents/"));
+    QVERIFY(Ecrire(source + "bon.txt", "ok"));
+    QVERIFY(Ecrire(source + "illisible.txt", "secret"));
+    QVERIFY(QFile::setPermissions(source + "illisible.txt", QFileDevice::Permissions()));
+    QVERIFY(Ecrire(source + "lecture-seule.txt", "nouveau"));
+    QVERIFY(QFile::link(QStringLiteral("/etc/hostname"), source + "lien"));
+    QCOMPARE(::mkfifo(QFile::encodeName(source + "tube").constData(), 0644), 0);
+    QVERIFY(Ecrire(dest + "lecture-seule.txt", "ancien"));
+    QVERIFY(QFile::setPermissions(dest + "lecture-seule.txt", QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    // The copy runs as an ordinary account, for which the unreadable file is one:
+    // every folder it goes through is open to it.
+    for (const QString &dossier : {m_dossier.path(), Racine("vemra"), Vemra("ECOLE"), Vemra("ECOLE/CM2"),
+                                   Vemra("ECOLE/CM2/e5"), dest})
+        QCOMPARE(::chmod(QFile::encodeName(dossier).constData(), 0777), 0);
+    QCOMPARE(::setegid(65534), 0);
+    QCOMPARE(::seteuid(65534), 0);
+    CopierUtilisateurs({"ECOLE", "CM2", "M. ECHO Emma (e5)"});
+    QCOMPARE(::seteuid(0), 0);
+    QCOMPARE(::setegid(0), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_dossier.path()).constData(), 0700), 0);
+
+    auto *dialogue = new TDialogueReponseEnregistrement(m_fiche.get());
+    delete m_fiche->SaveDialog1;
+    m_fiche->SaveDialog1 = dialogue;
+    dialogue->Reponse = Racine(QStringLiteral("journal.txt"));
+    m_fiche->EnregistrerJournal1->trigger();
+
+    QFile fichier(dialogue->Reponse);
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    const QStringList lignes = QString::fromUtf8(fichier.readAll()).split(u'\n');
+    QFile::remove(dialogue->Reponse);
+    const QStringList journal = Journal();
+    QCOMPARE(lignes.mid(5, journal.size()), journal);
+    QVERIFY(journal.contains(QStringLiteral("[STORAGE_COPY] ") + dest + QStringLiteral(" || Nombre de fichiers non copiés : 4")));
+    const qsizetype section = lignes.indexOf(QStringLiteral("Éléments non copiés"));
+    QVERIFY(section > 5);
+    QCOMPARE(lignes.at(section + 1), QStringLiteral("M. ECHO Emma (e5) du groupe secondaire CM2"));
+    QStringList entrees = lignes.mid(section + 2, 4);
+    entrees.sort();
+    QCOMPARE(entrees,
+             (QStringList{"    " + source + "illisible.txt | fichier | " + MessageErreurSysteme(EACCES),
+                          "    " + source + "lecture-seule.txt | fichier | fichier en lecture seule à la destination",
+                          "    " + source + "lien | lien symbolique | lien symbolique non suivi",
+                          "    " + source + "tube | fichier spécial | fichier spécial jamais ouvert"}));
+    QFile ancien(dest + "lecture-seule.txt");
+    QVERIFY(ancien.open(QIODevice::ReadOnly));
+    QCOMPARE(ancien.readAll(), QByteArray("ancien"));
+    QVERIFY(QDir(source).removeRecursively());
 }
 
 QTEST_MAIN(TestTransfertsFenetre)

@@ -37,6 +37,12 @@ QString CheminTexte(const TCheminNatif &chemin);
 // missing is no link, and ends the search.
 bool PasseParUnLien(const QString &dossier, int debutVariable);
 
+// Creates a folder with its missing parents. When the process may give files
+// away (root on POSIX systems), each folder it makes takes the owner and group of
+// the folder it is made in, as inherited rights do on Windows. True when the
+// folder is there at the end.
+bool CreerDossierEtParents(const QString &dossier);
+
 // Identity of a file or folder on disk (device and inode, or volume and file index):
 // two paths with the same identity lead to the same file.
 struct TIdentite

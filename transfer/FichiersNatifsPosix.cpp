@@ -383,6 +383,33 @@ bool PasseParUnLien(const QString &dossier, int debutVariable)
     return false;
 }
 
+bool CreerDossierEtParents(const QString &dossier)
+{
+    // The missing folders, from the first one down; the path is walked with links
+    // followed, as the administrator's own part of it may hold some.
+    const QByteArray chemin = QFile::encodeName(dossier);
+    struct stat etat;
+    for (qsizetype fin = chemin.indexOf('/', 1); fin >= 0 || !chemin.endsWith('/');
+         fin = chemin.indexOf('/', fin + 1)) {
+        const QByteArray partie = fin < 0 ? chemin : chemin.left(fin);
+        if (::stat(partie.constData(), &etat) == 0) {
+            if (!S_ISDIR(etat.st_mode))
+                return false;
+        } else if (::mkdir(partie.constData(), 0777) == 0) {
+            // The folder it was made in was read just before, on the way down.
+            struct stat parent;
+            const QByteArray nomParent = partie.left(partie.lastIndexOf('/') > 0 ? partie.lastIndexOf('/') : 1);
+            if (PeutDonnerLesFichiers() && ::stat(nomParent.constData(), &parent) == 0)
+                (void)::lchown(partie.constData(), parent.st_uid, parent.st_gid);
+        } else if (errno != EEXIST) {
+            return false;
+        }
+        if (fin < 0)
+            break;
+    }
+    return ::stat(chemin.constData(), &etat) == 0 && S_ISDIR(etat.st_mode);
+}
+
 TEchec OuvrirDossier(const TCheminNatif &chemin, TDossierNatif &dossier, TInfosEntree &infos)
 {
     dossier.Fermer();

@@ -204,6 +204,12 @@ QString CheminTexte(const TCheminNatif &chemin)
     return QString::fromStdWString(chemin);
 }
 
+bool CreerDossierEtParents(const QString &dossier)
+{
+    // Created folders inherit their rights, the owner's included, from where they are made.
+    return QDir().mkpath(dossier);
+}
+
 bool PasseParUnLien(const QString &dossier, int debutVariable)
 {
     if (debutVariable < 0 || debutVariable >= dossier.size())

@@ -2,6 +2,7 @@
 
 #include "fondations/TraitementMessages.h"
 #include "transfer/CopieArborescence.h"
+#include "transfer/FichiersNatifs.h"
 #include "transfer/Gabarits.h"
 
 #include <QDir>
@@ -49,16 +50,19 @@ bool EstDossier(const QString &chemin)
 // there; otherwise one error, with a line for each missing folder. Since the
 // destination is created first, a missing source leaves an empty destination.
 // True when the copy ran.
-bool CopierDossier(TLignesJournal &journal, const QString &source, const QString &destination, TCompteurs &compteurs)
+bool CopierDossier(THoteTransfert &hote, const QString &element, const QString &source, const QString &destination,
+                   TCompteurs &compteurs)
 {
-    QDir().mkpath(destination); // a failure shows in the test of the destination below
+    TLignesJournal &journal = hote.Journal();
+    CreerDossierEtParents(destination); // a failure shows in the test of the destination below
     const bool destinationPresente = EstDossier(destination);
     const bool sourcePresente = EstDossier(source);
     if (destinationPresente && sourcePresente) {
         journal.Add(QStringLiteral("Copie de \"") + source + QStringLiteral("*.*\" vers \"") + destination +
                     QStringLiteral("\""));
         TBilanCopie bilan;
-        CopierArborescence(source, destination, bilan);
+        CopierArborescence(source, destination, bilan,
+                           [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); });
         AjouterBilanCopie(destination, &journal, bilan);
         AjouterAuxTotaux(compteurs.Totaux, bilan);
         return true;
@@ -81,19 +85,37 @@ struct TCopieSelonGabarits
     TGabarit SorteDestination;
     TValeursGabarit Valeurs;
     TProprietaireDossier Proprietaire;
+    QString Element; // the item as the journal names it
 };
+
+// The error line when a folder the administrator's template does not name itself
+// (from its first placeholder down) passes through a link, or an empty text. Such
+// a link, in a pupil's reach, would lead the copy anywhere.
+QString LigneLienDansChemin(const TCheminGabarit &source, const TCheminGabarit &destination, QString &dossier)
+{
+    for (const TCheminGabarit *chemin : {&source, &destination}) {
+        if (PasseParUnLien(chemin->Chemin, int(chemin->DebutVariable))) {
+            dossier = chemin->Chemin;
+            return QStringLiteral("[ERROR] Le dossier \"") + chemin->Chemin +
+                   QStringLiteral("\" passe par un lien symbolique !");
+        }
+    }
+    return QString();
+}
 
 // The error line when a folder has already been used for someone else, or an empty
 // text. A user's source folder serves that user only; a class's source folder is not
 // watched.
 QString LigneDejaAttribue(const TAttributionsDossiers &attributions, const QString &source,
-                          const QString &destination, const TProprietaireDossier &proprietaire)
+                          const QString &destination, const TProprietaireDossier &proprietaire, QString &dossier)
 {
     const bool utilisateur = proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur;
+    dossier = destination;
     if (attributions.AttribueAUnAutre(TRoleDossier::Destination, destination, proprietaire))
         return QStringLiteral("[ERROR] Le dossier destination \"") + destination +
                (utilisateur ? QStringLiteral("\" a déjà reçu les données d'un autre utilisateur !")
                             : QStringLiteral("\" a déjà reçu les données d'un autre groupe !"));
+    dossier = source;
     if (utilisateur && attributions.AttribueAUnAutre(TRoleDossier::Source, source, proprietaire))
         return QStringLiteral("[ERROR] Le dossier source \"") + source +
                QStringLiteral("\" a déjà servi à un autre utilisateur !");
@@ -115,14 +137,28 @@ void CopierSelonGabarits(THoteTransfert &hote, const TCopieSelonGabarits &copie,
         journal.Add(LigneRefus(source.Refuse ? source : destination));
         return;
     }
+    QString dossierRefuse;
+    const QString lien = LigneLienDansChemin(source, destination, dossierRefuse);
+    if (!lien.isEmpty()) {
+        ++compteurs.Erreurs;
+        journal.Add(lien);
+        hote.NonCopie(copie.Element, {dossierRefuse, TGenreNonCopie::Dossier,
+                                      QStringLiteral("le chemin passe par un lien symbolique")});
+        return;
+    }
     TAttributionsDossiers &attributions = hote.Attributions();
-    const QString dejaAttribue = LigneDejaAttribue(attributions, source.Chemin, destination.Chemin, copie.Proprietaire);
+    const QString dejaAttribue =
+        LigneDejaAttribue(attributions, source.Chemin, destination.Chemin, copie.Proprietaire, dossierRefuse);
     if (!dejaAttribue.isEmpty()) {
         ++compteurs.Erreurs;
         journal.Add(dejaAttribue);
+        const bool utilisateur = copie.Proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur;
+        hote.NonCopie(copie.Element, {dossierRefuse, TGenreNonCopie::Dossier,
+                                      utilisateur ? QStringLiteral("dossier déjà utilisé par un autre utilisateur")
+                                                  : QStringLiteral("dossier déjà utilisé par un autre groupe")});
         return;
     }
-    if (!CopierDossier(journal, source.Chemin, destination.Chemin, compteurs))
+    if (!CopierDossier(hote, copie.Element, source.Chemin, destination.Chemin, compteurs))
         return;
     attributions.Attribuer(TRoleDossier::Destination, destination.Chemin, copie.Proprietaire);
     if (copie.Proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur)
@@ -167,9 +203,10 @@ void TraiterUtilisateur(THoteTransfert &hote, const TParametresTransfert &parame
 {
     TLignesJournal &journal = hote.Journal();
     journal.Add(LigneElement());
-    journal.Add(QStringLiteral("[INFO] Copie des données de %1 %2 %3 (%4) du groupe secondaire %5")
-                    .arg(utilisateur.Titre.Texte(), utilisateur.Nom.Texte(), utilisateur.Prenom.Texte(),
-                         utilisateur.Identifiant.Texte(), NomGroupeSecondaire(utilisateur)));
+    const QString element = QStringLiteral("%1 %2 %3 (%4) du groupe secondaire %5")
+                                .arg(utilisateur.Titre.Texte(), utilisateur.Nom.Texte(), utilisateur.Prenom.Texte(),
+                                     utilisateur.Identifiant.Texte(), NomGroupeSecondaire(utilisateur));
+    journal.Add(QStringLiteral("[INFO] Copie des données de ") + element);
     const TIdentifiantIACA identifiantIACA = hote.IdentifiantIACA(utilisateur);
     if (identifiantIACA.Ambigu) {
         ++compteurs.Avertissements;
@@ -185,7 +222,7 @@ void TraiterUtilisateur(THoteTransfert &hote, const TParametresTransfert &parame
                         {parametres.CheminSourceUtilisateurs, TGabarit::SourceUtilisateurs,
                          parametres.CheminDestUtilisateurs, TGabarit::DestUtilisateurs,
                          ValeursUtilisateur(utilisateur, identifiantIACA.Identifiant),
-                         ProprietaireUtilisateur(utilisateur)},
+                         ProprietaireUtilisateur(utilisateur), element},
                         compteurs);
 }
 
@@ -198,7 +235,8 @@ void TraiterGroupe(THoteTransfert &hote, const TParametresTransfert &parametres,
     journal.Add(QStringLiteral("[INFO] Copie des données du groupe secondaire ") + groupe.Nom.Texte());
     CopierSelonGabarits(hote,
                         {parametres.CheminSourceGroupes, TGabarit::SourceGroupes, parametres.CheminDestGroupes,
-                         TGabarit::DestGroupes, ValeursGroupe(groupe), ProprietaireGroupe(groupe)},
+                         TGabarit::DestGroupes, ValeursGroupe(groupe), ProprietaireGroupe(groupe),
+                         QStringLiteral("groupe secondaire ") + groupe.Nom.Texte()},
                         compteurs);
 }
 

@@ -9,6 +9,7 @@
 #include "journal/LignesJournal.h"
 #include "source/ExportIACA.h"
 #include "transfer/AttributionsDossiers.h"
+#include "transfer/CopieArborescence.h"
 
 #include <QString>
 
@@ -53,6 +54,14 @@ public:
 
     // Whether a stop was asked for since the progress window was last shown.
     virtual bool ArretDemande() = 0;
+
+    // Told of each entry an item's copy did not copy, and of each folder refused
+    // for an item, with the item as the journal names it. Nothing by default.
+    virtual void NonCopie(const QString &element, const TNonCopie &entree)
+    {
+        Q_UNUSED(element);
+        Q_UNUSED(entree);
+    }
 };
 
 // One item of a command: a user (its personal folder) or a secondary group (its
