@@ -22,6 +22,11 @@ struct TParametresTransfert
     QString CheminDestUtilisateurs;
     QString CheminSourceGroupes;
     QString CheminDestGroupes;
+    // A destination file already identical to its source (same size, same time) is
+    // neither read nor written.
+    bool FichiersIdentiques = false;
+    // A destination file modified after its source is kept.
+    bool FichiersPlusRecents = false;
 };
 
 // What a transfer uses of the program around it.

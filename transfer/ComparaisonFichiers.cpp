@@ -1,0 +1,60 @@
+#include "transfer/ComparaisonFichiers.h"
+
+namespace {
+
+// A modification time as a count of units, and the unit the side seems to keep.
+struct TDate
+{
+    qint64 Secondes = 0;
+    qint64 Fraction = 0; // in nanoseconds
+};
+
+TDate DateDe(const TInfosEntree &infos)
+{
+#ifdef _WIN32
+    // FILETIME: 100 ns units.
+    return TDate{static_cast<qint64>(infos.DerniereEcriture / 10000000),
+                 static_cast<qint64>(infos.DerniereEcriture % 10000000) * 100};
+#else
+    return TDate{static_cast<qint64>(infos.Modification.tv_sec), static_cast<qint64>(infos.Modification.tv_nsec)};
+#endif
+}
+
+// The coarsest resolution either side shows, in nanoseconds: a fraction of zero
+// says whole seconds are kept; one that is a whole number of microseconds says
+// microseconds are.
+qint64 ResolutionCommune(const TDate &a, const TDate &b)
+{
+    if (a.Fraction == 0 || b.Fraction == 0)
+        return 1000000000;
+    if (a.Fraction % 1000 == 0 || b.Fraction % 1000 == 0)
+        return 1000;
+    return 1;
+}
+
+int Comparer(const TDate &a, const TDate &b)
+{
+    if (a.Secondes != b.Secondes)
+        return a.Secondes < b.Secondes ? -1 : 1;
+    const qint64 resolution = ResolutionCommune(a, b);
+    const qint64 fa = a.Fraction / resolution, fb = b.Fraction / resolution;
+    return fa == fb ? 0 : (fa < fb ? -1 : 1);
+}
+
+} // namespace
+
+bool DatesEgales(const TInfosEntree &source, const TInfosEntree &destination)
+{
+    return Comparer(DateDe(source), DateDe(destination)) == 0;
+}
+
+bool FichierDejaAJour(const TInfosEntree &source, const TInfosEntree &destination)
+{
+    return destination.Genre == TGenreEntree::Fichier && source.Genre == TGenreEntree::Fichier &&
+           destination.Taille == source.Taille && DatesEgales(source, destination);
+}
+
+bool DestinationPlusRecente(const TInfosEntree &source, const TInfosEntree &destination)
+{
+    return destination.Genre == TGenreEntree::Fichier && Comparer(DateDe(source), DateDe(destination)) < 0;
+}
