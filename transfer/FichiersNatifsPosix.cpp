@@ -1,10 +1,6 @@
 // File-system calls of the folder copy on POSIX systems, on byte names relative
 // to open folders.
 
-#include <QtGlobal>
-
-#ifndef Q_OS_WIN
-
 #include "transfer/FichiersNatifs.h"
 #include "fondations/PompeMessages.h"
 
@@ -611,5 +607,3 @@ TEchec LierFichier(const TDossierNatif &dossierPremier, const TCheminNatif &nomP
         ::unlinkat(dossierDest.Fd, temporaire.c_str(), 0);
     return echec;
 }
-
-#endif // Q_OS_WIN
