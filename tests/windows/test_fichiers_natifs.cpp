@@ -755,6 +755,12 @@ void MessagesDuSysteme(const wstring &)
     }
     // An error code the system has no text for.
     VERIFIER_EGAUX(PremiereLigneMessageSysteme(987654), wstring());
+    // Under Wine in English (scripts/windows-test sets the locale), its own texts:
+    // each code gives its own message, without the line break that ends it.
+    if (SousWine()) {
+        VERIFIER_EGAUX(PremiereLigneMessageSysteme(ERROR_FILE_NOT_FOUND), wstring(L"File not found."));
+        VERIFIER_EGAUX(PremiereLigneMessageSysteme(ERROR_SHARING_VIOLATION), wstring(L"Sharing violation."));
+    }
 }
 
 struct TCas
