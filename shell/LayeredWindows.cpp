@@ -29,7 +29,10 @@ TSetLayeredWindowAttributes FonctionAttributs()
     const HMODULE user32 = GetModuleHandleW(L"user32.dll");
     if (!user32)
         return nullptr;
-    return reinterpret_cast<TSetLayeredWindowAttributes>(GetProcAddress(user32, "SetLayeredWindowAttributes"));
+    // Through void (*)(), the type that stands for any function: a direct cast from
+    // FARPROC is one between incompatible function types.
+    return reinterpret_cast<TSetLayeredWindowAttributes>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user32, "SetLayeredWindowAttributes")));
 }
 
 HWND Poignee(QWidget *fenetre)

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #ifdef Q_OS_WIN
+#include "source/MessageSystemeWindows.h"
+
 #include <windows.h>
 #endif
 
@@ -40,10 +42,7 @@ QString BaliseTexte(const QString &nom, const QString &valeur)
 static QString DescriptionSysteme(int code)
 {
 #ifdef Q_OS_WIN
-    wchar_t tampon[256] = {};
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, DWORD(code), 0, tampon,
-                   255, nullptr);
-    return QString::fromWCharArray(tampon);
+    return QString::fromStdWString(PremiereLigneMessageSysteme(static_cast<unsigned long>(code)));
 #else
     // strerror answers "Unknown error N" for codes it does not know: that is no description.
     const QString texte = QString::fromLocal8Bit(std::strerror(code));

@@ -1,17 +1,21 @@
 // File-system calls of the folder copy on Windows, on UTF-16 paths. An open folder
 // is a handle that keeps it from being moved or deleted (no FILE_SHARE_DELETE),
 // with its path; below the top-level folders no reparse point (symbolic link,
-// junction, mount point) is ever followed.
+// junction, mount point) is ever followed. Paths carry the "\\?\" prefix: no
+// length limit, and names such as "CON" or "nom." are taken as they are. No Qt
+// here, so that this file compiles and is tested with a cross compiler alone.
 
-#include <QtGlobal>
+#ifdef _WIN32
 
-#ifdef Q_OS_WIN
-
-#include "transfer/FichiersNatifs.h"
+#include "transfer/AppelsFichiersNatifs.h"
 #include "fondations/PompeMessages.h"
 
-#include <QDir>
+#include <cwchar>
+#include <cwctype>
 
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 
 std::function<void(const TCheminNatif &nom)> CrochetApresDonnees;
@@ -30,17 +34,34 @@ TEchec ErreurCourante()
     return TEchec::DuSysteme(static_cast<int>(::GetLastError()));
 }
 
-quint64 EnEntier(const FILETIME &temps)
+bool EstSeparateur(wchar_t c)
 {
-    return (static_cast<quint64>(temps.dwHighDateTime) << 32) | temps.dwLowDateTime;
+    return c == L'\\' || c == L'/';
 }
 
-FILETIME EnTemps(quint64 valeur)
+// The absolute form of chemin with the "\\?\" prefix ("\\?\UNC\" for a share),
+// which lifts the 260-character limit and turns off the rewriting of names. The
+// full path is worked out first, as it would have been without the prefix.
+TCheminNatif CheminEtendu(const TCheminNatif &chemin)
 {
-    FILETIME temps;
-    temps.dwLowDateTime = static_cast<DWORD>(valeur);
-    temps.dwHighDateTime = static_cast<DWORD>(valeur >> 32);
-    return temps;
+    if (chemin.compare(0, 4, L"\\\\?\\") == 0 || chemin.compare(0, 4, L"\\\\.\\") == 0)
+        return chemin;
+    const DWORD taille = ::GetFullPathNameW(chemin.c_str(), 0, nullptr, nullptr);
+    if (taille == 0)
+        return chemin;
+    std::wstring complet(taille, L'\0');
+    const DWORD ecrits = ::GetFullPathNameW(chemin.c_str(), taille, complet.data(), nullptr);
+    if (ecrits == 0 || ecrits >= taille)
+        return chemin;
+    complet.resize(ecrits);
+    if (complet.size() > 2 && EstSeparateur(complet[0]) && EstSeparateur(complet[1]))
+        return L"\\\\?\\UNC\\" + complet.substr(2);
+    return L"\\\\?\\" + complet;
+}
+
+unsigned long long EnEntier(const FILETIME &temps)
+{
+    return (static_cast<unsigned long long>(temps.dwHighDateTime) << 32) | temps.dwLowDateTime;
 }
 
 void RemplirInfos(const BY_HANDLE_FILE_INFORMATION &systeme, TInfosEntree &infos)
@@ -51,10 +72,10 @@ void RemplirInfos(const BY_HANDLE_FILE_INFORMATION &systeme, TInfosEntree &infos
                   : (attributs & FILE_ATTRIBUTE_DEVICE)      ? TGenreEntree::Special
                                                              : TGenreEntree::Fichier;
     infos.CibleDossier = (attributs & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    infos.Taille = static_cast<qint64>((static_cast<quint64>(systeme.nFileSizeHigh) << 32) | systeme.nFileSizeLow);
+    infos.Taille = static_cast<long long>((static_cast<unsigned long long>(systeme.nFileSizeHigh) << 32) | systeme.nFileSizeLow);
     infos.NombreDeNoms = systeme.nNumberOfLinks;
     infos.Identite = TIdentite{systeme.dwVolumeSerialNumber,
-                               (static_cast<quint64>(systeme.nFileIndexHigh) << 32) | systeme.nFileIndexLow};
+                               (static_cast<unsigned long long>(systeme.nFileIndexHigh) << 32) | systeme.nFileIndexLow};
     infos.Attributs = attributs;
     infos.Creation = EnEntier(systeme.ftCreationTime);
     infos.DernierAcces = EnEntier(systeme.ftLastAccessTime);
@@ -194,38 +215,23 @@ void TDossierNatif::Fermer()
     Poignee = nullptr;
 }
 
-TCheminNatif CheminNatif(const QString &chemin)
+bool PasseParUnLienNatif(const TCheminNatif &dossier, size_t debutVariable)
 {
-    return QDir::toNativeSeparators(chemin).toStdWString();
-}
-
-QString CheminTexte(const TCheminNatif &chemin)
-{
-    return QString::fromStdWString(chemin);
-}
-
-bool CreerDossierEtParents(const QString &dossier)
-{
-    // Created folders inherit their rights, the owner's included, from where they are made.
-    return QDir().mkpath(dossier);
-}
-
-bool PasseParUnLien(const QString &dossier, int debutVariable)
-{
-    if (debutVariable < 0 || debutVariable >= dossier.size())
+    if (debutVariable >= dossier.size())
         return false;
-    const auto estSeparateur = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
-    qsizetype debut = debutVariable;
-    while (debut > 0 && !estSeparateur(dossier.at(debut - 1)) && !estSeparateur(dossier.at(debut)))
+    // From the component that holds debutVariable (the next one when it falls on a
+    // separator) to the end, each non-empty component in turn.
+    size_t debut = debutVariable;
+    while (debut > 0 && !EstSeparateur(dossier[debut - 1]) && !EstSeparateur(dossier[debut]))
         --debut;
-    if (estSeparateur(dossier.at(debut)))
+    if (EstSeparateur(dossier[debut]))
         ++debut;
     while (debut < dossier.size()) {
-        qsizetype fin = debut;
-        while (fin < dossier.size() && !estSeparateur(dossier.at(fin)))
+        size_t fin = debut;
+        while (fin < dossier.size() && !EstSeparateur(dossier[fin]))
             ++fin;
         if (fin > debut) {
-            const DWORD attributs = ::GetFileAttributesW(CheminNatif(dossier.left(fin)).c_str());
+            const DWORD attributs = ::GetFileAttributesW(CheminEtendu(dossier.substr(0, fin)).c_str());
             if (attributs == INVALID_FILE_ATTRIBUTES)
                 return false;
             if (attributs & FILE_ATTRIBUTE_REPARSE_POINT)
@@ -238,7 +244,7 @@ bool PasseParUnLien(const QString &dossier, int debutVariable)
 
 TEchec OuvrirDossier(const TCheminNatif &chemin, TDossierNatif &dossier, TInfosEntree &infos)
 {
-    return OuvrirDossierChemin(chemin, true, dossier, infos);
+    return OuvrirDossierChemin(CheminEtendu(chemin), true, dossier, infos);
 }
 
 TEchec OuvrirSousDossier(const TDossierNatif &parent, const TCheminNatif &nom, TDossierNatif &dossier,
@@ -279,8 +285,11 @@ TEchec ListerDossier(const TDossierNatif &dossier, std::vector<TEntreeDossier> &
     WIN32_FIND_DATAW donnees;
     const HANDLE recherche = ::FindFirstFileExW((dossier.Chemin + L"*").c_str(), FindExInfoBasic, &donnees,
                                                 FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (recherche == INVALID_HANDLE_VALUE)
-        return ErreurCourante();
+    if (recherche == INVALID_HANDLE_VALUE) {
+        // The root of a drive has no "." nor "..": empty, it lists nothing at all.
+        const DWORD erreur = ::GetLastError();
+        return erreur == ERROR_FILE_NOT_FOUND ? TEchec() : TEchec::DuSysteme(static_cast<int>(erreur));
+    }
     do {
         if (EstNomPointOuPointPoint(donnees.cFileName))
             continue;
@@ -311,16 +320,23 @@ TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEn
 
 void ReporterAttributsDossier(const TDossierNatif &dossier, const TInfosEntree &source)
 {
+    // Through a handle of the folder itself, never through a path that a link
+    // could have taken.
     const HANDLE poignee = Ouvrir(dossier.Chemin, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, false);
     if (poignee == INVALID_HANDLE_VALUE)
         return;
-    const FILETIME creation = EnTemps(source.Creation), acces = EnTemps(source.DernierAcces),
-                   ecriture = EnTemps(source.DerniereEcriture);
-    ::SetFileTime(poignee, &creation, &acces, &ecriture);
+    BY_HANDLE_FILE_INFORMATION actuel;
+    if (::GetFileInformationByHandle(poignee, &actuel) && (actuel.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        FILE_BASIC_INFO base = {};
+        base.CreationTime.QuadPart = static_cast<LONGLONG>(source.Creation);
+        base.LastAccessTime.QuadPart = static_cast<LONGLONG>(source.DernierAcces);
+        base.LastWriteTime.QuadPart = static_cast<LONGLONG>(source.DerniereEcriture);
+        base.FileAttributes = FILE_ATTRIBUTE_DIRECTORY
+                              | (source.Attributs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+                                                     | FILE_ATTRIBUTE_ARCHIVE));
+        ::SetFileInformationByHandle(poignee, FileBasicInfo, &base, sizeof base);
+    }
     ::CloseHandle(poignee);
-    ::SetFileAttributesW(dossier.Chemin.c_str(),
-                         source.Attributs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
-                                             | FILE_ATTRIBUTE_ARCHIVE));
 }
 
 void RetirerTemporairesAbandonnes(const TDossierNatif &dossier)
@@ -404,20 +420,33 @@ TEchec LierFichier(const TDossierNatif &dossierPremier, const TCheminNatif &nomP
     const TCheminNatif dest = dossierDest.Chemin + nom;
     if (const TEchec echec = DestinationRemplacable(dest, &identitePremier))
         return echec.Cause == TEchec::MemeFichier ? TEchec() : echec;  // a name of that copy already
-    const TCheminNatif temporaire = dossierDest.Chemin + NomTemporaire();
-    if (!::CreateHardLinkW(temporaire.c_str(), (dossierPremier.Chemin + nomPremier).c_str(), nullptr))
-        return ErreurCourante();
+    TCheminNatif temporaire;
+    for (int essai = 0; essai < 100; ++essai) {
+        temporaire = dossierDest.Chemin + NomTemporaire();
+        if (::CreateHardLinkW(temporaire.c_str(), (dossierPremier.Chemin + nomPremier).c_str(), nullptr))
+            break;
+        const DWORD erreur = ::GetLastError();
+        if (erreur != ERROR_ALREADY_EXISTS && erreur != ERROR_FILE_EXISTS)
+            return TEchec::DuSysteme(static_cast<int>(erreur));
+        temporaire.clear();
+    }
+    if (temporaire.empty())
+        return TEchec::DuSysteme(ERROR_FILE_EXISTS);
+    // The first copy's name may have been given to another file since.
+    TEchec echec;
     const HANDLE lien = Ouvrir(temporaire, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, false);
     TInfosEntree infos;
-    const bool memeCopie = lien != INVALID_HANDLE_VALUE && LireInfosPoignee(lien, infos)
-                           && infos.Identite == identitePremier;
+    if (lien == INVALID_HANDLE_VALUE || !LireInfosPoignee(lien, infos))
+        echec = ErreurCourante();
+    else if (!(infos.Identite == identitePremier))
+        echec = TEchec::DuSysteme(ERROR_FILE_INVALID);
     if (lien != INVALID_HANDLE_VALUE)
         ::CloseHandle(lien);
-    if (!memeCopie || !::MoveFileExW(temporaire.c_str(), dest.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!echec && !::MoveFileExW(temporaire.c_str(), dest.c_str(), MOVEFILE_REPLACE_EXISTING))
+        echec = ErreurCourante();
+    if (echec)
         SupprimerTemporaire(temporaire);
-        return TEchec::DuSysteme(ERROR_FILE_INVALID);
-    }
-    return TEchec();
+    return echec;
 }
 
-#endif // Q_OS_WIN
+#endif // _WIN32

@@ -1,0 +1,199 @@
+#pragma once
+// The file-system calls of the folder copy, on the system's own names: bytes on
+// POSIX systems (a name that is not valid UTF-8 is a name like any other), UTF-16
+// on Windows. No text conversion happens below the two top-level folders.
+//
+// Below the two top-level folders everything goes through open folders and single
+// names, never through a path: a link is never followed, a link swapped in after a
+// check is not followed either, and only the length of one name is limited, not
+// the depth of the tree.
+//
+// No Qt here: the Windows side compiles, and is tested, with a cross compiler
+// alone. The conversions from and to Qt's texts are in FichiersNatifs.h.
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TPompeMessages;
+
+#ifdef _WIN32
+using TCheminNatif = std::wstring;
+inline constexpr wchar_t SeparateurNatif = L'\\';
+#else
+using TCheminNatif = std::string;
+inline constexpr char SeparateurNatif = '/';
+#endif
+
+#ifdef _WIN32
+// True when a component of dossier that starts at or after the character
+// debutVariable is a symbolic link, a junction or another reparse point (see
+// PasseParUnLien).
+bool PasseParUnLienNatif(const TCheminNatif &dossier, size_t debutVariable);
+#endif
+
+// Sizes and counts are long long, the type of Qt's qint64, and identities
+// unsigned long long, that of quint64.
+
+// Identity of a file or folder on disk (device and inode, or volume and file index):
+// two paths with the same identity lead to the same file.
+struct TIdentite
+{
+    unsigned long long Volume = 0;
+    unsigned long long Index = 0;
+    bool operator==(const TIdentite &autre) const { return Volume == autre.Volume && Index == autre.Index; }
+};
+
+struct THacheIdentite
+{
+    size_t operator()(const TIdentite &identite) const
+    {
+        return std::hash<unsigned long long>()(identite.Index * 31 + identite.Volume);
+    }
+};
+
+enum class TGenreEntree {
+    Fichier,  // regular file (or, in a listing, a kind the listing does not tell)
+    Dossier,  // folder
+    Lien,     // symbolic link, junction or other reparse point: never followed
+    Special,  // pipe, socket, device: never opened
+};
+
+// What an entry is, as it is on disk (links not followed).
+struct TInfosEntree
+{
+    TGenreEntree Genre = TGenreEntree::Fichier;
+    bool CibleDossier = false;  // a link that leads to a folder
+    long long Taille = 0;
+    long long NombreDeNoms = 1;  // hard links to the same file
+    TIdentite Identite;
+#ifdef _WIN32
+    std::uint32_t Attributs = 0;
+    unsigned long long Creation = 0, DernierAcces = 0, DerniereEcriture = 0;  // FILETIME values
+#else
+    std::uint32_t Mode = 0;
+    std::uint32_t Proprietaire = 0, Groupe = 0;
+    std::timespec Acces{}, Modification{};
+#endif
+};
+
+struct TEntreeDossier
+{
+    TCheminNatif Nom;
+    TGenreEntree GenreSelonListe = TGenreEntree::Fichier;  // what the listing itself said
+};
+
+// Why something was not done: one of the copy's own causes, or an error code of
+// the system.
+struct TEchec
+{
+    enum TCause {
+        Aucune,
+        Systeme,                 // Code holds the system's error code
+        Lien,                    // a link where a file or folder was expected
+        LectureSeule,            // the destination file has no write permission
+        ModifiePendantLaCopie,   // the source's size or time changed during its copy
+        MemeFichier,             // the destination is the source file itself
+        Special,                 // a pipe, socket or device
+        Boucle,                  // a folder already being copied, higher up
+        DestinationVersSource,   // a destination folder that is a folder being copied
+        Deplace,                 // a folder no longer where it was
+    };
+    TCause Cause = Aucune;
+    int Code = 0;
+
+    static TEchec De(TCause cause) { return TEchec{cause, 0}; }
+    static TEchec DuSysteme(int code) { return TEchec{Systeme, code}; }
+    explicit operator bool() const { return Cause != Aucune; }
+};
+
+// An open folder of one of the two trees: a directory descriptor on POSIX systems;
+// on Windows a handle that keeps the folder from being moved, and its path.
+class TDossierNatif
+{
+public:
+    TDossierNatif() = default;
+    ~TDossierNatif() { Fermer(); }
+    TDossierNatif(TDossierNatif &&autre) noexcept { *this = std::move(autre); }
+    TDossierNatif &operator=(TDossierNatif &&autre) noexcept;
+    TDossierNatif(const TDossierNatif &) = delete;
+    TDossierNatif &operator=(const TDossierNatif &) = delete;
+
+    bool Ouvert() const;
+    void Fermer();
+
+#ifdef _WIN32
+    TCheminNatif Chemin;  // ends with its separator
+    void *Poignee = nullptr;
+#else
+    int Fd = -1;
+#endif
+};
+
+// Opens a top-level folder, links followed (the administrator wrote that path).
+// On Windows the path is made absolute and given the "\\?\" prefix, so that no
+// path below it is limited to 260 characters.
+TEchec OuvrirDossier(const TCheminNatif &chemin, TDossierNatif &dossier, TInfosEntree &infos);
+
+// Opens the folder nom of parent; fails on anything but a plain folder.
+TEchec OuvrirSousDossier(const TDossierNatif &parent, const TCheminNatif &nom, TDossierNatif &dossier,
+                         TInfosEntree &infos);
+
+// Creates (or finds) the folder nom of parent at the destination and opens it.
+// A created folder stays private until ReporterAttributsDossier, and takes the
+// owner and group of parent when the process may give files away (root on POSIX).
+TEchec OuvrirDossierDestination(const TDossierNatif &parent, const TInfosEntree &infosParent,
+                                const TCheminNatif &nom, TDossierNatif &dossier, TInfosEntree &infos, bool &cree);
+
+// Opens again the folder that holds enfant, provided it still is the folder of
+// that identity.
+TEchec RouvrirParent(const TDossierNatif &enfant, const TIdentite &identite, TDossierNatif &parent);
+
+// Every entry of a folder except "." and "..", in the order the file system gives them.
+TEchec ListerDossier(const TDossierNatif &dossier, std::vector<TEntreeDossier> &entrees);
+
+// What the entry nom of dossier is, links not followed (a link's target is only
+// looked at to tell whether it is a folder).
+TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEntree &infos);
+
+// Gives a copied folder the permission bits (never set-user-ID, set-group-ID nor
+// sticky) and times of its source, once its content is there. Failures are ignored.
+void ReporterAttributsDossier(const TDossierNatif &dossier, const TInfosEntree &source);
+
+// Removes the temporary files that copies by processes now gone left in dossier.
+void RetirerTemporairesAbandonnes(const TDossierNatif &dossier);
+
+// What CopierFichier tells of the file it copied.
+struct TFichierCopie
+{
+    long long Taille = 0;  // the source's size as it was copied
+    long long NombreDeNoms = 1;
+    TIdentite Identite;       // of the source
+    TIdentite IdentiteCopie;  // of the copy, when the source has more than one name
+};
+
+// Copies the file nom of dossierSource to the same name in dossierDest, carrying
+// over its permission bits (never set-user-ID, set-group-ID nor sticky) and times,
+// and, when the process may give files away, taking the owner and group of
+// dossierDest (infosDest). Holes of a sparse file stay holes. The data go to a
+// temporary file of dossierDest that replaces the destination only once complete,
+// so a failed copy leaves the destination as it was and nothing behind. Fails,
+// touching nothing, when the source is not a regular file, when the destination is
+// the source itself, or when it is a file without any write permission; fails when
+// the source's size or modification time changed during the copy. Failing to carry
+// an attribute over is no failure. Pending window messages are handled between
+// slices of a large file.
+TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom, const TDossierNatif &dossierDest,
+                     const TInfosEntree &infosDest, TFichierCopie &copie, TPompeMessages &pompe);
+
+// Gives nom in dossierDest the file nomPremier of dossierPremier as a new name
+// (a hard link), provided that file is still the copy identitePremier. The rules of
+// CopierFichier for an existing destination hold.
+TEchec LierFichier(const TDossierNatif &dossierPremier, const TCheminNatif &nomPremier,
+                   const TIdentite &identitePremier, const TDossierNatif &dossierDest, const TCheminNatif &nom);
+
+// For tests: when set, called with the name of each source file once its data are
+// copied, before the copy is checked and put in place.
+extern std::function<void(const TCheminNatif &nom)> CrochetApresDonnees;
