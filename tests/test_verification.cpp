@@ -62,6 +62,7 @@ public:
     QSet<QString> Ambigus;
     TAttributionsDossiers Dossiers;
     int NonCopies = 0;
+    bool Arret = false; // the stop button, pressed before the run
 
     void Add(const QString &ligne) override { Lignes << ligne; }
     TLignesJournal &Journal() override { return *this; }
@@ -79,7 +80,7 @@ public:
         return {IACA.value(u.Identifiant.Texte()), false};
     }
     TAttributionsDossiers &Attributions() override { return Dossiers; }
-    bool ArretDemande() override { return false; }
+    bool ArretDemande() override { return Arret; }
     void NonCopie(const QString &, const TNonCopie &) override { ++NonCopies; }
 };
 
@@ -147,6 +148,7 @@ private slots:
     void journalDUneEcoleAProblemes();
     void memoireDeLHoteRespecteeEtIntacte();
     void espaceInsuffisant();
+    void arretDemande();
 
 private:
     QString Chemin(const QString &relatif) const { return m_dossier->path() + u'/' + relatif; }
@@ -482,6 +484,33 @@ void TestVerification::espaceInsuffisant()
                                           .arg(EnKo(taille)),
                                       "Il y a eu 0 avertissement(s)", "Il y a eu 1 erreur(s)"}));
     QVERIFY(!QFileInfo::exists(racine + "/vemra"));
+}
+
+// A check stopped after its first item says so, as a stopped copy does, and its
+// closing lines still count every item there was.
+void TestVerification::arretDemande()
+{
+    const QString racine = m_dossier->path();
+    TEcole ecole;
+    PGroupePrimaire college = ecole.Primaire("COLLEGE");
+    TElementsTransfert elements = ElementsGroupes({ecole.Classe(college, "6A"), ecole.Classe(college, "6B")});
+    QVERIFY(Ecrire(racine + "/iaca/6A/a.txt", QByteArray(2048, 'a')));
+    TParametresTransfert parametres;
+    parametres.CheminSourceGroupes = racine + "/iaca/%SECONDARY_GROUP%";
+    parametres.CheminDestGroupes = racine + "/vemra/%SECONDARY_GROUP%";
+    THoteFactice hote;
+    hote.Arret = true;
+    QVERIFY(ExecuterTransfert(hote, parametres, TCommandeTransfert::Verification, elements));
+
+    const QString bloc(100, u'#');
+    QStringList attendu{bloc, QString(100, u'-'), "[INFO] Vérification du dossier partagé du groupe secondaire 6A",
+                        "[INFO] Prêt : 0 dossier(s), 1 fichier(s), 2 Ko à copier",
+                        "[WARNING] Vérification arrêtée à la demande : 1 élément(s) sur 2 traité(s)", bloc};
+    QCOMPARE(hote.Lignes.mid(0, attendu.size()), attendu);
+    QVERIFY(hote.Lignes.at(attendu.size()).startsWith(QStringLiteral("[INFO] Espace libre sur ")));
+    QCOMPARE(hote.Lignes.mid(attendu.size() + 1),
+             (QStringList{bloc, "Vérification de 2 élément(s) terminée : 1 prêt(s), 2 Ko à copier",
+                          "Il y a eu 1 avertissement(s)", "Il y a eu 0 erreur(s)"}));
 }
 
 QTEST_GUILESS_MAIN(TestVerification)
