@@ -235,7 +235,9 @@ void TFichePrincipale::CreerMenuContextuel()
                                                    QStringLiteral("Cliquer droit sur un groupe primaire ou secondaire ..."), this);
     Copierlesdonnesdesgroupessecondaires1 = CreerAction(QStringLiteral("Copierlesdonnesdesgroupessecondaires1"),
                                                         QStringLiteral("Copier les données des groupes secondaires"), this);
-    PopupArbre->addActions({PopupCopier, Cliquerdroitsurungroupeprimaire1, Copierlesdonnesdesgroupessecondaires1});
+    PopupVerifier = CreerAction(QStringLiteral("PopupVerifier"), QStringLiteral("Vérifier avant la copie"), this);
+    PopupArbre->addActions(
+        {PopupCopier, Cliquerdroitsurungroupeprimaire1, Copierlesdonnesdesgroupessecondaires1, PopupVerifier});
 
     ConnecterCommande(PopupArbre, &QMenu::aboutToShow, this, &TFichePrincipale::PopupArbrePopup);
     ConnecterCommande(Cliquerdroitsurungroupeprimaire1, &QAction::triggered, this,
@@ -243,6 +245,7 @@ void TFichePrincipale::CreerMenuContextuel()
     ConnecterCommande(PopupCopier, &QAction::triggered, this, &TFichePrincipale::PopupCopierClick);
     ConnecterCommande(Copierlesdonnesdesgroupessecondaires1, &QAction::triggered, this,
                       &TFichePrincipale::Copierlesdonnesdesgroupessecondaires1Click);
+    ConnecterCommande(PopupVerifier, &QAction::triggered, this, &TFichePrincipale::PopupVerifierClick);
     connect(Arbre, &QWidget::customContextMenuRequested, this, &TFichePrincipale::OuvrirMenuArbre);
 }
 
@@ -344,6 +347,8 @@ void TFichePrincipale::PopupArbrePopup()
     PopupCopier->setVisible(niveau > 0);
     Copierlesdonnesdesgroupessecondaires1->setVisible(niveau == 1 || niveau == 2);
     Cliquerdroitsurungroupeprimaire1->setVisible(!PopupCopier->isVisible());
+    // A check changes nothing: offered on every level, the whole base included.
+    PopupVerifier->setVisible(true);
 }
 
 void TFichePrincipale::RechargerlabasedeVemraAdministrator1Click()

@@ -82,6 +82,7 @@ public:
     QAction *PopupCopier = nullptr;
     QAction *Cliquerdroitsurungroupeprimaire1 = nullptr;
     QAction *Copierlesdonnesdesgroupessecondaires1 = nullptr;
+    QAction *PopupVerifier = nullptr;
 
 public slots:
     void FormCreate();
@@ -172,6 +173,9 @@ public slots:
     void PopupCopierClick();
     // Context menu: by the selected node's level, 1 CopierGroupeGP, 2 CopierGroupeGS.
     void Copierlesdonnesdesgroupessecondaires1Click();
+    // Context menu, on every level: checks what a copy of the selected node's data
+    // would do, without copying anything (VerifierAvantCopie).
+    void PopupVerifierClick();
 
 public:
     // Each command acts on the selected node and does nothing when that node is not
@@ -181,6 +185,10 @@ public:
     void CopierGP();
     void CopierGroupeGP();
     void CopierGroupeGS();
+    // Checks the users' data and the classes' shared folders below the selected node
+    // (the whole base on the root or without a selected node): a user alone; a
+    // class's users, then its shared folder; each class of a primary group likewise.
+    void VerifierAvantCopie();
     // True while a transfer runs: the reload, the pickers, the apply button and the
     // context menu's commands are disabled meanwhile.
     bool TransfertEnCours() const { return m_transfertEnCours; }

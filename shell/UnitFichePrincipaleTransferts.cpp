@@ -96,7 +96,43 @@ std::vector<PUtilisateur> UtilisateursPetitsEnfants(const QTreeWidgetItem *group
     return utilisateurs;
 }
 
+// What a check covers below a node, in tree order: a user alone; a class's users,
+// then its shared folder; every class of a primary group, of every primary group on
+// the root.
+void AjouterElementsAVerifier(const QTreeWidgetItem *noeud, TElementsTransfert &elements)
+{
+    if (!noeud)
+        return;
+    switch (NiveauNoeud(noeud)) {
+    case 3:
+        elements.push_back(TElementTransfert{Donnees<TUtilisateur>(noeud), nullptr});
+        return;
+    case 2:
+        for (int i = 0; i < noeud->childCount(); ++i)
+            AjouterElementsAVerifier(noeud->child(i), elements);
+        elements.push_back(TElementTransfert{nullptr, Donnees<TGroupeSecondaire>(noeud)});
+        return;
+    default:
+        for (int i = 0; i < noeud->childCount(); ++i)
+            AjouterElementsAVerifier(noeud->child(i), elements);
+        return;
+    }
+}
+
 } // namespace
+
+void TFichePrincipale::PopupVerifierClick()
+{
+    VerifierAvantCopie();
+}
+
+void TFichePrincipale::VerifierAvantCopie()
+{
+    const QTreeWidgetItem *noeud = Arbre->currentItem();
+    TElementsTransfert elements;
+    AjouterElementsAVerifier(noeud ? noeud : NoeudRacine, elements);
+    LancerTransfert(TCommandeTransfert::Verification, elements);
+}
 
 void TFichePrincipale::PopupCopierClick()
 {
@@ -222,7 +258,8 @@ void TFichePrincipale::ExecuterTransfert(const std::function<void(THoteTransfert
 
 void TFichePrincipale::ActiverCommandesHorsTransfert(bool actives)
 {
-    for (QAction *commande : {RechargerlabasedeVemraAdministrator1, PopupCopier, Copierlesdonnesdesgroupessecondaires1})
+    for (QAction *commande :
+         {RechargerlabasedeVemraAdministrator1, PopupCopier, Copierlesdonnesdesgroupessecondaires1, PopupVerifier})
         commande->setEnabled(actives);
     for (QPushButton *bouton : {BtnFichier, BtnBaseVemra, BtnAppliquer})
         bouton->setEnabled(actives);

@@ -420,6 +420,8 @@ QString AvecSeparateurFinal(const QString &chemin)
     return chemin + QDir::separator();
 }
 
+} // namespace
+
 // Bytes in Ko: divided by 1024 exactly, rounded to the nearest, a half to the even.
 qint64 EnKo(qint64 octets)
 {
@@ -433,8 +435,6 @@ qint64 EnKo(qint64 octets)
         ++quotient;
     return quotient;
 }
-
-} // namespace
 
 QString TexteGenre(TGenreNonCopie genre)
 {

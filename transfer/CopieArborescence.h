@@ -46,5 +46,8 @@ QString TexteGenre(TGenreNonCopie genre);
 void CopierArborescence(const QString &Source, const QString &Destination, TBilanCopie &Bilan,
                         const TObservateurNonCopie &NonCopie = nullptr);
 
+// Bytes in Ko, as the report prints them.
+qint64 EnKo(qint64 octets);
+
 // Appends the six "[STORAGE_COPY] " report lines; nothing when lignes is null.
 void AjouterBilanCopie(const QString &Prefixe, TLignesJournal *lignes, TBilanCopie Bilan);

@@ -4,6 +4,7 @@
 #include "transfer/CopieArborescence.h"
 #include "transfer/FichiersNatifs.h"
 #include "transfer/Gabarits.h"
+#include "transfer/VerificationArborescence.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,12 +23,15 @@ QString LigneElement()
 
 // What one command counts: users not found in the export (or found several times),
 // items whose folders are missing, refused or already used for someone else, and
-// the copy totals.
+// the copy totals (for a check, what a copy would copy).
 struct TCompteurs
 {
     qint32 Avertissements = 0;
     qint32 Erreurs = 0;
     TBilanCopie Totaux;
+    // A check's own: the items ready to be copied, and where their data would go.
+    qint32 Prets = 0;
+    TEspacesDestination Espaces;
 };
 
 void AjouterAuxTotaux(TBilanCopie &totaux, const TBilanCopie &bilan)
@@ -46,6 +50,19 @@ bool EstDossier(const QString &chemin)
     return QFileInfo(chemin).isDir();
 }
 
+// One error for an item whose folders are not both there, with a line for each
+// missing folder.
+void SignalerDossiersManquants(TLignesJournal &journal, const QString &source, bool sourcePresente,
+                               const QString &destination, bool destinationPresente, TCompteurs &compteurs)
+{
+    ++compteurs.Erreurs;
+    if (!sourcePresente)
+        journal.Add(QStringLiteral("[ERROR] Le dossier source \"") + source + QStringLiteral("\" est introuvable !"));
+    if (!destinationPresente)
+        journal.Add(QStringLiteral("[ERROR] Le dossier destination \"") + destination +
+                    QStringLiteral("\" est introuvable !"));
+}
+
 // Creates the destination, then copies the source into it when both folders are
 // there; otherwise one error, with a line for each missing folder. Since the
 // destination is created first, a missing source leaves an empty destination.
@@ -57,23 +74,57 @@ bool CopierDossier(THoteTransfert &hote, const QString &element, const QString &
     CreerDossierEtParents(destination); // a failure shows in the test of the destination below
     const bool destinationPresente = EstDossier(destination);
     const bool sourcePresente = EstDossier(source);
-    if (destinationPresente && sourcePresente) {
-        journal.Add(QStringLiteral("Copie de \"") + source + QStringLiteral("*.*\" vers \"") + destination +
-                    QStringLiteral("\""));
-        TBilanCopie bilan;
-        CopierArborescence(source, destination, bilan,
-                           [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); });
-        AjouterBilanCopie(destination, &journal, bilan);
-        AjouterAuxTotaux(compteurs.Totaux, bilan);
-        return true;
+    if (!(destinationPresente && sourcePresente)) {
+        SignalerDossiersManquants(journal, source, sourcePresente, destination, destinationPresente, compteurs);
+        return false;
     }
-    ++compteurs.Erreurs;
-    if (!sourcePresente)
-        journal.Add(QStringLiteral("[ERROR] Le dossier source \"") + source + QStringLiteral("\" est introuvable !"));
-    if (!destinationPresente)
-        journal.Add(QStringLiteral("[ERROR] Le dossier destination \"") + destination +
-                    QStringLiteral("\" est introuvable !"));
-    return false;
+    journal.Add(QStringLiteral("Copie de \"") + source + QStringLiteral("*.*\" vers \"") + destination +
+                QStringLiteral("\""));
+    TBilanCopie bilan;
+    CopierArborescence(source, destination, bilan,
+                       [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); });
+    AjouterBilanCopie(destination, &journal, bilan);
+    AjouterAuxTotaux(compteurs.Totaux, bilan);
+    return true;
+}
+
+// What CopierDossier would do, found without creating or writing anything: the
+// same error lines for folders the copy would find missing (a destination it could
+// not create among them), otherwise what the copy would copy and leave out. True
+// when the item is ready to be copied.
+bool VerifierDossier(TLignesJournal &journal, const TParametresTransfert &parametres, const QString &source,
+                     const QString &destination, TCompteurs &compteurs)
+{
+    const TDestinationPrevue prevue = PrevoirDestination(destination);
+    const bool destinationPresente = prevue.Existe || prevue.Creable;
+    const bool sourcePresente = EstDossier(source);
+    if (!(destinationPresente && sourcePresente)) {
+        SignalerDossiersManquants(journal, source, sourcePresente, destination, destinationPresente, compteurs);
+        return false;
+    }
+    TBilanVerification bilan;
+    VerifierArborescence(source, destination, {parametres.FichiersIdentiques, parametres.FichiersPlusRecents}, bilan);
+    const TBilanCopie &copie = bilan.Copie;
+    journal.Add(QStringLiteral("[INFO] Prêt : %1 dossier(s), %2 fichier(s), %3 Ko à copier")
+                    .arg(copie.DossiersCopies)
+                    .arg(copie.FichiersCopies)
+                    .arg(EnKo(copie.OctetsCopies)));
+    // Not counted as warnings: a copy counts them only in its report.
+    if (const qint64 nonCopies = copie.DossiersNonCopies + copie.FichiersNonCopies)
+        journal.Add(QStringLiteral("[WARNING] %1 élément(s) ne seront pas copiés (liens, fichiers spéciaux, illisibles)")
+                        .arg(nonCopies));
+    if (prevue.Existe)
+        journal.Add(QStringLiteral("[INFO] Le dossier destination \"") + destination +
+                    QStringLiteral("\" existe déjà : son contenu sera complété, les fichiers de même nom remplacés"));
+    if (bilan.FichiersDejaAJour)
+        journal.Add(QStringLiteral("[INFO] %1 fichier(s) déjà à jour ne seront pas recopiés").arg(bilan.FichiersDejaAJour));
+    if (bilan.FichiersPlusRecents)
+        journal.Add(QStringLiteral("[INFO] %1 fichier(s) plus récent(s) à la destination seront conservés")
+                        .arg(bilan.FichiersPlusRecents));
+    AjouterAuxTotaux(compteurs.Totaux, copie);
+    ++compteurs.Prets;
+    compteurs.Espaces.Ajouter(prevue.DossierExistant, copie.OctetsCopies);
+    return true;
 }
 
 // One item's two templates, its values and who its folders are used for.
@@ -122,13 +173,96 @@ QString LigneDejaAttribue(const TAttributionsDossiers &attributions, const QStri
     return QString();
 }
 
-// Builds the source and destination folders of one item from their templates and
-// copies. A name that cannot go into a path, a path that is not absolute, or a
-// folder already used for someone else stops the item before any folder is made:
-// one error line, one error. Once the copy has run, both folders are the item's.
-void CopierSelonGabarits(THoteTransfert &hote, const TCopieSelonGabarits &copie, TCompteurs &compteurs)
+// How the commands differ. Those over one item run under the wait window and
+// write no totals; those over several run under the progress window, move the
+// progress bar, can be stopped between items and end with the totals. A check runs
+// as a command over several items whose items are checked instead of copied.
+struct TDescriptionCommande
 {
-    TLignesJournal &journal = hote.Journal();
+    bool Lot;                     // several items: progress window, progress bar, totals
+    bool BlocOuverture;           // a block separator before the first item
+    bool RemiseAZero;             // the progress bar set back to 0 at the end
+    const char16_t *LigneFin;     // closing line; %1 is the number of items
+    const char16_t *RienATraiter; // error box when there is no item
+    const char16_t *LigneArret;   // warning of a stopped run: %1 items processed out of %2
+    bool Verification = false;    // nothing copied: what a copy would do, told item by item
+};
+
+// The closing lines are the program's own texts, blanks included: the missing
+// blank before "terminée" of the primary groups' commands is deliberate.
+const TDescriptionCommande &Description(TCommandeTransfert commande)
+{
+    static constexpr const char16_t *ArretUtilisateurs =
+        u"[WARNING] Copie arrêtée à la demande : %1 utilisateur(s) sur %2 traité(s)";
+    static constexpr const char16_t *ArretGroupes = u"[WARNING] Copie arrêtée à la demande : %1 groupe(s) sur %2 traité(s)";
+    static const TDescriptionCommande donneesUtilisateur{
+        false, true, true, u"Copie des données de l'utilisateur terminée !", u"Il n'y a pas d'utilisateur à traiter !",
+        nullptr};
+    static const TDescriptionCommande donneesGroupeSecondaire{
+        true, true, true, u"Copie des données de %1 utilisateurs(s) terminée !",
+        u"Il n'y a pas d'utilisateur à traiter !", ArretUtilisateurs};
+    static const TDescriptionCommande donneesGroupePrimaire{
+        true, true, true, u"Copie des données de %1 utilisateurs(s)terminée !",
+        u"Il n'y a pas d'utilisateur à traiter !", ArretUtilisateurs};
+    // One class's shared folder: no opening block, the progress bar left alone.
+    static const TDescriptionCommande partageGroupeSecondaire{
+        false, false, false, u"Copie des données du groupe secondaire terminée !",
+        u"Il n'y a pas de groupes secondaires à traiter !", nullptr};
+    static const TDescriptionCommande partagesGroupePrimaire{
+        true, true, true, u"Copie des données de %1 groupe(s)terminée !",
+        u"Il n'y a pas de groupes secondaires à traiter !", ArretGroupes};
+    // %2 the items ready, %3 the Ko they would copy.
+    static const TDescriptionCommande verification{
+        true, true, true, u"Vérification de %1 élément(s) terminée : %2 prêt(s), %3 Ko à copier",
+        u"Il n'y a rien à vérifier !", u"[WARNING] Vérification arrêtée à la demande : %1 élément(s) sur %2 traité(s)",
+        true};
+    switch (commande) {
+    case TCommandeTransfert::DonneesUtilisateur:
+        return donneesUtilisateur;
+    case TCommandeTransfert::DonneesGroupeSecondaire:
+        return donneesGroupeSecondaire;
+    case TCommandeTransfert::DonneesGroupePrimaire:
+        return donneesGroupePrimaire;
+    case TCommandeTransfert::PartageGroupeSecondaire:
+        return partageGroupeSecondaire;
+    case TCommandeTransfert::Verification:
+        return verification;
+    case TCommandeTransfert::PartagesGroupePrimaire:
+        break;
+    }
+    return partagesGroupePrimaire;
+}
+
+// One run of a command: what it was given and what it counts. A copy records the
+// folders it used in the host's memory; a check in a memory of its own, taken from
+// the host's when it starts, so that it refuses what a copy would refuse and leaves
+// the host's memory as it was.
+struct TExecution
+{
+    THoteTransfert &Hote;
+    const TParametresTransfert &Parametres;
+    const TDescriptionCommande &Description;
+    TAttributionsDossiers &Attributions;
+    TCompteurs Compteurs;
+};
+
+// A folder refused for an item goes to the host's record of what copies did not
+// copy; a check copies nothing and records nothing.
+void SignalerRefus(TExecution &execution, const QString &element, const TNonCopie &refus)
+{
+    if (!execution.Description.Verification)
+        execution.Hote.NonCopie(element, refus);
+}
+
+// Builds the source and destination folders of one item from their templates and
+// copies (or checks). A name that cannot go into a path, a path that is not
+// absolute, or a folder already used for someone else stops the item before any
+// folder is made: one error line, one error. Once the copy has run (or the check
+// found the item ready), both folders are the item's.
+void TraiterSelonGabarits(TExecution &execution, const TCopieSelonGabarits &copie)
+{
+    TLignesJournal &journal = execution.Hote.Journal();
+    TCompteurs &compteurs = execution.Compteurs;
     const TCheminGabarit source = DevelopperGabarit(copie.GabaritSource, copie.SorteSource, copie.Valeurs);
     const TCheminGabarit destination =
         source.Refuse ? TCheminGabarit() : DevelopperGabarit(copie.GabaritDestination, copie.SorteDestination, copie.Valeurs);
@@ -142,28 +276,34 @@ void CopierSelonGabarits(THoteTransfert &hote, const TCopieSelonGabarits &copie,
     if (!lien.isEmpty()) {
         ++compteurs.Erreurs;
         journal.Add(lien);
-        hote.NonCopie(copie.Element, {dossierRefuse, TGenreNonCopie::Dossier,
-                                      QStringLiteral("le chemin passe par un lien symbolique")});
+        SignalerRefus(execution, copie.Element,
+                      {dossierRefuse, TGenreNonCopie::Dossier, QStringLiteral("le chemin passe par un lien symbolique")});
         return;
     }
-    TAttributionsDossiers &attributions = hote.Attributions();
+    TAttributionsDossiers &attributions = execution.Attributions;
     const QString dejaAttribue =
         LigneDejaAttribue(attributions, source.Chemin, destination.Chemin, copie.Proprietaire, dossierRefuse);
     if (!dejaAttribue.isEmpty()) {
         ++compteurs.Erreurs;
         journal.Add(dejaAttribue);
         const bool utilisateur = copie.Proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur;
-        hote.NonCopie(copie.Element, {dossierRefuse, TGenreNonCopie::Dossier,
-                                      utilisateur ? QStringLiteral("dossier déjà utilisé par un autre utilisateur")
-                                                  : QStringLiteral("dossier déjà utilisé par un autre groupe")});
+        SignalerRefus(execution, copie.Element,
+                      {dossierRefuse, TGenreNonCopie::Dossier,
+                       utilisateur ? QStringLiteral("dossier déjà utilisé par un autre utilisateur")
+                                   : QStringLiteral("dossier déjà utilisé par un autre groupe")});
         return;
     }
-    if (!CopierDossier(hote, copie.Element, source.Chemin, destination.Chemin, compteurs))
+    const bool pret =
+        execution.Description.Verification
+            ? VerifierDossier(journal, execution.Parametres, source.Chemin, destination.Chemin, compteurs)
+            : CopierDossier(execution.Hote, copie.Element, source.Chemin, destination.Chemin, compteurs);
+    if (!pret)
         return;
     attributions.Attribuer(TRoleDossier::Destination, destination.Chemin, copie.Proprietaire);
     if (copie.Proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur)
         attributions.Attribuer(TRoleDossier::Source, source.Chemin, copie.Proprietaire);
 }
+
 
 QString NomGroupeSecondaire(const TUtilisateur &utilisateur)
 {
@@ -197,17 +337,21 @@ TProprietaireDossier ProprietaireGroupe(const TGroupeSecondaire &groupe)
                                 groupe.Nom.Texte() + u'\n' + NomGroupePrimaire(groupe)};
 }
 
-// The step every users' command runs for one user.
-void TraiterUtilisateur(THoteTransfert &hote, const TParametresTransfert &parametres, const TUtilisateur &utilisateur,
-                        TCompteurs &compteurs)
+
+// The step every users' command, and the check, runs for one user.
+void TraiterUtilisateur(TExecution &execution, const TUtilisateur &utilisateur)
 {
-    TLignesJournal &journal = hote.Journal();
+    TLignesJournal &journal = execution.Hote.Journal();
+    TCompteurs &compteurs = execution.Compteurs;
+    const TParametresTransfert &parametres = execution.Parametres;
     journal.Add(LigneElement());
     const QString element = QStringLiteral("%1 %2 %3 (%4) du groupe secondaire %5")
                                 .arg(utilisateur.Titre.Texte(), utilisateur.Nom.Texte(), utilisateur.Prenom.Texte(),
                                      utilisateur.Identifiant.Texte(), NomGroupeSecondaire(utilisateur));
-    journal.Add(QStringLiteral("[INFO] Copie des données de ") + element);
-    const TIdentifiantIACA identifiantIACA = hote.IdentifiantIACA(utilisateur);
+    journal.Add((execution.Description.Verification ? QStringLiteral("[INFO] Vérification des données de ")
+                                                    : QStringLiteral("[INFO] Copie des données de ")) +
+                element);
+    const TIdentifiantIACA identifiantIACA = execution.Hote.IdentifiantIACA(utilisateur);
     if (identifiantIACA.Ambigu) {
         ++compteurs.Avertissements;
         journal.Add(QStringLiteral("[WARNING] l'utilisateur figure plusieurs fois dans la base IACA"));
@@ -218,35 +362,34 @@ void TraiterUtilisateur(THoteTransfert &hote, const TParametresTransfert &parame
         journal.Add(QStringLiteral("[WARNING] l'utilisateur ne figure pas dans la base IACA"));
         return;
     }
-    CopierSelonGabarits(hote,
-                        {parametres.CheminSourceUtilisateurs, TGabarit::SourceUtilisateurs,
-                         parametres.CheminDestUtilisateurs, TGabarit::DestUtilisateurs,
-                         ValeursUtilisateur(utilisateur, identifiantIACA.Identifiant),
-                         ProprietaireUtilisateur(utilisateur), element},
-                        compteurs);
+    TraiterSelonGabarits(execution, {parametres.CheminSourceUtilisateurs, TGabarit::SourceUtilisateurs,
+                                     parametres.CheminDestUtilisateurs, TGabarit::DestUtilisateurs,
+                                     ValeursUtilisateur(utilisateur, identifiantIACA.Identifiant),
+                                     ProprietaireUtilisateur(utilisateur), element});
 }
 
-// The step of both groups' commands for one secondary group.
-void TraiterGroupe(THoteTransfert &hote, const TParametresTransfert &parametres, const TGroupeSecondaire &groupe,
-                   TCompteurs &compteurs)
+// The step of both groups' commands, and of the check, for one secondary group.
+void TraiterGroupe(TExecution &execution, const TGroupeSecondaire &groupe)
 {
-    TLignesJournal &journal = hote.Journal();
+    TLignesJournal &journal = execution.Hote.Journal();
+    const TParametresTransfert &parametres = execution.Parametres;
     journal.Add(LigneElement());
-    journal.Add(QStringLiteral("[INFO] Copie des données du groupe secondaire ") + groupe.Nom.Texte());
-    CopierSelonGabarits(hote,
-                        {parametres.CheminSourceGroupes, TGabarit::SourceGroupes, parametres.CheminDestGroupes,
-                         TGabarit::DestGroupes, ValeursGroupe(groupe), ProprietaireGroupe(groupe),
-                         QStringLiteral("groupe secondaire ") + groupe.Nom.Texte()},
-                        compteurs);
+    journal.Add((execution.Description.Verification
+                     ? QStringLiteral("[INFO] Vérification du dossier partagé du groupe secondaire ")
+                     : QStringLiteral("[INFO] Copie des données du groupe secondaire ")) +
+                groupe.Nom.Texte());
+    TraiterSelonGabarits(execution, {parametres.CheminSourceGroupes, TGabarit::SourceGroupes,
+                                     parametres.CheminDestGroupes, TGabarit::DestGroupes, ValeursGroupe(groupe),
+                                     ProprietaireGroupe(groupe),
+                                     QStringLiteral("groupe secondaire ") + groupe.Nom.Texte()});
 }
 
-void TraiterElement(THoteTransfert &hote, const TParametresTransfert &parametres, const TElementTransfert &element,
-                    TCompteurs &compteurs)
+void TraiterElement(TExecution &execution, const TElementTransfert &element)
 {
     if (element.Utilisateur)
-        TraiterUtilisateur(hote, parametres, *element.Utilisateur, compteurs);
+        TraiterUtilisateur(execution, *element.Utilisateur);
     else if (element.Groupe)
-        TraiterGroupe(hote, parametres, *element.Groupe, compteurs);
+        TraiterGroupe(execution, *element.Groupe);
 }
 
 void AjouterConclusion(TLignesJournal &journal, const QString &ligneFin, const TCompteurs &compteurs)
@@ -256,80 +399,50 @@ void AjouterConclusion(TLignesJournal &journal, const QString &ligneFin, const T
     journal.Add(QStringLiteral("Il y a eu %1 erreur(s)").arg(compteurs.Erreurs));
 }
 
-// How the commands differ. Those over one item run under the wait window and
-// write no totals; those over several run under the progress window, move the
-// progress bar, can be stopped between items and end with the totals.
-struct TDescriptionCommande
+// A check's free-space lines, one per destination file system reached, followed by
+// a block separator; an error for each one that lacks the room. Nothing when no
+// item was ready.
+void AjouterEspaces(TLignesJournal &journal, TCompteurs &compteurs)
 {
-    bool Lot;                     // several items: progress window, progress bar, totals
-    bool BlocOuverture;           // a block separator before the first item
-    bool RemiseAZero;             // the progress bar set back to 0 at the end
-    const char16_t *LigneFin;     // closing line; %1 is the number of items
-    const char16_t *RienATraiter; // error box when there is no item
-    const char16_t *LigneArret;   // warning of a stopped run: %1 items processed out of %2
-};
-
-// The closing lines are the program's own texts, blanks included: the missing
-// blank before "terminée" of the primary groups' commands is deliberate.
-const TDescriptionCommande &Description(TCommandeTransfert commande)
-{
-    static constexpr const char16_t *ArretUtilisateurs =
-        u"[WARNING] Copie arrêtée à la demande : %1 utilisateur(s) sur %2 traité(s)";
-    static constexpr const char16_t *ArretGroupes = u"[WARNING] Copie arrêtée à la demande : %1 groupe(s) sur %2 traité(s)";
-    static const TDescriptionCommande donneesUtilisateur{
-        false, true, true, u"Copie des données de l'utilisateur terminée !", u"Il n'y a pas d'utilisateur à traiter !",
-        nullptr};
-    static const TDescriptionCommande donneesGroupeSecondaire{
-        true, true, true, u"Copie des données de %1 utilisateurs(s) terminée !",
-        u"Il n'y a pas d'utilisateur à traiter !", ArretUtilisateurs};
-    static const TDescriptionCommande donneesGroupePrimaire{
-        true, true, true, u"Copie des données de %1 utilisateurs(s)terminée !",
-        u"Il n'y a pas d'utilisateur à traiter !", ArretUtilisateurs};
-    // One class's shared folder: no opening block, the progress bar left alone.
-    static const TDescriptionCommande partageGroupeSecondaire{
-        false, false, false, u"Copie des données du groupe secondaire terminée !",
-        u"Il n'y a pas de groupes secondaires à traiter !", nullptr};
-    static const TDescriptionCommande partagesGroupePrimaire{
-        true, true, true, u"Copie des données de %1 groupe(s)terminée !",
-        u"Il n'y a pas de groupes secondaires à traiter !", ArretGroupes};
-    switch (commande) {
-    case TCommandeTransfert::DonneesUtilisateur:
-        return donneesUtilisateur;
-    case TCommandeTransfert::DonneesGroupeSecondaire:
-        return donneesGroupeSecondaire;
-    case TCommandeTransfert::DonneesGroupePrimaire:
-        return donneesGroupePrimaire;
-    case TCommandeTransfert::PartageGroupeSecondaire:
-        return partageGroupeSecondaire;
-    case TCommandeTransfert::PartagesGroupePrimaire:
-        break;
+    const std::vector<TEspacesDestination::TEspace> espaces = compteurs.Espaces.Mesurer();
+    for (const TEspacesDestination::TEspace &espace : espaces) {
+        const bool suffisant = espace.Necessaires <= espace.Libres;
+        if (!suffisant)
+            ++compteurs.Erreurs;
+        journal.Add((suffisant ? QStringLiteral("[INFO] ") : QStringLiteral("[ERROR] ")) +
+                    QStringLiteral("Espace libre sur \"%1\" : %2 Ko, %3 Ko nécessaires")
+                        .arg(espace.Racine)
+                        .arg(EnKo(espace.Libres))
+                        .arg(EnKo(espace.Necessaires)));
     }
-    return partagesGroupePrimaire;
+    if (!espaces.empty())
+        journal.Add(LigneBloc());
 }
 
 // A command over one item, under the wait window.
-void ExecuterSeul(THoteTransfert &hote, const TParametresTransfert &parametres, const TDescriptionCommande &description,
-                  const TElementTransfert &element)
+void ExecuterSeul(TExecution &execution, const TElementTransfert &element)
 {
+    THoteTransfert &hote = execution.Hote;
+    const TDescriptionCommande &description = execution.Description;
     hote.MontrerPatientez();
-    TCompteurs compteurs;
     if (description.BlocOuverture)
         hote.Journal().Add(LigneBloc());
     TraiterMessages();
-    TraiterElement(hote, parametres, element, compteurs);
+    TraiterElement(execution, element);
     hote.Journal().Add(LigneBloc());
-    AjouterConclusion(hote.Journal(), QString::fromUtf16(description.LigneFin), compteurs);
+    AjouterConclusion(hote.Journal(), QString::fromUtf16(description.LigneFin), execution.Compteurs);
     if (description.RemiseAZero)
         hote.RemettreProgressionAZero();
     hote.FermerPatientez();
 }
 
 // A command over several items, under the progress window, until a stop is asked for.
-void ExecuterLot(THoteTransfert &hote, const TParametresTransfert &parametres, const TDescriptionCommande &description,
-                 const TElementsTransfert &elements)
+void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
 {
+    THoteTransfert &hote = execution.Hote;
+    const TDescriptionCommande &description = execution.Description;
+    TCompteurs &compteurs = execution.Compteurs;
     const int nombre = static_cast<int>(elements.size());
-    TCompteurs compteurs;
     hote.DemarrerProgression(nombre);
     hote.MontrerEnCours();
     TraiterMessages();
@@ -340,7 +453,7 @@ void ExecuterLot(THoteTransfert &hote, const TParametresTransfert &parametres, c
         TraiterMessages();
         hote.AvancerProgression();
         TraiterMessages();
-        TraiterElement(hote, parametres, element, compteurs);
+        TraiterElement(execution, element);
         ++traites;
         if (hote.ArretDemande())
             break;
@@ -352,13 +465,21 @@ void ExecuterLot(THoteTransfert &hote, const TParametresTransfert &parametres, c
         journal.Add(QString::fromUtf16(description.LigneArret).arg(traites).arg(nombre));
     }
     journal.Add(LigneBloc());
-    AjouterBilanCopie(QStringLiteral("Bilan global"), &journal, compteurs.Totaux);
-    journal.Add(LigneBloc());
-    AjouterConclusion(journal, QString::fromUtf16(description.LigneFin).arg(nombre), compteurs);
+    QString ligneFin = QString::fromUtf16(description.LigneFin).arg(nombre);
+    if (description.Verification) {
+        // Where the totals of a copy stand: the room the copy would need.
+        AjouterEspaces(journal, compteurs);
+        ligneFin = ligneFin.arg(compteurs.Prets).arg(EnKo(compteurs.Totaux.OctetsCopies));
+    } else {
+        AjouterBilanCopie(QStringLiteral("Bilan global"), &journal, compteurs.Totaux);
+        journal.Add(LigneBloc());
+    }
+    AjouterConclusion(journal, ligneFin, compteurs);
     if (description.RemiseAZero)
         hote.RemettreProgressionAZero();
     hote.FermerEnCours();
 }
+
 
 } // namespace
 
@@ -384,10 +505,15 @@ bool ExecuterTransfert(THoteTransfert &hote, const TParametresTransfert &paramet
     if (elements.empty())
         return false;
     const TDescriptionCommande &description = Description(commande);
+    TAttributionsDossiers attributionsVerification;
+    if (description.Verification)
+        attributionsVerification = hote.Attributions();
+    TExecution execution{hote, parametres, description,
+                         description.Verification ? attributionsVerification : hote.Attributions(), TCompteurs()};
     if (description.Lot)
-        ExecuterLot(hote, parametres, description, elements);
+        ExecuterLot(execution, elements);
     else
-        ExecuterSeul(hote, parametres, description, elements.front());
+        ExecuterSeul(execution, elements.front());
     return true;
 }
 

@@ -81,13 +81,17 @@ using TElementsTransfert = std::vector<TElementTransfert>;
 TElementsTransfert ElementsUtilisateurs(const std::vector<PUtilisateur> &utilisateurs);
 TElementsTransfert ElementsGroupes(const std::vector<PGroupeSecondaire> &groupes);
 
-// The five commands of the tree's context menu.
+// The commands of the tree's context menu.
 enum class TCommandeTransfert {
     DonneesUtilisateur,      // one user, under the wait window
     DonneesGroupeSecondaire, // the users of a class, under the progress window
     DonneesGroupePrimaire,   // the users of every class of a primary group, likewise
     PartageGroupeSecondaire, // one class's shared folder, under the wait window
     PartagesGroupePrimaire,  // the shared folders of a primary group's classes
+    // Users and shared folders alike, under the progress window: what a copy of each
+    // would do, found without creating, writing or changing anything, nor recording
+    // the folders in the host's Attributions.
+    Verification,
 };
 
 // Runs a command over its items, in the order given. A command over several items

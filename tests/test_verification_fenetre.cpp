@@ -1,0 +1,242 @@
+// The check before copying through the real main window, offscreen, on the demo
+// school (the generator's school of scripts/run --demo) with a link and a pipe in
+// every pupil's folder: the menu item on each level, a check that changes nothing,
+// and a copy of the same primary group right after it that does what it announced.
+
+#include "accounts/API_GestionUtilisateursVemraAdm.h"
+#include "config/Variables.h"
+#include "fondations/BoiteMessage.h"
+#include "shell/UnitFicheEnCours.h"
+#include "shell/UnitFichePatientez.h"
+#include "shell/UnitFichePrincipale.h"
+#include "tests/SupportVerification.h"
+#include "transfer/CopieArborescence.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#ifndef GENERATEUR_ECOLE
+#error "GENERATEUR_ECOLE (path of the generator) comes from tools/ecole/CMakeLists.txt"
+#endif
+
+using namespace SupportVerification;
+
+namespace {
+
+// The demo school of scripts/run --demo.
+const QStringList EcoleDemo = {"--seed", "2026", "--primary-groups", "2", "--classes", "8", "--users", "120",
+                               "--missing-percent", "3", "--files-per-user", "3", "--files-per-class", "4",
+                               "--min-size", "1K", "--max-size", "128K"};
+
+const QString Bloc(100, u'#');
+const QString Element(100, u'-');
+
+} // namespace
+
+class TestVerificationFenetre : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void commandeSurChaqueNiveau();
+    void verificationPuisCopieDUnGroupePrimaire();
+    void desactiveePendantUnTransfert();
+
+private:
+    QStringList Journal() const
+    {
+        const QString texte = m_fiche->MJournal->toPlainText();
+        return texte.isEmpty() ? QStringList() : texte.split(u'\n');
+    }
+    QString Ecole() const { return m_dossier.path() + QStringLiteral("/ecole"); }
+
+    QTemporaryDir m_dossier;
+    std::unique_ptr<TFichePrincipale> m_fiche;
+    QStringList m_messages;
+};
+
+void TestVerificationFenetre::initTestCase()
+{
+    QVERIFY(m_dossier.isValid());
+    QProcess generateur;
+    generateur.start(QStringLiteral(GENERATEUR_ECOLE), QStringList{"--out", Ecole()} + EcoleDemo);
+    QVERIFY(generateur.waitForFinished(120000));
+    QCOMPARE(generateur.exitCode(), 0);
+    // A link and a pipe in every pupil's folder: never copied, always announced.
+    const QDir perso(Ecole() + QStringLiteral("/IACA/PERSO"));
+    for (const QString &classe : perso.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString &eleve : QDir(perso.filePath(classe)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QByteArray dossier = QFile::encodeName(perso.filePath(classe + u'/' + eleve));
+            QCOMPARE(::symlink("/", dossier + "/raccourci"), 0);
+            QCOMPARE(::mkfifo(dossier + "/tube", 0644), 0);
+        }
+}
+
+void TestVerificationFenetre::init()
+{
+    QVERIFY(QDir(Ecole() + QStringLiteral("/VemraData")).removeRecursively());
+    QVERIFY(QDir().mkpath(Ecole() + QStringLiteral("/VemraData")));
+    DossierProgrammeImpose = Ecole();
+    m_fiche = std::make_unique<TFichePrincipale>();
+    new TFicheEnCours(m_fiche.get());
+    new TFichePatientez(m_fiche.get());
+    m_fiche->show();
+    QCOMPARE(NbUtilisateurs, 120);
+    m_messages.clear();
+    InterceptionMessages([this](const QString &titre, const QString &texte) { m_messages << titre + u'|' + texte; });
+}
+
+void TestVerificationFenetre::cleanup()
+{
+    InterceptionMessages(nullptr);
+    LibererArbre(NoeudRacine);
+    m_fiche.reset();
+    DossierProgrammeImpose.clear();
+}
+
+// Shown on every level, after the copy items; on the root, beside the hint alone.
+void TestVerificationFenetre::commandeSurChaqueNiveau()
+{
+    const QList<QAction *> actions = m_fiche->PopupArbre->actions();
+    QCOMPARE(actions.last(), m_fiche->PopupVerifier);
+    QCOMPARE(m_fiche->PopupVerifier->text(), QStringLiteral("Vérifier avant la copie"));
+    QTreeWidgetItem *primaire = NoeudRacine->child(0);
+    QTreeWidgetItem *classe = primaire->child(0);
+    QTreeWidgetItem *utilisateur = classe->child(0);
+    for (QTreeWidgetItem *noeud : {NoeudRacine, primaire, classe, utilisateur}) {
+        m_fiche->Arbre->setCurrentItem(noeud);
+        m_fiche->PopupArbrePopup();
+        QVERIFY2(m_fiche->PopupVerifier->isVisible(), qPrintable(noeud->text(0)));
+        QStringList visibles;
+        for (QAction *action : actions)
+            if (action->isVisible())
+                visibles << action->objectName();
+        if (noeud == NoeudRacine)
+            QCOMPARE(visibles, (QStringList{"Cliquerdroitsurungroupeprimaire1", "PopupVerifier"}));
+    }
+
+    // On a user: that user alone; on the root: every user and every class.
+    m_fiche->Arbre->setCurrentItem(utilisateur);
+    m_fiche->PopupVerifier->trigger();
+    QStringList journal = Journal();
+    QCOMPARE(journal.count(Element), 1);
+    QVERIFY(journal.at(2).startsWith(QStringLiteral("[INFO] Vérification des données de ")));
+    QVERIFY(journal.at(2).endsWith(QStringLiteral(" du groupe secondaire ") + classe->text(0)));
+    QVERIFY(journal.last().startsWith(QStringLiteral("Il y a eu ")));
+
+    m_fiche->MJournal->clear();
+    m_fiche->Arbre->setCurrentItem(NoeudRacine);
+    m_fiche->PopupVerifier->trigger();
+    journal = Journal();
+    QCOMPARE(journal.count(Element), 120 + 8);
+    QVERIFY(journal.at(journal.size() - 3).startsWith(QStringLiteral("Vérification de 128 élément(s) terminée : ")));
+    QVERIFY(m_messages.isEmpty());
+}
+
+// The check of a primary group changes nothing on disk; the copies of its users and
+// of its classes' shared folders right after it copy, item by item, the folders,
+// files and Ko it announced, leave out what it said would be left out, and have the
+// warnings and errors it announced.
+void TestVerificationFenetre::verificationPuisCopieDUnGroupePrimaire()
+{
+    QTreeWidgetItem *primaire = NoeudRacine->child(0);
+    int utilisateurs = 0;
+    for (int i = 0; i < primaire->childCount(); ++i)
+        utilisateurs += primaire->child(i)->childCount();
+    const int classes = primaire->childCount();
+    QVERIFY(utilisateurs > 0 && classes > 0);
+
+    const QStringList avant = Empreinte(Ecole());
+    m_fiche->Arbre->setCurrentItem(primaire);
+    m_fiche->PopupArbrePopup();
+    m_fiche->PopupVerifier->trigger();
+    ComparerLignes(Empreinte(Ecole()), avant);
+    const QStringList verification = Journal();
+    QVERIFY(!m_fiche->TransfertEnCours());
+
+    m_fiche->MJournal->clear();
+    m_fiche->Arbre->setCurrentItem(primaire);
+    m_fiche->PopupCopier->trigger();
+    const QStringList copieUtilisateurs = Journal();
+    m_fiche->MJournal->clear();
+    m_fiche->Copierlesdonnesdesgroupessecondaires1->trigger();
+    const QStringList copieGroupes = Journal();
+
+    const QMap<QString, TResume> prevus = Resumes(verification);
+    const QMap<QString, TResume> faits = Resumes(copieUtilisateurs + copieGroupes);
+    QCOMPARE(prevus.size(), utilisateurs + classes);
+    QCOMPARE(prevus.keys(), faits.keys());
+    int prets = 0, avecNonCopies = 0;
+    qint64 fichiers = 0;
+    for (const QString &cle : prevus.keys()) {
+        QCOMPARE(prevus[cle].Refus, faits[cle].Refus);
+        QCOMPARE(prevus[cle].Chiffres, faits[cle].Chiffres);
+        prets += prevus[cle].Refus.isEmpty();
+        avecNonCopies += prevus[cle].Chiffres[3] > 0;
+        fichiers += prevus[cle].Chiffres[1];
+    }
+    // The school has users missing from the export, pupils' folders with a link and
+    // a pipe, and files in every folder.
+    QVERIFY(prets < utilisateurs + classes);
+    QVERIFY(avecNonCopies > 0);
+    QVERIFY(fichiers > 0);
+
+    // The closing lines: the counts of the two copies together.
+    const auto nombre = [](const QStringList &journal, int depuisLaFin) {
+        return journal.at(journal.size() - depuisLaFin).section(u' ', 3, 3).toInt();
+    };
+    QCOMPARE(verification.at(verification.size() - 3).section(QStringLiteral(" terminée : "), 0, 0),
+             QStringLiteral("Vérification de %1 élément(s)").arg(utilisateurs + classes));
+    QVERIFY(verification.at(verification.size() - 3).contains(QStringLiteral(": %1 prêt(s), ").arg(prets)));
+    QCOMPARE(nombre(verification, 2), nombre(copieUtilisateurs, 2) + nombre(copieGroupes, 2));
+    QCOMPARE(nombre(verification, 1), nombre(copieUtilisateurs, 1) + nombre(copieGroupes, 1));
+    // One destination file system, with room enough.
+    const qsizetype espace = verification.indexOf(QRegularExpression(QStringLiteral("^\\[INFO\\] Espace libre sur .* Ko nécessaires$")));
+    QVERIFY(espace > 0);
+    QCOMPARE(verification.at(espace - 1), Bloc);
+    QCOMPARE(verification.at(espace + 1), Bloc);
+}
+
+// While a check runs the commands are disabled, the check's own included, and a
+// second one asked for does not start.
+void TestVerificationFenetre::desactiveePendantUnTransfert()
+{
+    QVERIFY(m_fiche->PopupVerifier->isEnabled());
+    bool vu = false, activePendant = true;
+    QTimer minuterie;
+    QObject::connect(&minuterie, &QTimer::timeout, [&] {
+        if (vu || !m_fiche->TransfertEnCours())
+            return;
+        vu = true;
+        activePendant = m_fiche->PopupVerifier->isEnabled() || m_fiche->PopupCopier->isEnabled();
+        m_fiche->PopupVerifier->trigger();
+        m_fiche->VerifierAvantCopie();
+    });
+    minuterie.start(0);
+    m_fiche->Arbre->setCurrentItem(NoeudRacine->child(0));
+    m_fiche->PopupVerifier->trigger();
+    minuterie.stop();
+    QVERIFY(vu);
+    QVERIFY(!activePendant);
+    QCOMPARE(Journal().filter(QRegularExpression(QStringLiteral("^Vérification de "))).size(), 1);
+    QVERIFY(m_fiche->PopupVerifier->isEnabled());
+}
+
+QTEST_MAIN(TestVerificationFenetre)
+#include "test_verification_fenetre.moc"

@@ -1,0 +1,383 @@
+// What a folder copy would do, found by walking both trees read-only.
+//
+// Each step below answers, for the tree as it stands, the question the copy's own
+// step answers by doing (TCopie in CopieArborescence.cpp): the same file-layer
+// calls where they only read, and where the copy would create or write, a look at
+// what stands at the destination and whether the process may write there.
+
+#include "transfer/VerificationArborescence.h"
+
+#include "transfer/ComparaisonFichiers.h"
+#include "transfer/FichiersNatifs.h"
+#include "fondations/PompeMessages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <deque>
+#include <unordered_set>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using TEnsembleIdentites = std::unordered_set<TIdentite, THacheIdentite>;
+
+// As many folders kept open above the one being looked at as the copy keeps; those
+// higher up are closed and opened again on the way back up.
+constexpr size_t NiveauxOuverts = 64;
+
+// A missing entry, as the system says it.
+bool EstAbsent(const TEchec &echec)
+{
+#ifdef Q_OS_WIN
+    return echec.Cause == TEchec::Systeme && (echec.Code == 2 || echec.Code == 3); // file or path not found
+#else
+    return echec.Cause == TEchec::Systeme && echec.Code == ENOENT;
+#endif
+}
+
+// Whether the copy could make new entries in an open folder (its temporary files,
+// its sub-folders).
+bool PeutEcrireDans(const TDossierNatif &dossier)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(dossier);
+    return true; // rights are inherited from the share; only the copy itself can tell
+#else
+    return ::faccessat(dossier.Fd, ".", W_OK | X_OK, AT_EACCESS) == 0;
+#endif
+}
+
+// Whether the copy could open the source file for reading.
+bool PeutLire(const TDossierNatif &dossier, const TCheminNatif &nom)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(dossier);
+    Q_UNUSED(nom);
+    return true;
+#else
+    // Root reads every file: the question costs a call per file, which only an
+    // unprivileged process needs to ask.
+    return ::geteuid() == 0 || ::faccessat(dossier.Fd, nom.c_str(), R_OK, AT_EACCESS) == 0;
+#endif
+}
+
+// A destination file the copy keeps because it has no write permission at all.
+bool EnLectureSeule(const TInfosEntree &infos)
+{
+#ifdef Q_OS_WIN
+    constexpr quint32 AttributLectureSeule = 0x1; // FILE_ATTRIBUTE_READONLY
+    return infos.Genre == TGenreEntree::Fichier && (infos.Attributs & AttributLectureSeule);
+#else
+    return infos.Genre == TGenreEntree::Fichier && (infos.Mode & 0222) == 0;
+#endif
+}
+
+// One folder on the way down, open on the source side and, when it exists
+// already, on the destination side.
+struct TNiveau
+{
+    TDossierNatif Source, Destination;
+    TInfosEntree InfosSource, InfosDestination;
+    bool DestinationPresente = false; // otherwise the copy would create it, empty and its own
+    bool DestinationInscriptible = true;
+    std::vector<TEntreeDossier> Entrees;
+    size_t Suivante = 0;
+};
+
+// What the copy would do with one source file at its destination.
+enum class TSortFichier { ACopier, NonCopie, DejaAJour, PlusRecent };
+
+class TVerification
+{
+public:
+    TVerification(TBilanVerification &bilan, const TOptionsVerification &options) : Bilan(bilan), Options(options) {}
+
+    void Verifier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif *destination,
+                  const TInfosEntree &infosDestination, std::vector<TEntreeDossier> entrees);
+    void CompterSansDestination(const TDossierNatif &source, const std::vector<TEntreeDossier> &entrees);
+
+private:
+    void VerifierEntree(TNiveau &niveau, const TCheminNatif &nom);
+    void Descendre(TNiveau &niveau, const TCheminNatif &nom);
+    bool PreparerDestination(const TNiveau &niveau, const TCheminNatif &nom, TNiveau &sous);
+    void VerifierFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos);
+    TSortFichier SortFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos) const;
+    void Remonter();
+    void FermerNiveauLointain();
+    void CompterNonCopie(bool commeDossier, qint64 octets);
+
+    TBilanVerification &Bilan;
+    const TOptionsVerification &Options;
+    TPompeMessages Pompe;
+    std::deque<TNiveau> Pile;
+    TEnsembleIdentites DossiersSource, DossiersDestination;
+    // Source files of several names whose first name would be copied: the others
+    // would become names of that copy.
+    TEnsembleIdentites PremieresCopies;
+};
+
+void TVerification::Verifier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif *destination,
+                             const TInfosEntree &infosDestination, std::vector<TEntreeDossier> entrees)
+{
+    TNiveau &haut = Pile.emplace_back();
+    haut.Source = std::move(source);
+    haut.InfosSource = infosSource;
+    haut.Entrees = std::move(entrees);
+    DossiersSource.insert(infosSource.Identite);
+    if (destination) {
+        haut.Destination = std::move(*destination);
+        haut.InfosDestination = infosDestination;
+        haut.DestinationPresente = true;
+        haut.DestinationInscriptible = PeutEcrireDans(haut.Destination);
+        DossiersDestination.insert(infosDestination.Identite);
+    }
+    while (!Pile.empty()) {
+        TNiveau &niveau = Pile.back();
+        if (niveau.Suivante == niveau.Entrees.size()) {
+            Remonter();
+            continue;
+        }
+        const TCheminNatif nom = std::move(niveau.Entrees[niveau.Suivante++].Nom);
+        Pompe.SiNecessaire();
+        VerifierEntree(niveau, nom);
+    }
+}
+
+void TVerification::VerifierEntree(TNiveau &niveau, const TCheminNatif &nom)
+{
+    TInfosEntree infos;
+    if (LireInfos(niveau.Source, nom, infos)) {
+        const TGenreEntree genre = niveau.Entrees[niveau.Suivante - 1].GenreSelonListe;
+        return CompterNonCopie(genre == TGenreEntree::Dossier, 0);
+    }
+    switch (infos.Genre) {
+    case TGenreEntree::Lien:
+        return CompterNonCopie(infos.CibleDossier, 0);
+    case TGenreEntree::Dossier:
+        return Descendre(niveau, nom);
+    case TGenreEntree::Special:
+        return CompterNonCopie(false, infos.Taille);
+    case TGenreEntree::Fichier:
+        return VerifierFichier(niveau, nom, infos);
+    }
+}
+
+void TVerification::Descendre(TNiveau &niveau, const TCheminNatif &nom)
+{
+    TNiveau sous;
+    if (OuvrirSousDossier(niveau.Source, nom, sous.Source, sous.InfosSource))
+        return CompterNonCopie(true, 0);
+    if (DossiersSource.count(sous.InfosSource.Identite))
+        return CompterNonCopie(true, 0);
+    // The destination itself, inside the source: the copy passes it over.
+    if (DossiersDestination.count(sous.InfosSource.Identite))
+        return;
+    if (ListerDossier(sous.Source, sous.Entrees))
+        return CompterNonCopie(true, 0);
+    if (!PreparerDestination(niveau, nom, sous))
+        return CompterNonCopie(true, 0);
+    ++Bilan.Copie.DossiersCopies;
+    DossiersSource.insert(sous.InfosSource.Identite);
+    if (sous.DestinationPresente)
+        DossiersDestination.insert(sous.InfosDestination.Identite);
+    Pile.push_back(std::move(sous));
+    FermerNiveauLointain();
+}
+
+// The sub-folder nom at the destination: found there (and opened, read-only), or
+// to be created by the copy. False when the copy could have neither.
+bool TVerification::PreparerDestination(const TNiveau &niveau, const TCheminNatif &nom, TNiveau &sous)
+{
+    if (!niveau.DestinationPresente)
+        return true; // inside a folder the copy creates: created as well
+    TInfosEntree infos;
+    if (const TEchec echec = LireInfos(niveau.Destination, nom, infos))
+        return EstAbsent(echec) && niveau.DestinationInscriptible;
+    // Anything but a plain folder (a file, a link) makes the copy's opening fail.
+    if (OuvrirSousDossier(niveau.Destination, nom, sous.Destination, sous.InfosDestination))
+        return false;
+    const TIdentite &identite = sous.InfosDestination.Identite;
+    if (DossiersSource.count(identite) || DossiersDestination.count(identite))
+        return false;
+    sous.DestinationPresente = true;
+    sous.DestinationInscriptible = PeutEcrireDans(sous.Destination);
+    return true;
+}
+
+void TVerification::VerifierFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos)
+{
+    switch (SortFichier(niveau, nom, infos)) {
+    case TSortFichier::NonCopie:
+        return CompterNonCopie(false, infos.Taille);
+    case TSortFichier::DejaAJour:
+        ++Bilan.FichiersDejaAJour;
+        return;
+    case TSortFichier::PlusRecent:
+        ++Bilan.FichiersPlusRecents;
+        return;
+    case TSortFichier::ACopier:
+        break;
+    }
+    ++Bilan.Copie.FichiersCopies;
+    // Another name of a file already copied becomes another name of its copy: its
+    // size counts once.
+    if (infos.NombreDeNoms > 1 && !PremieresCopies.insert(infos.Identite).second)
+        return;
+    Bilan.Copie.OctetsCopies += infos.Taille;
+}
+
+TSortFichier TVerification::SortFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos) const
+{
+    TInfosEntree destination;
+    bool presente = false;
+    if (niveau.DestinationPresente) {
+        if (const TEchec echec = LireInfos(niveau.Destination, nom, destination)) {
+            if (!EstAbsent(echec))
+                return TSortFichier::NonCopie;
+        } else {
+            presente = true;
+        }
+    }
+    if (presente && Options.FichiersIdentiques && FichierDejaAJour(infos, destination))
+        return TSortFichier::DejaAJour;
+    if (presente && Options.FichiersPlusRecents && DestinationPlusRecente(infos, destination))
+        return TSortFichier::PlusRecent;
+    if (!PeutLire(niveau.Source, nom))
+        return TSortFichier::NonCopie;
+    if (presente && (destination.Identite == infos.Identite || destination.Genre == TGenreEntree::Dossier ||
+                     EnLectureSeule(destination)))
+        return TSortFichier::NonCopie;
+    return niveau.DestinationInscriptible ? TSortFichier::ACopier : TSortFichier::NonCopie;
+}
+
+void TVerification::FermerNiveauLointain()
+{
+    if (Pile.size() <= NiveauxOuverts + 1)
+        return;
+    TNiveau &lointain = Pile[Pile.size() - 1 - NiveauxOuverts];
+    lointain.Source.Fermer();
+    lointain.Destination.Fermer();
+}
+
+void TVerification::Remonter()
+{
+    TNiveau &niveau = Pile.back();
+    DossiersSource.erase(niveau.InfosSource.Identite);
+    if (niveau.DestinationPresente)
+        DossiersDestination.erase(niveau.InfosDestination.Identite);
+    if (Pile.size() > 1) {
+        TNiveau &parent = Pile[Pile.size() - 2];
+        TEchec echec;
+        if (!parent.Source.Ouvert())
+            echec = RouvrirParent(niveau.Source, parent.InfosSource.Identite, parent.Source);
+        if (!echec && parent.DestinationPresente && !parent.Destination.Ouvert())
+            echec = RouvrirParent(niveau.Destination, parent.InfosDestination.Identite, parent.Destination);
+        if (echec) {
+            // Moved meanwhile: the rest of that folder cannot be reached.
+            for (; parent.Suivante < parent.Entrees.size(); ++parent.Suivante)
+                CompterNonCopie(parent.Entrees[parent.Suivante].GenreSelonListe == TGenreEntree::Dossier, 0);
+        }
+    }
+    Pile.pop_back();
+}
+
+void TVerification::CompterSansDestination(const TDossierNatif &source, const std::vector<TEntreeDossier> &entrees)
+{
+    for (const TEntreeDossier &entree : entrees) {
+        TInfosEntree infos;
+        if (LireInfos(source, entree.Nom, infos)) {
+            infos.Genre = entree.GenreSelonListe;
+            infos.Taille = 0;
+        }
+        CompterNonCopie(infos.Genre == TGenreEntree::Dossier || (infos.Genre == TGenreEntree::Lien && infos.CibleDossier),
+                        infos.Taille);
+    }
+}
+
+void TVerification::CompterNonCopie(bool commeDossier, qint64 octets)
+{
+    if (commeDossier) {
+        ++Bilan.Copie.DossiersNonCopies;
+    } else {
+        ++Bilan.Copie.FichiersNonCopies;
+        Bilan.Copie.OctetsNonCopies += octets;
+    }
+}
+
+} // namespace
+
+void VerifierArborescence(const QString &Source, const QString &Destination, const TOptionsVerification &Options,
+                          TBilanVerification &Bilan)
+{
+    if (Source.isEmpty() || Destination.isEmpty())
+        return;
+    TDossierNatif dossierSource;
+    TInfosEntree infosSource;
+    std::vector<TEntreeDossier> entrees;
+    if (OuvrirDossier(CheminNatif(Source), dossierSource, infosSource) || ListerDossier(dossierSource, entrees))
+        return;
+    TVerification verification(Bilan, Options);
+    if (!QFileInfo(Destination).isDir())
+        return verification.Verifier(std::move(dossierSource), infosSource, nullptr, TInfosEntree(),
+                                     std::move(entrees));
+    TDossierNatif dossierDest;
+    TInfosEntree infosDest;
+    if (OuvrirDossier(CheminNatif(Destination), dossierDest, infosDest))
+        return verification.CompterSansDestination(dossierSource, entrees);
+    verification.Verifier(std::move(dossierSource), infosSource, &dossierDest, infosDest, std::move(entrees));
+}
+
+TDestinationPrevue PrevoirDestination(const QString &destination)
+{
+    TDestinationPrevue prevue;
+    QFileInfo dossier(QDir::cleanPath(destination));
+    if (dossier.isDir()) {
+        prevue.Existe = true;
+        prevue.DossierExistant = dossier.filePath();
+        return prevue;
+    }
+    // Up to the nearest entry that exists (a dangling link counts: the copy could
+    // not create a folder in its place).
+    while (!dossier.exists() && !dossier.isSymLink() && !dossier.isRoot())
+        dossier.setFile(dossier.path());
+    if (!dossier.isDir())
+        return prevue;
+    prevue.DossierExistant = dossier.filePath();
+    TDossierNatif ouvert;
+    TInfosEntree infos;
+    prevue.Creable = !OuvrirDossier(CheminNatif(prevue.DossierExistant), ouvert, infos) && PeutEcrireDans(ouvert);
+    return prevue;
+}
+
+void TEspacesDestination::Ajouter(const QString &dossierExistant, qint64 octets)
+{
+    TDossierNatif ouvert;
+    TInfosEntree infos;
+    if (OuvrirDossier(CheminNatif(dossierExistant), ouvert, infos))
+        return;
+    const auto trouve = m_index.constFind(infos.Identite.Volume);
+    if (trouve != m_index.cend()) {
+        m_volumes[trouve.value()].Necessaires += octets;
+        return;
+    }
+    m_index.insert(infos.Identite.Volume, m_volumes.size());
+    m_volumes.push_back(TVolume{dossierExistant, octets});
+}
+
+std::vector<TEspacesDestination::TEspace> TEspacesDestination::Mesurer() const
+{
+    std::vector<TEspace> espaces;
+    for (const TVolume &volume : m_volumes) {
+        const QStorageInfo stockage(volume.Dossier);
+        espaces.push_back(TEspace{QDir::toNativeSeparators(stockage.rootPath()), volume.Necessaires,
+                                  stockage.bytesAvailable()});
+    }
+    return espaces;
+}

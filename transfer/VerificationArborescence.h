@@ -1,0 +1,73 @@
+#pragma once
+// What a folder copy would do, found without doing it: the same walk over the
+// same file layer as CopierArborescence, the same classification of each entry,
+// and at the destination only what is there already. Nothing is created, no file
+// is opened for writing and nothing is changed, on either side.
+
+#include "transfer/CopieArborescence.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+// The options of the copy that leave destination files alone.
+struct TOptionsVerification
+{
+    bool FichiersIdentiques = false;  // a destination file already up to date is not copied again
+    bool FichiersPlusRecents = false; // a destination file modified after its source is kept
+};
+
+struct TBilanVerification
+{
+    // What CopierArborescence would add to its counters on the tree as it stands.
+    TBilanCopie Copie;
+    // Files the options leave alone: neither copied nor counted as failed.
+    qint64 FichiersDejaAJour = 0;
+    qint64 FichiersPlusRecents = 0;
+};
+
+// Walks Source as CopierArborescence(Source, Destination) would copy it and adds
+// to Bilan what that copy would count. A Destination that does not exist yet
+// counts as one the copy creates, empty.
+void VerifierArborescence(const QString &Source, const QString &Destination, const TOptionsVerification &Options,
+                          TBilanVerification &Bilan);
+
+// What a copy would find at an item's destination folder before it starts.
+struct TDestinationPrevue
+{
+    bool Existe = false;  // an existing folder (links followed)
+    bool Creable = false; // missing, below an existing folder the process may write in
+    // The destination, or its nearest existing parent: where the space is taken from.
+    QString DossierExistant;
+};
+
+// Looks at the destination and its parents without creating anything.
+TDestinationPrevue PrevoirDestination(const QString &destination);
+
+// The destination file systems a check reaches, in the order it reaches them,
+// with the bytes a copy would write on each.
+class TEspacesDestination
+{
+public:
+    struct TEspace
+    {
+        QString Racine;       // where the file system is mounted (a drive, a share)
+        qint64 Necessaires = 0;
+        qint64 Libres = 0;    // what the process may still write there, now
+    };
+
+    // Octets to be written below dossierExistant (an existing folder).
+    void Ajouter(const QString &dossierExistant, qint64 octets);
+    // Every file system reached, its free space measured now.
+    std::vector<TEspace> Mesurer() const;
+
+private:
+    struct TVolume
+    {
+        QString Dossier; // one existing folder on it
+        qint64 Necessaires = 0;
+    };
+    std::vector<TVolume> m_volumes;
+    QHash<quint64, size_t> m_index; // volume identity -> place in m_volumes
+};
