@@ -38,6 +38,16 @@ void AjouterAuxTotaux(TBilanCopie &totaux, const TBilanCopie &bilan)
     totaux.OctetsNonCopies += bilan.OctetsNonCopies;
     totaux.FichiersNonCopies += bilan.FichiersNonCopies;
     totaux.DossiersNonCopies += bilan.DossiersNonCopies;
+    totaux.FichiersDejaAJour += bilan.FichiersDejaAJour;
+    totaux.FichiersPlusRecentsConserves += bilan.FichiersPlusRecentsConserves;
+}
+
+TOptionsCopie OptionsCopie(const TParametresTransfert &parametres)
+{
+    TOptionsCopie options;
+    options.FichiersIdentiques = parametres.FichiersIdentiques;
+    options.FichiersPlusRecents = parametres.FichiersPlusRecents;
+    return options;
 }
 
 // An existing folder, links followed.
@@ -51,7 +61,7 @@ bool EstDossier(const QString &chemin)
 // destination is created first, a missing source leaves an empty destination.
 // True when the copy ran.
 bool CopierDossier(THoteTransfert &hote, const QString &element, const QString &source, const QString &destination,
-                   TCompteurs &compteurs)
+                   const TOptionsCopie &options, TCompteurs &compteurs)
 {
     TLignesJournal &journal = hote.Journal();
     CreerDossierEtParents(destination); // a failure shows in the test of the destination below
@@ -62,8 +72,8 @@ bool CopierDossier(THoteTransfert &hote, const QString &element, const QString &
                     QStringLiteral("\""));
         TBilanCopie bilan;
         CopierArborescence(source, destination, bilan,
-                           [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); });
-        AjouterBilanCopie(destination, &journal, bilan);
+                           [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, options);
+        AjouterBilanCopie(destination, &journal, bilan, options);
         AjouterAuxTotaux(compteurs.Totaux, bilan);
         return true;
     }
@@ -126,7 +136,8 @@ QString LigneDejaAttribue(const TAttributionsDossiers &attributions, const QStri
 // copies. A name that cannot go into a path, a path that is not absolute, or a
 // folder already used for someone else stops the item before any folder is made:
 // one error line, one error. Once the copy has run, both folders are the item's.
-void CopierSelonGabarits(THoteTransfert &hote, const TCopieSelonGabarits &copie, TCompteurs &compteurs)
+void CopierSelonGabarits(THoteTransfert &hote, const TCopieSelonGabarits &copie, const TOptionsCopie &options,
+                         TCompteurs &compteurs)
 {
     TLignesJournal &journal = hote.Journal();
     const TCheminGabarit source = DevelopperGabarit(copie.GabaritSource, copie.SorteSource, copie.Valeurs);
@@ -158,7 +169,7 @@ void CopierSelonGabarits(THoteTransfert &hote, const TCopieSelonGabarits &copie,
                                                   : QStringLiteral("dossier déjà utilisé par un autre groupe")});
         return;
     }
-    if (!CopierDossier(hote, copie.Element, source.Chemin, destination.Chemin, compteurs))
+    if (!CopierDossier(hote, copie.Element, source.Chemin, destination.Chemin, options, compteurs))
         return;
     attributions.Attribuer(TRoleDossier::Destination, destination.Chemin, copie.Proprietaire);
     if (copie.Proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur)
@@ -223,7 +234,7 @@ void TraiterUtilisateur(THoteTransfert &hote, const TParametresTransfert &parame
                          parametres.CheminDestUtilisateurs, TGabarit::DestUtilisateurs,
                          ValeursUtilisateur(utilisateur, identifiantIACA.Identifiant),
                          ProprietaireUtilisateur(utilisateur), element},
-                        compteurs);
+                        OptionsCopie(parametres), compteurs);
 }
 
 // The step of both groups' commands for one secondary group.
@@ -237,7 +248,7 @@ void TraiterGroupe(THoteTransfert &hote, const TParametresTransfert &parametres,
                         {parametres.CheminSourceGroupes, TGabarit::SourceGroupes, parametres.CheminDestGroupes,
                          TGabarit::DestGroupes, ValeursGroupe(groupe), ProprietaireGroupe(groupe),
                          QStringLiteral("groupe secondaire ") + groupe.Nom.Texte()},
-                        compteurs);
+                        OptionsCopie(parametres), compteurs);
 }
 
 void TraiterElement(THoteTransfert &hote, const TParametresTransfert &parametres, const TElementTransfert &element,
@@ -352,7 +363,7 @@ void ExecuterLot(THoteTransfert &hote, const TParametresTransfert &parametres, c
         journal.Add(QString::fromUtf16(description.LigneArret).arg(traites).arg(nombre));
     }
     journal.Add(LigneBloc());
-    AjouterBilanCopie(QStringLiteral("Bilan global"), &journal, compteurs.Totaux);
+    AjouterBilanCopie(QStringLiteral("Bilan global"), &journal, compteurs.Totaux, OptionsCopie(parametres));
     journal.Add(LigneBloc());
     AjouterConclusion(journal, QString::fromUtf16(description.LigneFin).arg(nombre), compteurs);
     if (description.RemiseAZero)
