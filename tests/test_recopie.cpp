@@ -12,9 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -37,8 +39,13 @@ TInfosEntree Infos(qint64 taille, TTemps temps, TGenreEntree genre = TGenreEntre
     TInfosEntree infos;
     infos.Genre = genre;
     infos.Taille = taille;
+#ifdef Q_OS_WIN
+    // FILETIME: 100 ns units from 1601.
+    infos.DerniereEcriture = static_cast<quint64>((temps.Secondes + Q_INT64_C(11644473600)) * 10000000 + temps.Nanos / 100);
+#else
     infos.Modification.tv_sec = static_cast<time_t>(temps.Secondes);
     infos.Modification.tv_nsec = temps.Nanos;
+#endif
     return infos;
 }
 
@@ -56,6 +63,7 @@ QByteArray Lire(const QString &chemin)
     return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray("<absent>");
 }
 
+#ifdef Q_OS_UNIX
 void DonnerDate(const QString &chemin, TTemps temps)
 {
     const timespec dates[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(temps.Secondes), temps.Nanos}};
@@ -68,6 +76,8 @@ struct stat Etat(const QString &chemin)
     ::stat(QFile::encodeName(chemin).constData(), &etat);
     return etat;
 }
+
+#endif
 
 // What became of the file at the destination.
 enum class TSort { Copie, DejaAJour, Conserve };
@@ -218,6 +228,9 @@ void TestRecopie::recopie_data()
 // same content); a file copied again holds the source's content and time.
 void TestRecopie::recopie()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("inodes and change times are those of POSIX systems");
+#else
     QFETCH(QString, changement);
     QFETCH(bool, identiques);
     QFETCH(bool, plusRecents);
@@ -278,12 +291,16 @@ void TestRecopie::recopie()
         QVERIFY(laisse);
         QCOMPARE(Lire(fichierDest), contenuAvant);
     }
+#endif
 }
 
 // A file with two names, copied as one file with two names: copied again with
 // the identical-files option, both names are up to date and stay one file.
 void TestRecopie::nomsMultiples()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("inodes are those of POSIX systems");
+#else
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
     Ecrire(src + "/a", "commun");
@@ -302,7 +319,7 @@ void TestRecopie::nomsMultiples()
     QCOMPARE(bilan.FichiersCopies, 0);
     QCOMPARE(Etat(dest + "/a").st_ino, inode);
     QCOMPARE(Etat(dest + "/b").st_ino, inode);
-
+#endif
 }
 
 void TestRecopie::rapport_data()
