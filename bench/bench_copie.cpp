@@ -9,6 +9,13 @@
 // Usage: bench_copie <what is measured> <ceiling of the ratio> <source folder> <work folder> <runs> [cp option...]
 // The copies go to <work folder>/copie, which is removed at the end. Without
 // options, cp runs with -a.
+//
+// A copy run again over an unchanged tree, identical files skipped:
+//   bench_copie --seconde <what is measured> <ceiling against the first run> <ceiling against rsync>
+//               <source folder> <work folder> <runs>
+// Each run copies the tree into an empty destination (the first run), writes the
+// dirty pages out, then times, in alternating order, the engine's second run and
+// `rsync -a` over that same destination.
 
 #include "Mesures.h"
 
@@ -70,6 +77,94 @@ double ProcesseurEnfants()
     return secondes(usage.ru_utime) + secondes(usage.ru_stime);
 }
 
+// The hourglass of the progress window and a timer of the main window, both
+// ticking every 100 ms, as during a transfer.
+class TTransfertSimule
+{
+public:
+    TTransfertSimule()
+    {
+        FicheEnCours.Montrer();
+        Minuterie.setInterval(100);
+        QObject::connect(&Minuterie, &QTimer::timeout, [this] { ++Tops; });
+        Minuterie.start();
+        QApplication::processEvents();
+    }
+    TFicheEnCours FicheEnCours;
+    QTimer Minuterie;
+    int Tops = 0;
+};
+
+// The second run over an unchanged tree with the identical-files option, against
+// the first run and against rsync's own second run.
+int SecondeCopie(const QStringList &arguments)
+{
+    if (arguments.size() < 8)
+        Echec(QStringLiteral("usage: bench_copie --seconde <label> <ceiling vs first run> <ceiling vs rsync> <source> "
+                             "<work folder> <runs>"));
+    const QString libelle = arguments.at(2);
+    const double plafondPremiere = arguments.at(3).toDouble();
+    const double plafondRsync = arguments.at(4).toDouble();
+    const QString source = QDir(arguments.at(5)).absolutePath();
+    const QString destination = QDir(arguments.at(6)).absoluteFilePath(QStringLiteral("copie"));
+    const int essais = std::max(1, arguments.at(7).toInt());
+    const TArbre attendu = Recenser(source);
+    TTransfertSimule transfert;
+    TOptionsCopie options;
+    options.FichiersIdentiques = true;
+
+    const auto moteur = [&](bool premiere) {
+        TBilanCopie bilan;
+        const double debut = Mesures::SecondesMur();
+        CopierArborescence(source, destination, bilan, nullptr, options);
+        const double duree = Mesures::SecondesMur() - debut;
+        const qint64 copies = premiere ? attendu.Fichiers : 0, aJour = premiere ? 0 : attendu.Fichiers;
+        if (bilan.FichiersCopies != copies || bilan.FichiersDejaAJour != aJour || bilan.FichiersNonCopies != 0
+            || bilan.DossiersNonCopies != 0)
+            Echec(QStringLiteral("run %1: %2 files copied, %3 already up to date, %4 failed; expected %5 and %6")
+                      .arg(premiere ? 1 : 2)
+                      .arg(bilan.FichiersCopies)
+                      .arg(bilan.FichiersDejaAJour)
+                      .arg(bilan.FichiersNonCopies + bilan.DossiersNonCopies)
+                      .arg(copies)
+                      .arg(aJour));
+        return duree;
+    };
+    const auto rsync = [&] {
+        const double debut = Mesures::SecondesMur();
+        const int code = QProcess::execute(QStringLiteral("rsync"), {QStringLiteral("-a"), QStringLiteral("--"),
+                                                                      source + QLatin1Char('/'), destination + QLatin1Char('/')});
+        const double duree = Mesures::SecondesMur() - debut;
+        if (code != 0)
+            Echec(QStringLiteral("rsync -a ended with %1").arg(code));
+        return duree;
+    };
+
+    std::fprintf(stderr, "%s:\n", qPrintable(libelle));
+    std::vector<double> premieres, secondes, rsyncs;
+    for (int i = 0; i < essais; ++i) {
+        Preparer(destination);
+        premieres.push_back(moteur(true));
+        ::sync();
+        if (i % 2 == 0) {
+            secondes.push_back(moteur(false));
+            rsyncs.push_back(rsync());
+        } else {
+            rsyncs.push_back(rsync());
+            secondes.push_back(moteur(false));
+        }
+        std::fprintf(stderr, "  run %d/%d: first %s, second %s, rsync -a %s\n", i + 1, essais,
+                     qPrintable(Mesures::Duree(premieres.back())), qPrintable(Mesures::Duree(secondes.back())),
+                     qPrintable(Mesures::Duree(rsyncs.back())));
+    }
+    Preparer(destination);
+    Mesures::LigneRapport(libelle + QStringLiteral(": second run / first run"), Mesures::Mediane(secondes),
+                          Mesures::Mediane(premieres), plafondPremiere, essais);
+    Mesures::LigneRapport(QStringLiteral("  the same: second run / rsync -a's second run"), Mesures::Mediane(secondes),
+                          Mesures::Mediane(rsyncs), plafondRsync, essais);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -78,6 +173,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1 && arguments.at(1) == QLatin1String("--seconde"))
+        return SecondeCopie(arguments);
     if (arguments.size() < 6)
         Echec(QStringLiteral("usage: bench_copie <label> <ceiling> <source> <work folder> <runs> [cp option...]"));
     const QString libelle = arguments.at(1);
@@ -90,16 +187,8 @@ int main(int argc, char *argv[])
         optionsCp << QStringLiteral("-a");
     const TArbre attendu = Recenser(source);
 
-    // What runs during a transfer: the hourglass of the progress window and a
-    // timer of the main window, both ticking every 100 ms.
-    TFicheEnCours ficheEnCours;
-    ficheEnCours.Montrer();
-    int tops = 0;
-    QTimer minuterie;
-    minuterie.setInterval(100);
-    QObject::connect(&minuterie, &QTimer::timeout, [&tops] { ++tops; });
-    minuterie.start();
-    QApplication::processEvents();
+    TTransfertSimule transfert;
+    const int &tops = transfert.Tops;
 
     double dureeMoteur = 0;
     int topsMoteur = 0;

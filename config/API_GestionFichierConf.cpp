@@ -28,6 +28,8 @@ const QLatin1StringView CleDestGroupes("VemraAdministratorGroupsDestinationPath"
 const QLatin1StringView CleParametresTexte("TextDataBaseParams");
 const QLatin1StringView CleSeparateur("Separator");
 const QLatin1StringView CleOrdreChamps("FieldsOrder");
+const QLatin1StringView CleFichiersIdentiques("SkipIdenticalFiles");
+const QLatin1StringView CleFichiersPlusRecents("KeepNewerFiles");
 
 QString TexteCourant(const TXmlParser &scanner)
 {
@@ -48,6 +50,16 @@ QString *ReglageDeCle(const TXmlParser &scanner)
     return nullptr;
 }
 
+// The option a key stands for, or null for any other name.
+bool *OptionDeCle(const TXmlParser &scanner)
+{
+    if (scanner.EstNom(CleFichiersIdentiques))
+        return &IgnorerFichiersIdentiques;
+    if (scanner.EstNom(CleFichiersPlusRecents))
+        return &ConserverFichiersPlusRecents;
+    return nullptr;
+}
+
 // A text value as the file holds it: the characters it cannot hold left out,
 // "&", "<" and ">" as their predefined entities; nothing else changes.
 QString Echapper(const QString &texte)
@@ -61,7 +73,7 @@ QString Echapper(const QString &texte)
 QStringList LignesConfiguration()
 {
     const QString racine = QStringLiteral("CONFIGURATION_") + Constantes::NomRacineConfiguration;
-    return {
+    QStringList lignes = {
         QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
         QStringLiteral("<%1>").arg(racine),
         QStringLiteral("<Info>"),
@@ -80,8 +92,15 @@ QStringList LignesConfiguration()
         BaliseEntier(CleSeparateur, IndexSeparateur),
         BaliseTexte(CleOrdreChamps, Echapper(OrdreChamps)),
         QStringLiteral("</%1>").arg(CleParametresTexte),
-        QStringLiteral("</%1>").arg(racine),
     };
+    // The options only when on, so that a file of the default settings keeps its
+    // nineteen lines.
+    if (IgnorerFichiersIdentiques)
+        lignes << BaliseEntier(CleFichiersIdentiques, 1);
+    if (ConserverFichiersPlusRecents)
+        lignes << BaliseEntier(CleFichiersPlusRecents, 1);
+    lignes << QStringLiteral("</%1>").arg(racine);
+    return lignes;
 }
 
 void SignalerEchecEcriture(int code)
@@ -123,6 +142,8 @@ static void LireParametres(TXmlParser &scanner)
         } else if (scanner.CurPartType == TPartType::ptContent) {
             if (QString *reglage = ReglageDeCle(scanner))
                 *reglage = TexteCourant(scanner);
+            else if (bool *option = OptionDeCle(scanner))
+                *option = TexteCourant(scanner).toInt() != 0;  // not an integer: off
         }
     }
 }

@@ -16,6 +16,8 @@ QString CheminSourceGroupes;
 QString CheminDestGroupes;
 qint32 IndexSeparateur = 0;
 QString OrdreChamps;
+bool IgnorerFichiersIdentiques = false;
+bool ConserverFichiersPlusRecents = false;
 QChar CarSeparateur = QChar(0);
 QTreeWidgetItem *NoeudRacine = nullptr;
 qint32 NbUtilisateurs = 0;
@@ -42,4 +44,6 @@ void InitialiserReglages()
     CheminSourceUtilisateurs = Defauts::CheminSourceUtilisateurs;
     CheminSourceGroupes = Defauts::CheminSourceGroupes;
     CheminDestGroupes = Defauts::CheminDestGroupes;
+    IgnorerFichiersIdentiques = false;
+    ConserverFichiersPlusRecents = false;
 }

@@ -19,6 +19,8 @@ extern QString CheminSourceGroupes;       // template: a class's IACA shared fol
 extern QString CheminDestGroupes;         // template: a class's Vemra shared folder
 extern qint32 IndexSeparateur;            // 0 ";", 1 ",", 2 tab
 extern QString OrdreChamps;               // "group;last name;first name;IACA id;birth date"
+extern bool IgnorerFichiersIdentiques;    // a copy leaves alone destination files identical to their source
+extern bool ConserverFichiersPlusRecents; // a copy keeps destination files newer than their source
 
 extern QChar CarSeparateur;               // character of IndexSeparateur
 extern QTreeWidgetItem *NoeudRacine;      // root "Utilisateurs" of the account tree

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -151,6 +152,9 @@ public:
     QLineEdit *ESourceIACA = nullptr;
     QLabel *Label9 = nullptr;
     QComboBox *CBCheminDest = nullptr;
+    // What a copy does with files already at the destination.
+    QCheckBox *CBFichiersIdentiques = nullptr;
+    QCheckBox *CBFichiersPlusRecents = nullptr;
     QPushButton *BtnAppliquer = nullptr;
     // Shared by the two pickers; a test may put its own in place (owned by the window).
     TDialogueOuverture *OpenDialog1 = nullptr;

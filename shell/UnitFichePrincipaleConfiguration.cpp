@@ -11,6 +11,7 @@
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -107,6 +108,13 @@ QLineEdit *CreerTexte(const QString &nom, QWidget *parent)
     auto *texte = new QLineEdit(parent);
     texte->setObjectName(nom);
     return texte;
+}
+
+QCheckBox *CreerCase(const QString &nom, const QString &texte, QWidget *parent)
+{
+    auto *caseACocher = new QCheckBox(texte, parent);
+    caseACocher->setObjectName(nom);
+    return caseACocher;
 }
 
 QPushButton *CreerBouton(const QString &nom, const QString &texte, QWidget *parent)
@@ -333,9 +341,22 @@ void TFichePrincipale::CreerPageConfiguration()
     utilisateurs->addWidget(Label9);
     utilisateurs->addWidget(CBCheminDest);
     utilisateurs->addStretch(1);
+    // The copy's options under the paths, on the left of the apply button: the
+    // page keeps its height.
+    CBFichiersIdentiques = CreerCase(QStringLiteral("CBFichiersIdentiques"),
+                                     QStringLiteral("Ne pas recopier les fichiers identiques (même taille, même date)"),
+                                     GBCheminDest);
+    CBFichiersPlusRecents = CreerCase(QStringLiteral("CBFichiersPlusRecents"),
+                                      QStringLiteral("Ne pas remplacer un fichier plus récent à la destination"),
+                                      GBCheminDest);
+    auto *options = new QVBoxLayout;
+    options->setSpacing(EspaceLignes);
+    options->addWidget(CBFichiersIdentiques);
+    options->addWidget(CBFichiersPlusRecents);
     auto *ligneAppliquer = new QHBoxLayout;
+    ligneAppliquer->addLayout(options);
     ligneAppliquer->addStretch(1);
-    ligneAppliquer->addWidget(BtnAppliquer);
+    ligneAppliquer->addWidget(BtnAppliquer, 0, Qt::AlignBottom);
     utilisateurs->addLayout(ligneAppliquer);
 
     OpenDialog1 = new TDialogueOuverture(this);
@@ -355,6 +376,8 @@ void TFichePrincipale::RemplirPageConfiguration()
     ESourceIACA->setText(CheminSourceUtilisateurs);
     ECheminSourceGroupes->setText(CheminSourceGroupes);
     CBCheminDestGroupes->setEditText(CheminDestGroupes);
+    CBFichiersIdentiques->setChecked(IgnorerFichiersIdentiques);
+    CBFichiersPlusRecents->setChecked(ConserverFichiersPlusRecents);
 
     AjouterPreselections(CBCheminDest, PreselectionsCheminDest);
     AjouterPreselections(CBCheminDestGroupes, PreselectionsCheminDestGroupes);
@@ -417,6 +440,8 @@ void TFichePrincipale::BtnAppliquerClick()
     const TNumerosChamps numeros = NumerosChamps(*this);
     OrdreChamps = QString::asprintf("%d;%d;%d;%d;%d", numeros.Groupe, numeros.Nom, numeros.Prenom,
                                     numeros.IdentifiantIACA, numeros.DateDeNaissance);
+    IgnorerFichiersIdentiques = CBFichiersIdentiques->isChecked();
+    ConserverFichiersPlusRecents = CBFichiersPlusRecents->isChecked();
     EcrireConfiguration();
 }
 

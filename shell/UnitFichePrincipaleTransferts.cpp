@@ -205,6 +205,8 @@ TParametresTransfert TFichePrincipale::ParametresTransfert() const
     parametres.CheminDestUtilisateurs = CheminDestUtilisateurs;
     parametres.CheminSourceGroupes = CheminSourceGroupes;
     parametres.CheminDestGroupes = CheminDestGroupes;
+    parametres.FichiersIdentiques = IgnorerFichiersIdentiques;
+    parametres.FichiersPlusRecents = ConserverFichiersPlusRecents;
     return parametres;
 }
 

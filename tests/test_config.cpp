@@ -73,6 +73,10 @@ private slots:
     void relectureCaractereDeControle();
     void dossierEnLectureSeule_data();
     void dossierEnLectureSeule();
+    void optionsCopie_data();
+    void optionsCopie();
+    void lectureOptionsCopie_data();
+    void lectureOptionsCopie();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dossier;
@@ -456,5 +460,87 @@ void TestConfig::dossierEnLectureSeule()
 #endif
 }
 
+void TestConfig::optionsCopie_data()
+{
+    QTest::addColumn<bool>("identiques");
+    QTest::addColumn<bool>("plusRecents");
+    QTest::addColumn<QList<QByteArray>>("lignesEnPlus");
+    QTest::newRow("both off: the nineteen lines") << false << false << QList<QByteArray>();
+    QTest::newRow("identical files") << true << false
+                                     << QList<QByteArray>{"<SkipIdenticalFiles>1</SkipIdenticalFiles>"};
+    QTest::newRow("newer files") << false << true << QList<QByteArray>{"<KeepNewerFiles>1</KeepNewerFiles>"};
+    QTest::newRow("both") << true << true
+                          << QList<QByteArray>{"<SkipIdenticalFiles>1</SkipIdenticalFiles>",
+                                               "<KeepNewerFiles>1</KeepNewerFiles>"};
+}
+
+// An option's line only when it is on, just before the root's end tag; read back
+// as written.
+void TestConfig::optionsCopie()
+{
+    QFETCH(bool, identiques);
+    QFETCH(bool, plusRecents);
+    QFETCH(QList<QByteArray>, lignesEnPlus);
+    IgnorerFichiersIdentiques = identiques;
+    ConserverFichiersPlusRecents = plusRecents;
+    EcrireConfiguration();
+    QVERIFY(m_messages.isEmpty());
+    QList<QByteArray> elements = {
+        "<VemraAdministratorUsersDataBase></VemraAdministratorUsersDataBase>",
+        "<IACATextFileDataBase></IACATextFileDataBase>",
+        "<VemraAdministratorUsersDestinationPath>E:\\VemraData\\%PRIMARY_GROUP%\\%SECONDARY_GROUP%\\%USER_ID%\\Documents</VemraAdministratorUsersDestinationPath>",
+        "<IACAUsersSourcePath>E:\\IACA\\PERSO\\E%SECONDARY_GROUP%\\%IACA_USER_ID%</IACAUsersSourcePath>",
+        "<IACAGroupsSourcePath>E:\\CLASSES\\E%SECONDARY_GROUP%</IACAGroupsSourcePath>",
+        "<VemraAdministratorGroupsDestinationPath>E:\\VemraData\\CLASSES\\%SECONDARY_GROUP%\\Espace d'\xE9"
+        "change</VemraAdministratorGroupsDestinationPath>",
+        "<TextDataBaseParams>",
+        "<Separator>0</Separator>",
+        "<FieldsOrder>5;3;2;1;7</FieldsOrder>",
+        "</TextDataBaseParams>",
+    };
+    const QByteArray contenu = LireFichier(FichierConf);
+    QCOMPARE(contenu, FichierAttendu(elements + lignesEnPlus));
+    QCOMPARE(contenu.count("\r\n"), 19 + lignesEnPlus.size());
+
+    InitialiserReglages();
+    QVERIFY(!IgnorerFichiersIdentiques && !ConserverFichiersPlusRecents);
+    LireConfiguration();
+    QCOMPARE(IgnorerFichiersIdentiques, identiques);
+    QCOMPARE(ConserverFichiersPlusRecents, plusRecents);
+}
+
+void TestConfig::lectureOptionsCopie_data()
+{
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<bool>("identiques");
+    QTest::addColumn<bool>("plusRecents");
+    QTest::newRow("names in capitals") << QByteArray("<R><SKIPIDENTICALFILES>1</SKIPIDENTICALFILES>"
+                                                     "<KEEPNEWERFILES>1</KEEPNEWERFILES></R>")
+                                       << true << true;
+    QTest::newRow("names in small letters") << QByteArray("<r><skipidenticalfiles>1</skipidenticalfiles></r>") << true
+                                            << false;
+    QTest::newRow("missing: off") << QByteArray("<r><IACAGroupsSourcePath>/g</IACAGroupsSourcePath></r>") << false
+                                  << false;
+    QTest::newRow("zero: off") << QByteArray("<r><SkipIdenticalFiles>0</SkipIdenticalFiles><KeepNewerFiles>0</KeepNewerFiles></r>")
+                               << false << false;
+    QTest::newRow("not an integer: off") << QByteArray("<r><KeepNewerFiles>oui</KeepNewerFiles></r>") << false << false;
+}
+
+void TestConfig::lectureOptionsCopie()
+{
+    QFETCH(QByteArray, contenu);
+    QFETCH(bool, identiques);
+    QFETCH(bool, plusRecents);
+    // Set beforehand: what the file says (or its silence) is what counts.
+    IgnorerFichiersIdentiques = ConserverFichiersPlusRecents = true;
+    InitialiserReglages();
+    EcrireFichier(FichierConf, contenu);
+    LireConfiguration();
+    QCOMPARE(IgnorerFichiersIdentiques, identiques);
+    QCOMPARE(ConserverFichiersPlusRecents, plusRecents);
+}
+
 QTEST_MAIN(TestConfig)
 #include "test_config.moc"
+
+

@@ -9,6 +9,7 @@
 #include "fondations/BoiteMessage.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -90,6 +91,7 @@ private slots:
     void appliquerOteCaracteresInterdits();
     void appliquerPremierLancement();
     void appliquerEchecEcriture();
+    void optionsCopie();
     void piocheExport();
     void piocheBase_redemarrageSansAppliquer();
     void piocheAnnulee_data();
@@ -213,6 +215,8 @@ void TestSettings::controles_data()
     ligne("Label9", "QLabel", QStringLiteral("Chemin destination (VemraAdm)"), "GBCheminDest", "CBCheminDest");
     ligne("CBCheminDest", "QComboBox", QString(), "GBCheminDest");
     ligne("BtnAppliquer", "QPushButton", QStringLiteral("Appliquer et sauver la configuration"), "GBCheminDest");
+    ligne("CBFichiersIdentiques", "QCheckBox", QString(), "GBCheminDest");
+    ligne("CBFichiersPlusRecents", "QCheckBox", QString(), "GBCheminDest");
 }
 
 void TestSettings::controles()
@@ -533,6 +537,57 @@ void TestSettings::appliquerPremierLancement()
     QCOMPARE(CheminDestGroupes, Defauts::CheminDestGroupes);
     QCOMPARE(IndexSeparateur, 0);
     QCOMPARE(m_fiche->CBGroupe->currentIndex(), 4);
+}
+
+// The two boxes of the copy's options: unchecked at a first start, applied to the
+// settings and the file by the apply button, and shown again at the next start.
+void TestSettings::optionsCopie()
+{
+    Demarrer();
+    QCheckBox *identiques = m_fiche->findChild<QCheckBox *>(QStringLiteral("CBFichiersIdentiques"));
+    QCheckBox *plusRecents = m_fiche->findChild<QCheckBox *>(QStringLiteral("CBFichiersPlusRecents"));
+    QVERIFY(identiques && plusRecents);
+    QCOMPARE(identiques->text(), QStringLiteral("Ne pas recopier les fichiers identiques (même taille, même date)"));
+    QCOMPARE(plusRecents->text(), QStringLiteral("Ne pas remplacer un fichier plus récent à la destination"));
+    QVERIFY(!identiques->isChecked() && !plusRecents->isChecked());
+
+    // Below the users' paths.
+    m_fiche->OngletsGeneral->setCurrentWidget(m_fiche->OngletConfiguration);
+    m_fiche->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
+    const auto haut = [this](const QWidget *w) { return w->mapTo(m_fiche->OngletConfiguration, QPoint(0, 0)).y(); };
+    QVERIFY(haut(identiques) > haut(m_fiche->CBCheminDest) + m_fiche->CBCheminDest->height() - 1);
+    QVERIFY(haut(plusRecents) > haut(identiques));
+
+    // Checking a box changes nothing until applied.
+    identiques->setChecked(true);
+    QVERIFY(!IgnorerFichiersIdentiques);
+    m_fiche->BtnAppliquerClick();
+    QVERIFY(IgnorerFichiersIdentiques);
+    QVERIFY(!ConserverFichiersPlusRecents);
+    QByteArray contenu = Contenu(FichierConf);
+    QVERIFY(contenu.endsWith("</TextDataBaseParams>\r\n<SkipIdenticalFiles>1</SkipIdenticalFiles>\r\n</CONFIGURATION_Drumelin>\r\n"));
+    QVERIFY(!contenu.contains("KeepNewerFiles"));
+
+    Demarrer();
+    identiques = m_fiche->CBFichiersIdentiques;
+    plusRecents = m_fiche->CBFichiersPlusRecents;
+    QVERIFY(identiques->isChecked() && !plusRecents->isChecked());
+    identiques->setChecked(false);
+    plusRecents->setChecked(true);
+    m_fiche->BtnAppliquerClick();
+    QVERIFY(!IgnorerFichiersIdentiques);
+    QVERIFY(ConserverFichiersPlusRecents);
+    contenu = Contenu(FichierConf);
+    QVERIFY(contenu.endsWith("</TextDataBaseParams>\r\n<KeepNewerFiles>1</KeepNewerFiles>\r\n</CONFIGURATION_Drumelin>\r\n"));
+    QVERIFY(!contenu.contains("SkipIdenticalFiles"));
+
+    Demarrer();
+    QVERIFY(!m_fiche->CBFichiersIdentiques->isChecked() && m_fiche->CBFichiersPlusRecents->isChecked());
+    m_fiche->CBFichiersPlusRecents->setChecked(false);
+    m_fiche->BtnAppliquerClick();
+    QCOMPARE(Contenu(FichierConf).count("\r\n"), 19);
+    QVERIFY(m_messages.isEmpty());
 }
 
 void TestSettings::appliquerEchecEcriture()

@@ -310,6 +310,7 @@ private slots:
     void memeSourcePourDeuxUtilisateurs();
     void memeDestinationParUnLien();
     void memePartagePourDeuxClasses();
+    void secondeCopieAvecOptions();
 
 private:
     // The school's folders: <tmp>/iaca and <tmp>/vemra.
@@ -334,6 +335,57 @@ private:
 
     TParametresTransfert m_parametres;
 };
+
+// A class copied, a pupil's file then changed at the destination, and the class
+// copied again with both options: each report, and the totals, count the files
+// left alone on their own two lines.
+void TestTransferts::secondeCopieAvecOptions()
+{
+    TEcole ecole;
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    ecole.Eleve(classe, "jdupont");
+    ecole.Eleve(classe, "lmartin", "MARTIN", "L\xE9" "a", "Mme");
+    DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
+    QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/4568/notes.txt"), 2560));
+    TFenetresFactices premiere;
+    premiere.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
+    premiere.IACA.insert(QStringLiteral("lmartin"), QStringLiteral("4568"));
+    Executer(premiere, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
+    const QString destJean = Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/"));
+    const QString destLea = Vemra(QStringLiteral("COLLEGE/6A/lmartin/Documents/"));
+    // Jean's work on his copy, a minute after the source.
+    const QString travail = destJean + QStringLiteral("cours.odt");
+    QVERIFY(EcrireFichier(travail, 1536));
+    QFile fichier(travail);
+    QVERIFY(fichier.open(QIODevice::ReadWrite));
+    QVERIFY(fichier.setFileTime(QFileInfo(Iaca(QStringLiteral("PERSO/E6A/4567/cours.odt"))).lastModified().addSecs(60),
+                                QFileDevice::FileModificationTime));
+    fichier.close();
+
+    m_parametres.FichiersIdentiques = true;
+    m_parametres.FichiersPlusRecents = true;
+    TFenetresFactices seconde;
+    seconde.Dossiers = premiere.Dossiers;
+    seconde.IACA = premiere.IACA;
+    Executer(seconde, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
+
+    const auto options = [](const QString &prefixe, int aJour, int conserves) {
+        const QString debut = QStringLiteral("[STORAGE_COPY] ") + prefixe + QStringLiteral(" || ");
+        return QStringList{debut + QStringLiteral("Nombre de fichiers déjà à jour : %1").arg(aJour),
+                           debut + QStringLiteral("Nombre de fichiers plus récents conservés : %1").arg(conserves)};
+    };
+    QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"),
+                        CopieDe(Iaca(QStringLiteral("PERSO/E6A/4567/")), destJean)};
+    attendu << Rapport(destJean, 1, 0, 0) << options(destJean, 1, 1);
+    attendu << Element() << InfoUtilisateur("Mme", "MARTIN", "Léa", "lmartin", "6A")
+            << CopieDe(Iaca(QStringLiteral("PERSO/E6A/4568/")), destLea);
+    attendu << Rapport(destLea, 0, 0, 0) << options(destLea, 1, 0);
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 1, 0, 0) << options(QStringLiteral("Bilan global"), 2, 1)
+            << Bloc() << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 0, 0);
+    ComparerLignes(seconde.Lignes, attendu);
+    QCOMPARE(QFileInfo(travail).lastModified(),
+             QFileInfo(Iaca(QStringLiteral("PERSO/E6A/4567/cours.odt"))).lastModified().addSecs(60));
+}
 
 void TestTransferts::init()
 {

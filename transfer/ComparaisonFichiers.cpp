@@ -32,13 +32,26 @@ qint64 ResolutionCommune(const TDate &a, const TDate &b)
     return 1;
 }
 
+// a - b in nanoseconds; beyond a few seconds only its sign and that it is large
+// matter, so it is bounded rather than left to overflow.
+qint64 Ecart(const TDate &a, const TDate &b)
+{
+    constexpr qint64 Borne = 4;
+    const qint64 secondes = a.Secondes - b.Secondes;
+    if (secondes > Borne || secondes < -Borne)
+        return secondes > 0 ? Borne * 1000000000 : -Borne * 1000000000;
+    return secondes * 1000000000 + (a.Fraction - b.Fraction);
+}
+
+// Two times closer than the common resolution are the same time: a side that
+// keeps whole seconds may have cut the fraction off (10.7 s kept as 10 s) or
+// rounded it up (11 s), so only a difference of a whole unit or more counts.
 int Comparer(const TDate &a, const TDate &b)
 {
-    if (a.Secondes != b.Secondes)
-        return a.Secondes < b.Secondes ? -1 : 1;
-    const qint64 resolution = ResolutionCommune(a, b);
-    const qint64 fa = a.Fraction / resolution, fb = b.Fraction / resolution;
-    return fa == fb ? 0 : (fa < fb ? -1 : 1);
+    const qint64 ecart = Ecart(a, b);
+    if (ecart > -ResolutionCommune(a, b) && ecart < ResolutionCommune(a, b))
+        return 0;
+    return ecart < 0 ? -1 : 1;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "transfer/CopieArborescence.h"
 
+#include "transfer/ComparaisonFichiers.h"
 #include "transfer/FichiersNatifs.h"
 #include "fondations/PompeMessages.h"
 #include "source/Utils.h"
@@ -102,8 +103,9 @@ QString Raison(const TEchec &echec)
 class TCopie
 {
 public:
-    TCopie(TBilanCopie &bilan, const TObservateurNonCopie &observateur, const QString &source)
-        : Bilan(bilan), Observateur(observateur), Source(source)
+    TCopie(TBilanCopie &bilan, const TObservateurNonCopie &observateur, const QString &source,
+           const TOptionsCopie &options)
+        : Bilan(bilan), Observateur(observateur), Source(source), Options(options)
     {
     }
 
@@ -124,6 +126,7 @@ private:
     TEchec RouvrirParLesNoms(size_t index);
     void FermerNiveauLointain();
     void CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos);
+    bool LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos);
     bool LierAPremiereCopie(TNiveau &niveau, const TCheminNatif &nom, const TPremiereCopie &premiere);
     bool RouvrirDossierCopie(const PNoeud &noeud, const TIdentite &identite, TDossierNatif &dossier);
     void CompterNonCopie(const PNoeud &dossier, const TCheminNatif &nom, TGenreEntree genre, bool commeDossier,
@@ -133,6 +136,7 @@ private:
     TBilanCopie &Bilan;
     const TObservateurNonCopie &Observateur;
     const QString Source;
+    const TOptionsCopie Options;
     TPompeMessages Pompe;
     std::deque<TNiveau> Pile;
     // The folders of the way down, on both sides: they keep a copy from going
@@ -314,6 +318,8 @@ TEchec TCopie::RouvrirParLesNoms(size_t index)
 
 void TCopie::CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos)
 {
+    if (LaisserEnPlace(niveau, nom, infos))
+        return;
     // Another name of a file already copied: another name of its copy, its size
     // counted once.
     if (infos.NombreDeNoms > 1) {
@@ -338,6 +344,32 @@ void TCopie::CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TIn
     if (copie.NombreDeNoms > 1)
         PremieresCopies.insert_or_assign(
             copie.Identite, TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom, copie.IdentiteCopie});
+}
+
+// A file that the options leave as it stands at the destination: counted, and
+// neither read nor written. Without options the destination is not even looked at.
+bool TCopie::LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos)
+{
+    if (!Options.FichiersIdentiques && !Options.FichiersPlusRecents)
+        return false;
+    TInfosEntree destination;
+    const bool presente = !LireInfos(niveau.Destination, nom, destination);
+    switch (DecisionFichier(infos, presente ? &destination : nullptr, Options)) {
+    case TDecisionFichier::Copier:
+        return false;
+    case TDecisionFichier::DejaAJour:
+        ++Bilan.FichiersDejaAJour;
+        // The other names of that source file become names of this file, as
+        // they would of a fresh copy.
+        if (infos.NombreDeNoms > 1)
+            PremieresCopies.insert_or_assign(
+                infos.Identite, TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom, destination.Identite});
+        return true;
+    case TDecisionFichier::PlusRecentConserve:
+        ++Bilan.FichiersPlusRecentsConserves;
+        return true;
+    }
+    return false;
 }
 
 bool TCopie::LierAPremiereCopie(TNiveau &niveau, const TCheminNatif &nom, const TPremiereCopie &premiere)
@@ -451,8 +483,22 @@ QString TexteGenre(TGenreNonCopie genre)
     return QStringLiteral("fichier");
 }
 
+TDecisionFichier DecisionFichier(const TInfosEntree &source, const TInfosEntree *destination,
+                                 const TOptionsCopie &options)
+{
+    // The source itself at the destination is no copy that is up to date: the
+    // copy counts it as not copied.
+    if (!destination || destination->Genre != TGenreEntree::Fichier || destination->Identite == source.Identite)
+        return TDecisionFichier::Copier;
+    if (options.FichiersIdentiques && FichierDejaAJour(source, *destination))
+        return TDecisionFichier::DejaAJour;
+    if (options.FichiersPlusRecents && DestinationPlusRecente(source, *destination))
+        return TDecisionFichier::PlusRecentConserve;
+    return TDecisionFichier::Copier;
+}
+
 void CopierArborescence(const QString &Source, const QString &Destination, TBilanCopie &Bilan,
-                        const TObservateurNonCopie &NonCopie)
+                        const TObservateurNonCopie &NonCopie, const TOptionsCopie &Options)
 {
     // An empty path names no folder ("/" alone would be the root of the disk).
     if (Source.isEmpty() || Destination.isEmpty())
@@ -468,7 +514,7 @@ void CopierArborescence(const QString &Source, const QString &Destination, TBila
     std::vector<TEntreeDossier> entrees;
     if (OuvrirDossier(CheminNatif(source), dossierSource, infosSource) || ListerDossier(dossierSource, entrees))
         return;
-    TCopie copie(Bilan, NonCopie, source);
+    TCopie copie(Bilan, NonCopie, source, Options);
     TDossierNatif dossierDest;
     TInfosEntree infosDest;
     if (const TEchec echec = OuvrirDossier(CheminNatif(destination), dossierDest, infosDest))
@@ -476,7 +522,8 @@ void CopierArborescence(const QString &Source, const QString &Destination, TBila
     copie.Copier(std::move(dossierSource), infosSource, std::move(dossierDest), infosDest, std::move(entrees));
 }
 
-void AjouterBilanCopie(const QString &Prefixe, TLignesJournal *lignes, TBilanCopie Bilan)
+void AjouterBilanCopie(const QString &Prefixe, TLignesJournal *lignes, TBilanCopie Bilan,
+                       const TOptionsCopie &Options)
 {
     if (!lignes)
         return;
@@ -490,4 +537,9 @@ void AjouterBilanCopie(const QString &Prefixe, TLignesJournal *lignes, TBilanCop
     ligne(" || Nombre de fichiers non copiés : ", Bilan.FichiersNonCopies);
     ligne(" || Taille totale copiée : ", EnKo(Bilan.OctetsCopies), " Ko");
     ligne(" || Taille totale non copiée : ", EnKo(Bilan.OctetsNonCopies), " Ko");
+    // Only with the option that fills it: the default report keeps its six lines.
+    if (Options.FichiersIdentiques)
+        ligne(" || Nombre de fichiers déjà à jour : ", Bilan.FichiersDejaAJour);
+    if (Options.FichiersPlusRecents)
+        ligne(" || Nombre de fichiers plus récents conservés : ", Bilan.FichiersPlusRecentsConserves);
 }

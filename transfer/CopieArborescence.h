@@ -1,5 +1,5 @@
 #pragma once
-// Recursive folder copy with its six counters, and the six-line copy report.
+// Recursive folder copy with its counters, and the copy report.
 
 #include "journal/LignesJournal.h"
 
@@ -15,7 +15,38 @@ struct TBilanCopie
     qint64 OctetsNonCopies = 0;
     qint64 FichiersNonCopies = 0;
     qint64 DossiersNonCopies = 0;
+    // Files left as they were at the destination by the options of the copy:
+    // neither read nor written, counted neither as copied nor as not copied.
+    qint64 FichiersDejaAJour = 0;
+    qint64 FichiersPlusRecentsConserves = 0;
 };
+
+struct TInfosEntree;
+
+// What a copy does with the files already at the destination; by default it
+// replaces them all.
+struct TOptionsCopie
+{
+    // A destination file identical to its source (same size, same modification
+    // time) is left as it is.
+    bool FichiersIdentiques = false;
+    // A destination file modified after its source is kept.
+    bool FichiersPlusRecents = false;
+};
+
+// What becomes of one source file.
+enum class TDecisionFichier {
+    Copier,               // copied over whatever stands at the destination
+    DejaAJour,            // identical at the destination: left as it is
+    PlusRecentConserve,   // modified at the destination after the source: kept
+};
+
+// The one rule for a source file, given what stands at its destination (null when
+// nothing does), links not followed. Anything but a plain file at the
+// destination, or the source file itself, is left to the copy, which refuses what
+// it must.
+TDecisionFichier DecisionFichier(const TInfosEntree &source, const TInfosEntree *destination,
+                                 const TOptionsCopie &options);
 
 // What a source entry that was not copied is.
 enum class TGenreNonCopie {
@@ -42,12 +73,16 @@ QString TexteGenre(TGenreNonCopie genre);
 // Copies the whole content of Source into Destination (created if missing),
 // adding what was copied and what failed to the counters. Links below the two
 // folders are neither followed nor recreated. NonCopie, when given, is told of
-// each entry counted as not copied.
+// each entry counted as not copied. Options may leave some destination files as
+// they are (DecisionFichier).
 void CopierArborescence(const QString &Source, const QString &Destination, TBilanCopie &Bilan,
-                        const TObservateurNonCopie &NonCopie = nullptr);
+                        const TObservateurNonCopie &NonCopie = nullptr, const TOptionsCopie &Options = {});
 
 // Bytes in Ko, as the report prints them.
 qint64 EnKo(qint64 octets);
 
-// Appends the six "[STORAGE_COPY] " report lines; nothing when lignes is null.
-void AjouterBilanCopie(const QString &Prefixe, TLignesJournal *lignes, TBilanCopie Bilan);
+// Appends the six "[STORAGE_COPY] " report lines, then one line for each option
+// that is on: files already up to date, newer files kept. Nothing when lignes is
+// null.
+void AjouterBilanCopie(const QString &Prefixe, TLignesJournal *lignes, TBilanCopie Bilan,
+                       const TOptionsCopie &Options = {});

@@ -42,6 +42,16 @@ void AjouterAuxTotaux(TBilanCopie &totaux, const TBilanCopie &bilan)
     totaux.OctetsNonCopies += bilan.OctetsNonCopies;
     totaux.FichiersNonCopies += bilan.FichiersNonCopies;
     totaux.DossiersNonCopies += bilan.DossiersNonCopies;
+    totaux.FichiersDejaAJour += bilan.FichiersDejaAJour;
+    totaux.FichiersPlusRecentsConserves += bilan.FichiersPlusRecentsConserves;
+}
+
+TOptionsCopie OptionsCopie(const TParametresTransfert &parametres)
+{
+    TOptionsCopie options;
+    options.FichiersIdentiques = parametres.FichiersIdentiques;
+    options.FichiersPlusRecents = parametres.FichiersPlusRecents;
+    return options;
 }
 
 // An existing folder, links followed.
@@ -68,7 +78,7 @@ void SignalerDossiersManquants(TLignesJournal &journal, const QString &source, b
 // destination is created first, a missing source leaves an empty destination.
 // True when the copy ran.
 bool CopierDossier(THoteTransfert &hote, const QString &element, const QString &source, const QString &destination,
-                   TCompteurs &compteurs)
+                   const TOptionsCopie &options, TCompteurs &compteurs)
 {
     TLignesJournal &journal = hote.Journal();
     CreerDossierEtParents(destination); // a failure shows in the test of the destination below
@@ -82,8 +92,8 @@ bool CopierDossier(THoteTransfert &hote, const QString &element, const QString &
                 QStringLiteral("\""));
     TBilanCopie bilan;
     CopierArborescence(source, destination, bilan,
-                       [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); });
-    AjouterBilanCopie(destination, &journal, bilan);
+                       [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, options);
+    AjouterBilanCopie(destination, &journal, bilan, options);
     AjouterAuxTotaux(compteurs.Totaux, bilan);
     return true;
 }
@@ -296,7 +306,8 @@ void TraiterSelonGabarits(TExecution &execution, const TCopieSelonGabarits &copi
     const bool pret =
         execution.Description.Verification
             ? VerifierDossier(journal, execution.Parametres, source.Chemin, destination.Chemin, compteurs)
-            : CopierDossier(execution.Hote, copie.Element, source.Chemin, destination.Chemin, compteurs);
+            : CopierDossier(execution.Hote, copie.Element, source.Chemin, destination.Chemin,
+                            OptionsCopie(execution.Parametres), compteurs);
     if (!pret)
         return;
     attributions.Attribuer(TRoleDossier::Destination, destination.Chemin, copie.Proprietaire);
@@ -471,7 +482,7 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
         AjouterEspaces(journal, compteurs);
         ligneFin = ligneFin.arg(compteurs.Prets).arg(EnKo(compteurs.Totaux.OctetsCopies));
     } else {
-        AjouterBilanCopie(QStringLiteral("Bilan global"), &journal, compteurs.Totaux);
+        AjouterBilanCopie(QStringLiteral("Bilan global"), &journal, compteurs.Totaux, OptionsCopie(execution.Parametres));
         journal.Add(LigneBloc());
     }
     AjouterConclusion(journal, ligneFin, compteurs);

@@ -245,10 +245,15 @@ TSortFichier TVerification::SortFichier(const TNiveau &niveau, const TCheminNati
             presente = true;
         }
     }
-    if (presente && Options.FichiersIdentiques && FichierDejaAJour(infos, destination))
+    // The copy's own decision, so that the check and the copy cannot disagree.
+    switch (DecisionFichier(infos, presente ? &destination : nullptr, Options)) {
+    case TDecisionFichier::DejaAJour:
         return TSortFichier::DejaAJour;
-    if (presente && Options.FichiersPlusRecents && DestinationPlusRecente(infos, destination))
+    case TDecisionFichier::PlusRecentConserve:
         return TSortFichier::PlusRecent;
+    case TDecisionFichier::Copier:
+        break;
+    }
     if (!PeutLire(niveau.Source, nom))
         return TSortFichier::NonCopie;
     if (presente && (destination.Identite == infos.Identite || destination.Genre == TGenreEntree::Dossier ||

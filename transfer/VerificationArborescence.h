@@ -11,12 +11,8 @@
 
 #include <vector>
 
-// The options of the copy that leave destination files alone.
-struct TOptionsVerification
-{
-    bool FichiersIdentiques = false;  // a destination file already up to date is not copied again
-    bool FichiersPlusRecents = false; // a destination file modified after its source is kept
-};
+// The options of the copy that leave destination files alone, as the copy takes them.
+using TOptionsVerification = TOptionsCopie;
 
 struct TBilanVerification
 {
