@@ -2,8 +2,8 @@
 // splash.png, fenetre-principale.png, configuration.png (the settings page),
 // a-propos.png, en-cours.png, patientez.png. With --copie-classe, also copies the
 // users' data of the first class of the first primary group and takes
-// demo-copie-classe.png (run it from a copy placed beside a demo school's
-// Tramelo.XML). The widgets' style is Fusion unless --style names another (the
+// demo-copie-classe.png and the journal saved as journal-copie-classe.html (run it
+// from a copy placed beside a demo school's Tramelo.XML). The widgets' style is Fusion unless --style names another (the
 // program takes no Qt option from its command line).
 //
 //   xvfb-run -a -s "-screen 0 800x600x24" CapturesFenetres <folder> [--copie-classe] [--style windows]
@@ -138,6 +138,8 @@ int main(int argc, char *argv[])
         FichePrincipale->CopierGS();
         Attendre(800);
         Capturer(FichePrincipale, QStringLiteral("demo-copie-classe.png"));
+        // The journal of that copy as the menu command saves it, as a web page.
+        FichePrincipale->EcrireJournal(QDir(g_dossier).filePath(QStringLiteral("journal-copie-classe.html")));
     }
 
     delete FichePrincipale;
