@@ -225,7 +225,7 @@ void TestVerification::predictionDeLaCopie()
     TBilanVerification prevu;
     VerifierArborescence(src, dest, TOptionsVerification(), prevu);
     ComparerLignes(Empreinte(m_dossier->path()), avant);
-    QCOMPARE(prevu.FichiersDejaAJour, 0);
+    QCOMPARE(prevu.Copie.FichiersDejaAJour, 0);
 
     TBilanCopie copie;
     CopierArborescence(src, dest, copie);
@@ -293,14 +293,14 @@ void TestVerification::optionsDeLaCopie()
 
     TBilanVerification identiques;
     VerifierArborescence(src, dest, {true, false}, identiques);
-    QCOMPARE(identiques.FichiersDejaAJour, 1);
+    QCOMPARE(identiques.Copie.FichiersDejaAJour, 1);
     QCOMPARE(identiques.Copie.FichiersCopies, 2);
     QCOMPARE(identiques.Copie.OctetsCopies, 201);
 
     TBilanVerification lesDeux;
     VerifierArborescence(src, dest, {true, true}, lesDeux);
-    QCOMPARE(lesDeux.FichiersDejaAJour, 1);
-    QCOMPARE(lesDeux.FichiersPlusRecents, 1);
+    QCOMPARE(lesDeux.Copie.FichiersDejaAJour, 1);
+    QCOMPARE(lesDeux.Copie.FichiersPlusRecentsConserves, 1);
     QCOMPARE(lesDeux.Copie.FichiersCopies, 1);
     QCOMPARE(lesDeux.Copie.OctetsCopies, 101);
     QCOMPARE(lesDeux.Copie.DossiersCopies, 1);

@@ -126,11 +126,11 @@ bool VerifierDossier(TLignesJournal &journal, const TParametresTransfert &parame
     if (prevue.Existe)
         journal.Add(QStringLiteral("[INFO] Le dossier destination \"") + destination +
                     QStringLiteral("\" existe déjà : son contenu sera complété, les fichiers de même nom remplacés"));
-    if (bilan.FichiersDejaAJour)
-        journal.Add(QStringLiteral("[INFO] %1 fichier(s) déjà à jour ne seront pas recopiés").arg(bilan.FichiersDejaAJour));
-    if (bilan.FichiersPlusRecents)
+    if (copie.FichiersDejaAJour)
+        journal.Add(QStringLiteral("[INFO] %1 fichier(s) déjà à jour ne seront pas recopiés").arg(copie.FichiersDejaAJour));
+    if (copie.FichiersPlusRecentsConserves)
         journal.Add(QStringLiteral("[INFO] %1 fichier(s) plus récent(s) à la destination seront conservés")
-                        .arg(bilan.FichiersPlusRecents));
+                        .arg(copie.FichiersPlusRecentsConserves));
     AjouterAuxTotaux(compteurs.Totaux, copie);
     ++compteurs.Prets;
     compteurs.Espaces.Ajouter(prevue.DossierExistant, copie.OctetsCopies);

@@ -217,10 +217,10 @@ void TVerification::VerifierFichier(const TNiveau &niveau, const TCheminNatif &n
     case TSortFichier::NonCopie:
         return CompterNonCopie(false, infos.Taille);
     case TSortFichier::DejaAJour:
-        ++Bilan.FichiersDejaAJour;
+        ++Bilan.Copie.FichiersDejaAJour;
         return;
     case TSortFichier::PlusRecent:
-        ++Bilan.FichiersPlusRecents;
+        ++Bilan.Copie.FichiersPlusRecentsConserves;
         return;
     case TSortFichier::ACopier:
         break;

@@ -16,11 +16,9 @@ using TOptionsVerification = TOptionsCopie;
 
 struct TBilanVerification
 {
-    // What CopierArborescence would add to its counters on the tree as it stands.
+    // What CopierArborescence would add to its counters on the tree as it stands,
+    // files the options leave alone included.
     TBilanCopie Copie;
-    // Files the options leave alone: neither copied nor counted as failed.
-    qint64 FichiersDejaAJour = 0;
-    qint64 FichiersPlusRecents = 0;
 };
 
 // Walks Source as CopierArborescence(Source, Destination) would copy it and adds
