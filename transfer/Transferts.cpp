@@ -88,6 +88,7 @@ bool CopierDossier(THoteTransfert &hote, const QString &element, const QString &
         SignalerDossiersManquants(journal, source, sourcePresente, destination, destinationPresente, compteurs);
         return false;
     }
+    // Deliberate: "*.*" after the source folder, on every system.
     journal.Add(QStringLiteral("Copie de \"") + source + QStringLiteral("*.*\" vers \"") + destination +
                 QStringLiteral("\""));
     TBilanCopie bilan;
@@ -198,8 +199,9 @@ struct TDescriptionCommande
     bool Verification = false;    // nothing copied: what a copy would do, told item by item
 };
 
-// The closing lines are the program's own texts, blanks included: the missing
-// blank before "terminée" of the primary groups' commands is deliberate.
+// The closing lines are the program's own texts, letter for letter: the doubled
+// "s" of "utilisateurs(s)" and the missing blank before "terminée" of the primary
+// groups' commands are deliberate (journals are compared with these exact lines).
 const TDescriptionCommande &Description(TCommandeTransfert commande)
 {
     static constexpr const char16_t *ArretUtilisateurs =
@@ -209,9 +211,11 @@ const TDescriptionCommande &Description(TCommandeTransfert commande)
         false, true, true, u"Copie des données de l'utilisateur terminée !", u"Il n'y a pas d'utilisateur à traiter !",
         nullptr};
     static const TDescriptionCommande donneesGroupeSecondaire{
+        // Deliberate: "utilisateurs(s)".
         true, true, true, u"Copie des données de %1 utilisateurs(s) terminée !",
         u"Il n'y a pas d'utilisateur à traiter !", ArretUtilisateurs};
     static const TDescriptionCommande donneesGroupePrimaire{
+        // Deliberate: "utilisateurs(s)" and no blank before "terminée".
         true, true, true, u"Copie des données de %1 utilisateurs(s)terminée !",
         u"Il n'y a pas d'utilisateur à traiter !", ArretUtilisateurs};
     // One class's shared folder: no opening block, the progress bar left alone.
@@ -219,6 +223,7 @@ const TDescriptionCommande &Description(TCommandeTransfert commande)
         false, false, false, u"Copie des données du groupe secondaire terminée !",
         u"Il n'y a pas de groupes secondaires à traiter !", nullptr};
     static const TDescriptionCommande partagesGroupePrimaire{
+        // Deliberate: no blank before "terminée".
         true, true, true, u"Copie des données de %1 groupe(s)terminée !",
         u"Il n'y a pas de groupes secondaires à traiter !", ArretGroupes};
     // %2 the items ready, %3 the Ko they would copy.
