@@ -289,7 +289,7 @@ pid_t ProcessusDisparu()
 
 } // namespace
 
-class TestArbresHostiles : public QObject
+class TestCopieHostile : public QObject
 {
     Q_OBJECT
 
@@ -304,7 +304,7 @@ private:
     void Preparer(const QString &cas, const QByteArray &tmp, const QByteArray &src, const QByteArray &dest);
 };
 
-void TestArbresHostiles::initTestCase()
+void TestCopieHostile::initTestCase()
 {
     if (::geteuid() != 0)
         QSKIP("The administrator copies as root; these trees are made and checked as root");
@@ -316,7 +316,7 @@ void TestArbresHostiles::initTestCase()
     ::setrlimit(RLIMIT_NOFILE, &limite);
 }
 
-void TestArbresHostiles::arbresHostiles_data()
+void TestCopieHostile::arbresHostiles_data()
 {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QList<qint64>>("attendus");
@@ -416,7 +416,7 @@ void TestArbresHostiles::arbresHostiles_data()
 
 // Makes the pupil's folder src, what lies at its destination dest beforehand, and
 // what lies around them in tmp.
-void TestArbresHostiles::Preparer(const QString &cas, const QByteArray &tmp, const QByteArray &src,
+void TestCopieHostile::Preparer(const QString &cas, const QByteArray &tmp, const QByteArray &src,
                                   const QByteArray &dest)
 {
     Ecrire(src + "/a.txt", "aaaa");
@@ -513,7 +513,7 @@ void TestArbresHostiles::Preparer(const QString &cas, const QByteArray &tmp, con
     }
 }
 
-void TestArbresHostiles::arbresHostiles()
+void TestCopieHostile::arbresHostiles()
 {
     QFETCH(QString, cas);
     QFETCH(QList<qint64>, attendus);
@@ -600,7 +600,7 @@ void TestArbresHostiles::arbresHostiles()
     }
 }
 
-void TestArbresHostiles::passeParUnLien_data()
+void TestCopieHostile::passeParUnLien_data()
 {
     // The folder below the temporary folder; "|" marks where the text from the
     // first placeholder begins (none: no placeholder).
@@ -620,7 +620,7 @@ void TestArbresHostiles::passeParUnLien_data()
     QTest::newRow("sans variable") << "monte/E6A/u1/Docs/" << false;
 }
 
-void TestArbresHostiles::passeParUnLien()
+void TestCopieHostile::passeParUnLien()
 {
     QFETCH(QString, dossier);
     QFETCH(bool, lien);
@@ -639,19 +639,19 @@ void TestArbresHostiles::passeParUnLien()
     QCOMPARE(PasseParUnLien(chemin, marque < 0 ? -1 : int(tmp.path().size()) + 1 + marque), lien);
 }
 
-QTEST_MAIN(TestArbresHostiles)
+QTEST_MAIN(TestCopieHostile)
 
 #else
 
-class TestArbresHostiles : public QObject
+class TestCopieHostile : public QObject
 {
     Q_OBJECT
 private slots:
     void arbresHostiles() { QSKIP("The hostile trees are made here with Linux calls (links, devices, owners)"); }
 };
 
-QTEST_MAIN(TestArbresHostiles)
+QTEST_MAIN(TestCopieHostile)
 
 #endif
 
-#include "test_arbres_hostiles.moc"
+#include "test_copie_hostile.moc"

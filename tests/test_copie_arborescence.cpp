@@ -151,7 +151,7 @@ public:
 
 } // namespace
 
-class TestCopie : public QObject
+class TestCopieArborescence : public QObject
 {
     Q_OBJECT
 
@@ -182,7 +182,7 @@ private slots:
     void traiterMessages();
 };
 
-void TestCopie::arbreMixte()
+void TestCopieArborescence::arbreMixte()
 {
     QTemporaryDir tmp;
     CreerArbreMixte(tmp.path() + "/src");
@@ -193,7 +193,7 @@ void TestCopie::arbreMixte()
     QVERIFY(QFileInfo(dest + "/vide").isDir());
 }
 
-void TestCopie::separateurFinal_data()
+void TestCopieArborescence::separateurFinal_data()
 {
     QTest::addColumn<QString>("finSource");
     QTest::addColumn<QString>("finDest");
@@ -203,7 +203,7 @@ void TestCopie::separateurFinal_data()
     QTest::newRow("avec, avec") << "/" << "/";
 }
 
-void TestCopie::separateurFinal()
+void TestCopieArborescence::separateurFinal()
 {
     QFETCH(QString, finSource);
     QFETCH(QString, finDest);
@@ -213,7 +213,7 @@ void TestCopie::separateurFinal()
     QCOMPARE(Instantane(tmp.path() + "/dest"), Instantane(tmp.path() + "/src"));
 }
 
-void TestCopie::ecrasementEtFusion()
+void TestCopieArborescence::ecrasementEtFusion()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
@@ -230,7 +230,7 @@ void TestCopie::ecrasementEtFusion()
     QCOMPARE(Temporaires(dest), QStringList());
 }
 
-void TestCopie::sousDossierImpossible()
+void TestCopieArborescence::sousDossierImpossible()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
@@ -255,7 +255,7 @@ void TestCopie::sousDossierImpossible()
     QCOMPARE(Lire(dest + "/a"), QByteArray("aaa"));
 }
 
-void TestCopie::destinationImpossible()
+void TestCopieArborescence::destinationImpossible()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src";
@@ -269,7 +269,7 @@ void TestCopie::destinationImpossible()
     QCOMPARE(Lire(tmp.path() + "/fichier"), QByteArray("x"));
 }
 
-void TestCopie::fichierImpossible()
+void TestCopieArborescence::fichierImpossible()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
@@ -284,7 +284,7 @@ void TestCopie::fichierImpossible()
     QCOMPARE(Temporaires(dest), QStringList());
 }
 
-void TestCopie::tempsEtDroits()
+void TestCopieArborescence::tempsEtDroits()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
@@ -321,7 +321,7 @@ void TestCopie::tempsEtDroits()
     }
 }
 
-void TestCopie::rapport_data()
+void TestCopieArborescence::rapport_data()
 {
     QTest::addColumn<int>("octets");
     QTest::addColumn<int>("ko");
@@ -334,7 +334,7 @@ void TestCopie::rapport_data()
     QTest::newRow("1537") << 1537 << 2;
 }
 
-void TestCopie::rapport()
+void TestCopieArborescence::rapport()
 {
     QFETCH(int, octets);
     QFETCH(int, ko);
@@ -358,7 +358,7 @@ void TestCopie::rapport()
                              }));
 }
 
-void TestCopie::rapportGrandsNombres()
+void TestCopieArborescence::rapportGrandsNombres()
 {
     TBilanCopie bilan;
     bilan.DossiersCopies = 3000000000;
@@ -380,7 +380,7 @@ void TestCopie::rapportGrandsNombres()
     AjouterBilanCopie("Bilan global", nullptr, bilan);  // no journal: nothing, and no crash
 }
 
-void TestCopie::sourceAbsenteOuVide()
+void TestCopieArborescence::sourceAbsenteOuVide()
 {
     QTemporaryDir tmp;
     QCOMPARE(Compteurs(Copier(tmp.path() + "/absente", tmp.path() + "/dest1")), Attendus(0, 0, 0));
@@ -392,7 +392,7 @@ void TestCopie::sourceAbsenteOuVide()
     QVERIFY(!QFileInfo::exists(tmp.path() + "/dest3"));
 }
 
-void TestCopie::echecGardeAncienFichier()
+void TestCopieArborescence::echecGardeAncienFichier()
 {
 #ifdef Q_OS_UNIX
     // A file size limit makes the write fail midway, as a full disk would.
@@ -421,7 +421,7 @@ void TestCopie::echecGardeAncienFichier()
 #endif
 }
 
-void TestCopie::copieSurSoiMeme_data()
+void TestCopieArborescence::copieSurSoiMeme_data()
 {
     QTest::addColumn<QString>("dest");  // relative to the temporary folder
     QTest::newRow("même chemin") << "src";
@@ -431,7 +431,7 @@ void TestCopie::copieSurSoiMeme_data()
 #endif
 }
 
-void TestCopie::copieSurSoiMeme()
+void TestCopieArborescence::copieSurSoiMeme()
 {
     QFETCH(QString, dest);
     QTemporaryDir tmp;
@@ -445,7 +445,7 @@ void TestCopie::copieSurSoiMeme()
     QCOMPARE(Instantane(tmp.path() + "/src"), avant);
 }
 
-void TestCopie::copieDansSousDossier()
+void TestCopieArborescence::copieDansSousDossier()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src";
@@ -468,7 +468,7 @@ void TestCopie::copieDansSousDossier()
     QCOMPARE(apres, avant);
 }
 
-void TestCopie::destinationMeneALaSource()
+void TestCopieArborescence::destinationMeneALaSource()
 {
     // The destination holds the source: the sub-folder "src" of the source would
     // be copied into the source itself, over the files being copied.
@@ -482,7 +482,7 @@ void TestCopie::destinationMeneALaSource()
     QCOMPARE(Lire(tmp.path() + "/f"), QByteArray("original"));
 }
 
-void TestCopie::liens()
+void TestCopieArborescence::liens()
 {
 #ifdef Q_OS_UNIX
     QTemporaryDir tmp;
@@ -516,14 +516,14 @@ void TestCopie::liens()
 #endif
 }
 
-void TestCopie::entreesSpeciales_data()
+void TestCopieArborescence::entreesSpeciales_data()
 {
     QTest::addColumn<QString>("genre");
     QTest::newRow("tube nommé") << "tube";
     QTest::newRow("socket") << "socket";
 }
 
-void TestCopie::entreesSpeciales()
+void TestCopieArborescence::entreesSpeciales()
 {
 #ifdef Q_OS_UNIX
     QFETCH(QString, genre);
@@ -556,7 +556,7 @@ void TestCopie::entreesSpeciales()
 #endif
 }
 
-void TestCopie::nomNonUtf8()
+void TestCopieArborescence::nomNonUtf8()
 {
 #ifdef Q_OS_LINUX
     QTemporaryDir tmp;
@@ -600,7 +600,7 @@ void TestCopie::nomNonUtf8()
 #endif
 }
 
-void TestCopie::messagesPendantLaCopie()
+void TestCopieArborescence::messagesPendantLaCopie()
 {
     QTemporaryDir tmp;
     CreerArbreMixte(tmp.path() + "/src");
@@ -642,7 +642,7 @@ void TestCopie::messagesPendantLaCopie()
     qApp->removeEventFilter(&espion);
 }
 
-void TestCopie::messagesEntreTranches()
+void TestCopieArborescence::messagesEntreTranches()
 {
     // A large file is copied in slices, with messages handled between them: a
     // timer sees the file half-written.
@@ -673,7 +673,7 @@ void TestCopie::messagesEntreTranches()
     QCOMPARE(QDir(dest).entryList(QDir::Files | QDir::Hidden), QStringList{"gros"});
 }
 
-void TestCopie::traiterMessages()
+void TestCopieArborescence::traiterMessages()
 {
     TReceveur receveur;
     QCoreApplication::processEvents();
@@ -693,5 +693,5 @@ void TestCopie::traiterMessages()
     QVERIFY(tours > 0);
 }
 
-QTEST_MAIN(TestCopie)
-#include "test_copie.moc"
+QTEST_MAIN(TestCopieArborescence)
+#include "test_copie_arborescence.moc"

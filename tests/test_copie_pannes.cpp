@@ -332,7 +332,7 @@ QStringList Rapport(const QString &prefixe, const QList<qint64> &nombres)
 
 } // namespace
 
-class TestPannes : public QObject
+class TestCopiePannes : public QObject
 {
     Q_OBJECT
 
@@ -354,7 +354,7 @@ private slots:
     void transfertSurDestinationPleine();
 };
 
-void TestPannes::systemeDeFichiersPlein()
+void TestCopiePannes::systemeDeFichiersPlein()
 {
     TDossierTest tmp;
     const QByteArray src = tmp / "src", dest = tmp / "dest";
@@ -390,7 +390,7 @@ void TestPannes::systemeDeFichiersPlein()
     QCOMPARE(copie.size(), 4);  // gros, sous and the two copies
 }
 
-void TestPannes::plusDInodes()
+void TestCopiePannes::plusDInodes()
 {
     TDossierTest tmp;
     const QByteArray src = tmp / "src", dest = tmp / "dest";
@@ -413,7 +413,7 @@ void TestPannes::plusDInodes()
     QCOMPARE(contenus, QList<QByteArray>({"<dossier>", "<dossier>", "fff"}));
 }
 
-void TestPannes::changementsPendantLaCopie_data()
+void TestCopiePannes::changementsPendantLaCopie_data()
 {
     QTest::addColumn<QString>("changement");
     QTest::addColumn<QList<qint64>>("attendus");
@@ -430,7 +430,7 @@ void TestPannes::changementsPendantLaCopie_data()
     QTest::newRow("destination remplacée par un fichier") << "destination fichier" << Attendus(0, 0, 0, 8, 2, 1);
 }
 
-void TestPannes::changementsPendantLaCopie()
+void TestCopiePannes::changementsPendantLaCopie()
 {
     QFETCH(QString, changement);
     QFETCH(QList<qint64>, attendus);
@@ -482,7 +482,7 @@ void TestPannes::changementsPendantLaCopie()
     }
 }
 
-void TestPannes::fichierRetireEnCoursDeCopie()
+void TestCopiePannes::fichierRetireEnCoursDeCopie()
 {
     // The file is removed while its data are being copied, from a timer that runs
     // between two slices: the copy reads on from the file it holds open and ends
@@ -516,7 +516,7 @@ void TestPannes::fichierRetireEnCoursDeCopie()
     QCOMPARE(copie.value("gros"), QByteArray(taille, 'g'));
 }
 
-void TestPannes::dossierDeplaceEnCoursDeCopie()
+void TestCopiePannes::dossierDeplaceEnCoursDeCopie()
 {
     // 100 levels, each with a file; once the copy reaches the bottom, level 20
     // is moved out of the tree. The copy holds the folders it is in; those far
@@ -551,7 +551,7 @@ void TestPannes::dossierDeplaceEnCoursDeCopie()
     QCOMPARE(Instantane(dest), source);
 }
 
-void TestPannes::nomsDifficiles_data()
+void TestCopiePannes::nomsDifficiles_data()
 {
     QTest::addColumn<QByteArray>("nom");
     QTest::newRow("saut de ligne") << QByteArray("ligne1\nligne2");
@@ -571,7 +571,7 @@ void TestPannes::nomsDifficiles_data()
     QTest::newRow("préfixe des temporaires") << QByteArray(".tramelo-1-1.tmp.x");
 }
 
-void TestPannes::nomsDifficiles()
+void TestCopiePannes::nomsDifficiles()
 {
     QFETCH(QByteArray, nom);
     TDossierTest tmp;
@@ -590,14 +590,14 @@ void TestPannes::nomsDifficiles()
     QCOMPARE(Instantane(dest), Instantane(src));
 }
 
-void TestPannes::arbreProfond_data()
+void TestCopiePannes::arbreProfond_data()
 {
     QTest::addColumn<bool>("auDelaDeLaLimite");
     QTest::newRow("200 niveaux") << false;
     QTest::newRow("200 niveaux au-delà de la longueur d'un chemin") << true;
 }
 
-void TestPannes::arbreProfond()
+void TestCopiePannes::arbreProfond()
 {
     // A folder and a file "f" at each of 200 levels. With long names, the path of
     // one level is exactly the longest the system takes, and the levels below it
@@ -646,7 +646,7 @@ void TestPannes::arbreProfond()
     QCOMPARE(copie, Instantane(src));
 }
 
-void TestPannes::dossierDeCinquanteMilleEntrees()
+void TestCopiePannes::dossierDeCinquanteMilleEntrees()
 {
     TDossierTest tmp;
     // On a file system in memory where one can be mounted: the disk of a busy
@@ -691,7 +691,7 @@ void TestPannes::dossierDeCinquanteMilleEntrees()
     QCOMPARE(Instantane(racine + "/voisin"), TInstantane({{"v", "voisin"}}));
 }
 
-void TestPannes::sourceEnBoucle_data()
+void TestCopiePannes::sourceEnBoucle_data()
 {
     QTest::addColumn<QByteArrayList>("liens");  // name, target, name, target...
     QTest::newRow("lien sur lui-même") << QByteArrayList{"src", "src"};
@@ -699,7 +699,7 @@ void TestPannes::sourceEnBoucle_data()
     QTest::newRow("lien vers un lien sur lui-même") << QByteArrayList{"src", "autre", "autre", "autre"};
 }
 
-void TestPannes::sourceEnBoucle()
+void TestCopiePannes::sourceEnBoucle()
 {
     // The source folder of an item was replaced by a link loop: nothing to copy,
     // and the copy ends at once.
@@ -716,7 +716,7 @@ void TestPannes::sourceEnBoucle()
     QCOMPARE(Instantane(tmp / "dest"), TInstantane());
 }
 
-void TestPannes::transfertSurDestinationPleine_data()
+void TestCopiePannes::transfertSurDestinationPleine_data()
 {
     QTest::addColumn<QByteArray>("options");  // of the Vemra storage's file system
     QTest::addColumn<bool>("plusDInodes");
@@ -727,7 +727,7 @@ void TestPannes::transfertSurDestinationPleine_data()
     QTest::newRow("plus d'inodes") << QByteArray("size=64m,nr_inodes=9") << true;
 }
 
-void TestPannes::transfertSurDestinationPleine()
+void TestCopiePannes::transfertSurDestinationPleine()
 {
     // The users' data of a class, onto a Vemra storage that fills up during the
     // transfer: each user's report and the totals tell what was not copied, the
@@ -789,19 +789,19 @@ void TestPannes::transfertSurDestinationPleine()
     QCOMPARE(copie, TInstantane());
 }
 
-QTEST_MAIN(TestPannes)
+QTEST_MAIN(TestCopiePannes)
 
 #else
 
-class TestPannes : public QObject
+class TestCopiePannes : public QObject
 {
     Q_OBJECT
 private slots:
     void pannes() { QSKIP("The faults are made here with Linux calls (mounts, byte names, links)"); }
 };
 
-QTEST_MAIN(TestPannes)
+QTEST_MAIN(TestCopiePannes)
 
 #endif
 
-#include "test_pannes.moc"
+#include "test_copie_pannes.moc"

@@ -53,7 +53,7 @@ void EcrireFichier(const QString &chemin, const QByteArray &contenu)
 
 } // namespace
 
-class TestConfig : public QObject
+class TestConfiguration : public QObject
 {
     Q_OBJECT
 private slots:
@@ -83,7 +83,7 @@ private:
     QStringList m_messages;
 };
 
-void TestConfig::init()
+void TestConfiguration::init()
 {
     m_dossier = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dossier->isValid());
@@ -95,14 +95,14 @@ void TestConfig::init()
     InterceptionMessages([this](const QString &titre, const QString &texte) { m_messages << titre + QLatin1Char('|') + texte; });
 }
 
-void TestConfig::cleanup()
+void TestConfiguration::cleanup()
 {
     InterceptionMessages(nullptr);
     DossierProgrammeImpose.clear();
     m_dossier.reset();
 }
 
-void TestConfig::defauts()
+void TestConfiguration::defauts()
 {
     LireConfiguration(); // no file: nothing changes
     QCOMPARE(FichierBaseUtilisateurs, QString());
@@ -116,7 +116,7 @@ void TestConfig::defauts()
     QVERIFY(!QFile::exists(FichierConf));
 }
 
-void TestConfig::cheminAppliBesideExecutable()
+void TestConfiguration::cheminAppliBesideExecutable()
 {
     DossierProgrammeImpose.clear();
     InitialiserReglages();
@@ -131,7 +131,7 @@ void TestConfig::cheminAppliBesideExecutable()
     QCOMPARE(CheminAppli, attendu);
 }
 
-void TestConfig::ecritureOctetParOctet_data()
+void TestConfiguration::ecritureOctetParOctet_data()
 {
     QTest::addColumn<QString>("baseUtilisateurs");
     QTest::addColumn<QString>("cheminDestGroupes");
@@ -155,7 +155,7 @@ void TestConfig::ecritureOctetParOctet_data()
                                                      << QByteArray("<Separator>2</Separator>");
 }
 
-void TestConfig::ecritureOctetParOctet()
+void TestConfiguration::ecritureOctetParOctet()
 {
     QFETCH(QString, baseUtilisateurs);
     QFETCH(QString, cheminDestGroupes);
@@ -185,7 +185,7 @@ void TestConfig::ecritureOctetParOctet()
     QCOMPARE(LireFichier(FichierConf), attendu);
 }
 
-void TestConfig::relecture()
+void TestConfiguration::relecture()
 {
     FichierBaseUtilisateurs = QStringLiteral("/data/base&co.xml");
     FichierSourceCSV = QStringLiteral("/data/export élèves.csv");
@@ -211,7 +211,7 @@ void TestConfig::relecture()
     QCOMPARE(OrdreChamps, QStringLiteral("4;3;2;1;5"));
 }
 
-void TestConfig::relectureValeursVidesEtBlancs()
+void TestConfiguration::relectureValeursVidesEtBlancs()
 {
     CheminSourceGroupes.clear();                                  // saved empty: comes back as the default
     CheminDestGroupes = QStringLiteral("  /x   y\t/z  ");          // trimmed and packed
@@ -222,7 +222,7 @@ void TestConfig::relectureValeursVidesEtBlancs()
     QCOMPARE(CheminDestGroupes, QStringLiteral("/x y /z"));
 }
 
-void TestConfig::lecture_data()
+void TestConfiguration::lecture_data()
 {
     QTest::addColumn<QByteArray>("contenu");
     QTest::addColumn<QString>("base");
@@ -281,7 +281,7 @@ void TestConfig::lecture_data()
     QTest::newRow("empty file") << QByteArray() << "" << defautGroupes << 0 << "5;3;2;1;7";
 }
 
-void TestConfig::lecture()
+void TestConfiguration::lecture()
 {
     QFETCH(QByteArray, contenu);
     QFETCH(QString, base);
@@ -296,7 +296,7 @@ void TestConfig::lecture()
     QCOMPARE(OrdreChamps, ordre);
 }
 
-void TestConfig::ecritureImpossible()
+void TestConfiguration::ecritureImpossible()
 {
     // A folder that does not exist: the file cannot be created.
     FichierConf = m_dossier->filePath(QStringLiteral("absent/Tramelo.XML"));
@@ -312,7 +312,7 @@ void TestConfig::ecritureImpossible()
     QVERIFY(!QFile::exists(FichierConf));
 }
 
-void TestConfig::ecritureRateeGardeAncienFichier()
+void TestConfiguration::ecritureRateeGardeAncienFichier()
 {
     // The previous file sits in a folder that becomes read-only: the new write fails.
     EcrireConfiguration();
@@ -337,7 +337,7 @@ void TestConfig::ecritureRateeGardeAncienFichier()
     QCOMPARE(LireFichier(ancien), avant);
 }
 
-void TestConfig::relectureCaractereDeControle_data()
+void TestConfiguration::relectureCaractereDeControle_data()
 {
     QTest::addColumn<int>("reglage");  // index in Reglages()
     QTest::addColumn<QString>("valeur");
@@ -353,7 +353,7 @@ void TestConfig::relectureCaractereDeControle_data()
 
 // A character XML cannot hold, typed into one setting, is left out: the file reads
 // back whole, every later setting included.
-void TestConfig::relectureCaractereDeControle()
+void TestConfiguration::relectureCaractereDeControle()
 {
     QFETCH(int, reglage);
     QFETCH(QString, valeur);
@@ -413,7 +413,7 @@ private:
 };
 #endif
 
-void TestConfig::dossierEnLectureSeule_data()
+void TestConfiguration::dossierEnLectureSeule_data()
 {
     QTest::addColumn<bool>("fichierModifiable");
     QTest::newRow("writable file: written in place") << true;
@@ -422,7 +422,7 @@ void TestConfig::dossierEnLectureSeule_data()
 
 // A folder where no temporary file can be made: a file that can be written is
 // written in place.
-void TestConfig::dossierEnLectureSeule()
+void TestConfiguration::dossierEnLectureSeule()
 {
 #ifndef Q_OS_UNIX
     QSKIP("file modes of this test are POSIX ones");
@@ -460,7 +460,7 @@ void TestConfig::dossierEnLectureSeule()
 #endif
 }
 
-void TestConfig::optionsCopie_data()
+void TestConfiguration::optionsCopie_data()
 {
     QTest::addColumn<bool>("identiques");
     QTest::addColumn<bool>("plusRecents");
@@ -476,7 +476,7 @@ void TestConfig::optionsCopie_data()
 
 // An option's line only when it is on, just before the root's end tag; read back
 // as written.
-void TestConfig::optionsCopie()
+void TestConfiguration::optionsCopie()
 {
     QFETCH(bool, identiques);
     QFETCH(bool, plusRecents);
@@ -509,7 +509,7 @@ void TestConfig::optionsCopie()
     QCOMPARE(ConserverFichiersPlusRecents, plusRecents);
 }
 
-void TestConfig::lectureOptionsCopie_data()
+void TestConfiguration::lectureOptionsCopie_data()
 {
     QTest::addColumn<QByteArray>("contenu");
     QTest::addColumn<bool>("identiques");
@@ -526,7 +526,7 @@ void TestConfig::lectureOptionsCopie_data()
     QTest::newRow("not an integer: off") << QByteArray("<r><KeepNewerFiles>oui</KeepNewerFiles></r>") << false << false;
 }
 
-void TestConfig::lectureOptionsCopie()
+void TestConfiguration::lectureOptionsCopie()
 {
     QFETCH(QByteArray, contenu);
     QFETCH(bool, identiques);
@@ -540,7 +540,7 @@ void TestConfig::lectureOptionsCopie()
     QCOMPARE(ConserverFichiersPlusRecents, plusRecents);
 }
 
-QTEST_MAIN(TestConfig)
-#include "test_config.moc"
+QTEST_MAIN(TestConfiguration)
+#include "test_configuration.moc"
 
 

@@ -156,7 +156,7 @@ int NombreFichiers(const QString &dossier)
 
 } // namespace
 
-class TestGenerateur : public QObject
+class TestGenerateurEcole : public QObject
 {
     Q_OBJECT
 
@@ -370,5 +370,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGenerateur)
-#include "test_generateur.moc"
+QTEST_MAIN(TestGenerateurEcole)
+#include "test_generateur_ecole.moc"

@@ -90,7 +90,7 @@ constexpr TTemps Date{1577872800, 700000000};
 Q_DECLARE_METATYPE(TSort)
 Q_DECLARE_METATYPE(TDecisionFichier)
 
-class TestRecopie : public QObject
+class TestComparaisonFichiers : public QObject
 {
     Q_OBJECT
 private slots:
@@ -105,7 +105,7 @@ private slots:
     void rapport();
 };
 
-void TestRecopie::comparaison_data()
+void TestComparaisonFichiers::comparaison_data()
 {
     QTest::addColumn<qint64>("tailleSource");
     QTest::addColumn<qint64>("secSource");
@@ -132,7 +132,7 @@ void TestRecopie::comparaison_data()
     QTest::newRow("centuries apart") << 10LL << -6000000000LL << 1 << 10LL << 6000000000LL << 1 << false << true;
 }
 
-void TestRecopie::comparaison()
+void TestComparaisonFichiers::comparaison()
 {
     QFETCH(qint64, tailleSource);
     QFETCH(qint64, secSource);
@@ -154,7 +154,7 @@ void TestRecopie::comparaison()
     }
 }
 
-void TestRecopie::decision_data()
+void TestComparaisonFichiers::decision_data()
 {
     QTest::addColumn<bool>("identiques");
     QTest::addColumn<bool>("plusRecents");
@@ -176,7 +176,7 @@ void TestRecopie::decision_data()
     QTest::newRow("both, the source itself") << true << true << 0 << true << true << TDecisionFichier::Copier;
 }
 
-void TestRecopie::decision()
+void TestComparaisonFichiers::decision()
 {
     QFETCH(bool, identiques);
     QFETCH(bool, plusRecents);
@@ -194,7 +194,7 @@ void TestRecopie::decision()
     QCOMPARE(DecisionFichier(source, presente ? &destination : nullptr, options), attendue);
 }
 
-void TestRecopie::recopie_data()
+void TestComparaisonFichiers::recopie_data()
 {
     QTest::addColumn<QString>("changement");
     QTest::addColumn<bool>("identiques");
@@ -226,7 +226,7 @@ void TestRecopie::recopie_data()
 // A file copied, changed as the row says, then copied again with the row's options:
 // a file left alone is neither read nor written (same inode, same change time,
 // same content); a file copied again holds the source's content and time.
-void TestRecopie::recopie()
+void TestComparaisonFichiers::recopie()
 {
 #ifndef Q_OS_UNIX
     QSKIP("inodes and change times are those of POSIX systems");
@@ -296,7 +296,7 @@ void TestRecopie::recopie()
 
 // A file with two names, copied as one file with two names: copied again with
 // the identical-files option, both names are up to date and stay one file.
-void TestRecopie::nomsMultiples()
+void TestComparaisonFichiers::nomsMultiples()
 {
 #ifndef Q_OS_UNIX
     QSKIP("inodes are those of POSIX systems");
@@ -322,7 +322,7 @@ void TestRecopie::nomsMultiples()
 #endif
 }
 
-void TestRecopie::rapport_data()
+void TestComparaisonFichiers::rapport_data()
 {
     QTest::addColumn<bool>("identiques");
     QTest::addColumn<bool>("plusRecents");
@@ -338,7 +338,7 @@ void TestRecopie::rapport_data()
 }
 
 // Six lines as ever, then one line for each option that is on.
-void TestRecopie::rapport()
+void TestComparaisonFichiers::rapport()
 {
     QFETCH(bool, identiques);
     QFETCH(bool, plusRecents);
@@ -368,5 +368,5 @@ void TestRecopie::rapport()
     QCOMPARE(parDefaut.Lignes, six);
 }
 
-QTEST_MAIN(TestRecopie)
-#include "test_recopie.moc"
+QTEST_MAIN(TestComparaisonFichiers)
+#include "test_comparaison_fichiers.moc"
