@@ -5,6 +5,8 @@
 #include "transfer/ComparaisonFichiers.h"
 #include "transfer/CopieArborescence.h"
 #include "transfer/FichiersNatifs.h"
+#include "support/Fichiers.h"
+#include "support/Journaux.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +22,7 @@
 
 namespace {
 
-class TJournalTest : public TLignesJournal
-{
-public:
-    void Add(const QString &ligne) override { Lignes << ligne; }
-    QStringList Lignes;
-};
+using namespace Support;
 
 // A time as whole seconds and nanoseconds.
 struct TTemps
@@ -49,25 +46,10 @@ TInfosEntree Infos(qint64 taille, TTemps temps, TGenreEntree genre = TGenreEntre
     return infos;
 }
 
-void Ecrire(const QString &chemin, const QByteArray &contenu)
-{
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile fichier(chemin);
-    QVERIFY2(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(chemin));
-    QCOMPARE(fichier.write(contenu), contenu.size());
-}
-
-QByteArray Lire(const QString &chemin)
-{
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray("<absent>");
-}
-
 #ifdef Q_OS_UNIX
 void DonnerDate(const QString &chemin, TTemps temps)
 {
-    const timespec dates[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(temps.Secondes), temps.Nanos}};
-    QVERIFY2(::utimensat(AT_FDCWD, QFile::encodeName(chemin).constData(), dates, 0) == 0, qPrintable(chemin));
+    QVERIFY2(Support::DonnerDate(chemin, temps.Secondes, temps.Nanos), qPrintable(chemin));
 }
 
 struct stat Etat(const QString &chemin)
@@ -238,23 +220,23 @@ void TestComparaisonFichiers::recopie()
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
     const QString fichierSource = src + "/sous/f.txt", fichierDest = dest + "/sous/f.txt";
-    Ecrire(fichierSource, "contenu");
+    QVERIFY(Ecrire(fichierSource, "contenu"));
     DonnerDate(fichierSource, Date);
     TBilanCopie premier;
     CopierArborescence(src, dest, premier);
     QCOMPARE(premier.FichiersCopies, 1);
 
     if (changement == "source modified later") {
-        Ecrire(fichierSource, "CONTENU");
+        QVERIFY(Ecrire(fichierSource, "CONTENU"));
         DonnerDate(fichierSource, {Date.Secondes + 60, Date.Nanos});
     } else if (changement == "destination of another size, same time") {
-        Ecrire(fichierDest, "contenu plus long");
+        QVERIFY(Ecrire(fichierDest, "contenu plus long"));
         DonnerDate(fichierDest, Date);
     } else if (changement == "destination modified later") {
-        Ecrire(fichierDest, "CONTENU");
+        QVERIFY(Ecrire(fichierDest, "CONTENU"));
         DonnerDate(fichierDest, {Date.Secondes + 60, Date.Nanos});
     } else if (changement == "destination older") {
-        Ecrire(fichierDest, "CONTENU");
+        QVERIFY(Ecrire(fichierDest, "CONTENU"));
         DonnerDate(fichierDest, {Date.Secondes - 60, Date.Nanos});
     } else if (changement == "destination time cut to the second") {
         DonnerDate(fichierDest, {Date.Secondes, 0});
@@ -303,7 +285,7 @@ void TestComparaisonFichiers::nomsMultiples()
 #else
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
-    Ecrire(src + "/a", "commun");
+    QVERIFY(Ecrire(src + "/a", "commun"));
     QVERIFY(::link(QFile::encodeName(src + "/a").constData(), QFile::encodeName(src + "/b").constData()) == 0);
     TBilanCopie premier;
     CopierArborescence(src, dest, premier);

@@ -4,6 +4,8 @@
 #include "config/Constantes.h"
 #include "config/Variables.h"
 #include "fondations/BoiteMessage.h"
+#include "support/Fichiers.h"
+#include "support/Remplacements.h"
 
 #include <QtTest>
 
@@ -15,6 +17,8 @@
 #endif
 
 namespace {
+
+using namespace Support;
 
 // The 19 lines the program writes, CR LF each, for the given element lines 9 to 17.
 QByteArray FichierAttendu(const QList<QByteArray> &elements)
@@ -34,21 +38,6 @@ QByteArray FichierAttendu(const QList<QByteArray> &elements)
     for (const QByteArray &ligne : lignes)
         contenu += ligne + "\r\n";
     return contenu;
-}
-
-QByteArray LireFichier(const QString &chemin)
-{
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return fichier.readAll();
-}
-
-void EcrireFichier(const QString &chemin, const QByteArray &contenu)
-{
-    QFile fichier(chemin);
-    QVERIFY(fichier.open(QIODevice::WriteOnly));
-    fichier.write(contenu);
 }
 
 } // namespace
@@ -80,25 +69,26 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dossier;
-    QStringList m_messages;
+    // The program's folder is the temporary one, the message boxes are recorded.
+    std::unique_ptr<TRemplacement<QString>> m_dossierProgramme;
+    std::unique_ptr<TMessagesRecus> m_boites;
 };
 
 void TestConfiguration::init()
 {
     m_dossier = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dossier->isValid());
-    DossierProgrammeImpose = m_dossier->path();
+    m_dossierProgramme = std::make_unique<TRemplacement<QString>>(DossierProgrammeImpose, m_dossier->path());
     FichierSourceCSV.clear();
     IndexSeparateur = 0;
     InitialiserReglages();
-    m_messages.clear();
-    InterceptionMessages([this](const QString &titre, const QString &texte) { m_messages << titre + QLatin1Char('|') + texte; });
+    m_boites = std::make_unique<TMessagesRecus>();
 }
 
 void TestConfiguration::cleanup()
 {
-    InterceptionMessages(nullptr);
-    DossierProgrammeImpose.clear();
+    m_boites.reset();
+    m_dossierProgramme.reset();
     m_dossier.reset();
 }
 
@@ -118,7 +108,7 @@ void TestConfiguration::defauts()
 
 void TestConfiguration::cheminAppliBesideExecutable()
 {
-    DossierProgrammeImpose.clear();
+    const TRemplacement sansDossierImpose(DossierProgrammeImpose, QString());
     InitialiserReglages();
     const QString attendu = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator();
     QCOMPARE(CheminAppli, attendu);
@@ -169,7 +159,7 @@ void TestConfiguration::ecritureOctetParOctet()
 
     EcrireConfiguration();
 
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_boites->Messages.isEmpty());
     const QByteArray attendu = FichierAttendu({
         ligne9,
         "<IACATextFileDataBase></IACATextFileDataBase>",
@@ -182,7 +172,7 @@ void TestConfiguration::ecritureOctetParOctet()
         "<FieldsOrder>5;3;2;1;7</FieldsOrder>",
         "</TextDataBaseParams>",
     });
-    QCOMPARE(LireFichier(FichierConf), attendu);
+    QCOMPARE(Lire(FichierConf), attendu);
 }
 
 void TestConfiguration::relecture()
@@ -288,7 +278,7 @@ void TestConfiguration::lecture()
     QFETCH(QString, sourceGroupes);
     QFETCH(int, separateur);
     QFETCH(QString, ordre);
-    EcrireFichier(FichierConf, contenu);
+    QVERIFY(Ecrire(FichierConf, contenu));
     LireConfiguration();
     QCOMPARE(FichierBaseUtilisateurs, base);
     QCOMPARE(CheminSourceGroupes, sourceGroupes);
@@ -301,8 +291,8 @@ void TestConfiguration::ecritureImpossible()
     // A folder that does not exist: the file cannot be created.
     FichierConf = m_dossier->filePath(QStringLiteral("absent/Tramelo.XML"));
     EcrireConfiguration();
-    QCOMPARE(m_messages.size(), 1);
-    const QStringList lignes = m_messages.first().split(QLatin1Char('\n'));
+    QCOMPARE(m_boites->Messages.size(), 1);
+    const QStringList lignes = m_boites->Messages.first().split(QLatin1Char('\n'));
     QCOMPARE(lignes.size(), 3);
     QCOMPARE(lignes[0], QStringLiteral("Erreur|Impossible d'écrire le fichier : "));
     QCOMPARE(lignes[1], FichierConf);
@@ -316,7 +306,7 @@ void TestConfiguration::ecritureRateeGardeAncienFichier()
 {
     // The previous file sits in a folder that becomes read-only: the new write fails.
     EcrireConfiguration();
-    const QByteArray avant = LireFichier(FichierConf);
+    const QByteArray avant = Lire(FichierConf);
     QVERIFY(avant.startsWith("<?xml"));
 
     const QString dossierBloque = m_dossier->filePath(QStringLiteral("bloque"));
@@ -332,9 +322,9 @@ void TestConfiguration::ecritureRateeGardeAncienFichier()
     QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), dossierBloque});
     EcrireConfiguration();
     QProcess::execute(QStringLiteral("umount"), {dossierBloque});
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY(m_messages.first().endsWith(QStringLiteral(")")));
-    QCOMPARE(LireFichier(ancien), avant);
+    QCOMPARE(m_boites->Messages.size(), 1);
+    QVERIFY(m_boites->Messages.first().endsWith(QStringLiteral(")")));
+    QCOMPARE(Lire(ancien), avant);
 }
 
 void TestConfiguration::relectureCaractereDeControle_data()
@@ -370,8 +360,8 @@ void TestConfiguration::relectureCaractereDeControle()
     *reglages[size_t(reglage)] = valeur;
     IndexSeparateur = 1;
     EcrireConfiguration();
-    QVERIFY(m_messages.isEmpty());
-    for (const char octet : LireFichier(FichierConf))
+    QVERIFY(m_boites->Messages.isEmpty());
+    for (const char octet : Lire(FichierConf))
         QVERIFY2(static_cast<unsigned char>(octet) >= 0x20 || octet == '\r' || octet == '\n', qPrintable(QString::number(octet)));
 
     InitialiserReglages();
@@ -429,7 +419,7 @@ void TestConfiguration::dossierEnLectureSeule()
 #else
     QFETCH(bool, fichierModifiable);
     EcrireConfiguration();
-    const QByteArray avant = LireFichier(FichierConf);
+    const QByteArray avant = Lire(FichierConf);
     const QString dossier = m_dossier->path();
     QVERIFY(chmod(QFile::encodeName(FichierConf).constData(), fichierModifiable ? 0666 : 0444) == 0);
     QVERIFY(chmod(QFile::encodeName(dossier).constData(), 0555) == 0);
@@ -444,14 +434,14 @@ void TestConfiguration::dossierEnLectureSeule()
     }
     QVERIFY(chmod(QFile::encodeName(dossier).constData(), 0700) == 0);
 
-    const QByteArray apres = LireFichier(FichierConf);
+    const QByteArray apres = Lire(FichierConf);
     if (fichierModifiable) {
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_boites->Messages.isEmpty());
         QVERIFY(apres.contains("<VemraAdministratorUsersDataBase>/nouvelle/base.xml</VemraAdministratorUsersDataBase>\r\n"));
         QVERIFY(apres.endsWith("</CONFIGURATION_Drumelin>\r\n"));
     } else {
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages.first().startsWith(QStringLiteral("Erreur|Impossible d'écrire le fichier : \n") + FichierConf));
+        QCOMPARE(m_boites->Messages.size(), 1);
+        QVERIFY(m_boites->Messages.first().startsWith(QStringLiteral("Erreur|Impossible d'écrire le fichier : \n") + FichierConf));
         QCOMPARE(apres, avant);
     }
     // Nothing else was left in the folder.
@@ -484,7 +474,7 @@ void TestConfiguration::optionsCopie()
     IgnorerFichiersIdentiques = identiques;
     ConserverFichiersPlusRecents = plusRecents;
     EcrireConfiguration();
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_boites->Messages.isEmpty());
     QList<QByteArray> elements = {
         "<VemraAdministratorUsersDataBase></VemraAdministratorUsersDataBase>",
         "<IACATextFileDataBase></IACATextFileDataBase>",
@@ -498,7 +488,7 @@ void TestConfiguration::optionsCopie()
         "<FieldsOrder>5;3;2;1;7</FieldsOrder>",
         "</TextDataBaseParams>",
     };
-    const QByteArray contenu = LireFichier(FichierConf);
+    const QByteArray contenu = Lire(FichierConf);
     QCOMPARE(contenu, FichierAttendu(elements + lignesEnPlus));
     QCOMPARE(contenu.count("\r\n"), 19 + lignesEnPlus.size());
 
@@ -534,7 +524,7 @@ void TestConfiguration::lectureOptionsCopie()
     // Set beforehand: what the file says (or its silence) is what counts.
     IgnorerFichiersIdentiques = ConserverFichiersPlusRecents = true;
     InitialiserReglages();
-    EcrireFichier(FichierConf, contenu);
+    QVERIFY(Ecrire(FichierConf, contenu));
     LireConfiguration();
     QCOMPARE(IgnorerFichiersIdentiques, identiques);
     QCOMPARE(ConserverFichiersPlusRecents, plusRecents);

@@ -6,6 +6,9 @@
 #include "fondations/PompeMessages.h"
 #include "fondations/TraitementMessages.h"
 #include "source/Utils.h"
+#include "support/Copies.h"
+#include "support/Fichiers.h"
+#include "support/Journaux.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,92 +33,18 @@
 
 namespace {
 
-class TJournalTest : public TLignesJournal
-{
-public:
-    void Add(const QString &ligne) override { Lignes << ligne; }
-    QStringList Lignes;
-};
-
-// The six counters in the order of the record.
-QList<qint64> Compteurs(const TBilanCopie &bilan)
-{
-    return {bilan.FichiersCopies,  bilan.DossiersCopies,    bilan.OctetsCopies,
-            bilan.OctetsNonCopies, bilan.FichiersNonCopies, bilan.DossiersNonCopies};
-}
-
-// Fichiers, dossiers, octets copiés; octets, fichiers, dossiers non copiés.
-QList<qint64> Attendus(qint64 fichiers, qint64 dossiers, qint64 octets, qint64 octetsNon = 0,
-                       qint64 fichiersNon = 0, qint64 dossiersNon = 0)
-{
-    return {fichiers, dossiers, octets, octetsNon, fichiersNon, dossiersNon};
-}
-
-TBilanCopie Copier(const QString &source, const QString &dest)
-{
-    TBilanCopie bilan;
-    CopierArborescence(source, dest, bilan);
-    return bilan;
-}
-
-void Ecrire(const QString &chemin, const QByteArray &contenu)
-{
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile fichier(chemin);
-    QVERIFY2(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(chemin));
-    QCOMPARE(fichier.write(contenu), contenu.size());
-}
-
-QByteArray Lire(const QString &chemin)
-{
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray("<absent>");
-}
-
-// Everything below a folder, links not followed: relative path -> content, or a
-// mark for a folder or a link.
-QMap<QString, QByteArray> Instantane(const QString &dossier)
-{
-    QMap<QString, QByteArray> resultat;
-    QDirIterator it(dossier, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString relatif = QDir(dossier).relativeFilePath(info.filePath());
-        if (info.isSymLink())
-            resultat[relatif] = "<lien> " + info.symLinkTarget().toUtf8();
-        else if (info.isDir())
-            resultat[relatif] = "<dossier>";
-        else if (info.isFile())
-            resultat[relatif] = Lire(info.filePath());
-        else
-            resultat[relatif] = "<special>";
-    }
-    return resultat;
-}
-
-// Names left behind by an unfinished copy anywhere below a folder.
-QStringList Temporaires(const QString &dossier)
-{
-    QStringList resultat;
-    const auto instantane = Instantane(dossier);
-    for (auto it = instantane.begin(); it != instantane.end(); ++it)
-        if (QFileInfo(it.key()).fileName().startsWith(QLatin1String(".tramelo-")))
-            resultat << it.key();
-    return resultat;
-}
+using namespace Support;
 
 // A mixed tree: plain, hidden and empty files, nested, empty and hidden folders.
 // 6 files, 4 folders, 2122 bytes.
 void CreerArbreMixte(const QString &racine)
 {
-    Ecrire(racine + "/a.txt", QByteArray(100, 'a'));
-    Ecrire(racine + "/.cache", QByteArray(10, 'c'));
-    Ecrire(racine + "/vide.bin", QByteArray());
-    Ecrire(racine + "/sous/b.dat", QByteArray(2000, 'b'));
-    Ecrire(racine + "/sous/profond/c", "ccccc");
-    Ecrire(racine + "/.cachee/d", "ddddddd");
+    QVERIFY(Ecrire(racine + "/a.txt", QByteArray(100, 'a')));
+    QVERIFY(Ecrire(racine + "/.cache", QByteArray(10, 'c')));
+    QVERIFY(Ecrire(racine + "/vide.bin", QByteArray()));
+    QVERIFY(Ecrire(racine + "/sous/b.dat", QByteArray(2000, 'b')));
+    QVERIFY(Ecrire(racine + "/sous/profond/c", "ccccc"));
+    QVERIFY(Ecrire(racine + "/.cachee/d", "ddddddd"));
     QVERIFY(QDir().mkpath(racine + "/vide"));
 }
 
@@ -217,12 +146,12 @@ void TestCopieArborescence::ecrasementEtFusion()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
-    Ecrire(src + "/a.txt", "nouveau");
-    Ecrire(src + "/sous/b", "bb");
+    QVERIFY(Ecrire(src + "/a.txt", "nouveau"));
+    QVERIFY(Ecrire(src + "/sous/b", "bb"));
     // A longer old file: the copy must not keep its tail.
-    Ecrire(dest + "/a.txt", "ancien contenu bien plus long");
-    Ecrire(dest + "/sous/b", "ancien b");
-    Ecrire(dest + "/sous/reste", "garde");
+    QVERIFY(Ecrire(dest + "/a.txt", "ancien contenu bien plus long"));
+    QVERIFY(Ecrire(dest + "/sous/b", "ancien b"));
+    QVERIFY(Ecrire(dest + "/sous/reste", "garde"));
     QCOMPARE(Compteurs(Copier(src, dest)), Attendus(2, 1, 9));
     QCOMPARE(Lire(dest + "/a.txt"), QByteArray("nouveau"));
     QCOMPARE(Lire(dest + "/sous/b"), QByteArray("bb"));
@@ -234,12 +163,12 @@ void TestCopieArborescence::sousDossierImpossible()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
-    Ecrire(src + "/a", "aaa");
-    Ecrire(src + "/bloque/f1", "1111");
-    Ecrire(src + "/bloque/plus/f2", "22");
+    QVERIFY(Ecrire(src + "/a", "aaa"));
+    QVERIFY(Ecrire(src + "/bloque/f1", "1111"));
+    QVERIFY(Ecrire(src + "/bloque/plus/f2", "22"));
     // A file stands where the sub-folder should be made: its content is neither
     // copied nor counted.
-    Ecrire(dest + "/bloque", "un fichier");
+    QVERIFY(Ecrire(dest + "/bloque", "un fichier"));
     QList<QStringList> nonCopies;
     TBilanCopie bilan;
     CopierArborescence(src, dest, bilan, [&](const TNonCopie &entree) {
@@ -259,10 +188,10 @@ void TestCopieArborescence::destinationImpossible()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src";
-    Ecrire(src + "/a", "aaa");
-    Ecrire(src + "/b", "bbbbb");
-    Ecrire(src + "/sous/c", "c");
-    Ecrire(tmp.path() + "/fichier", "x");
+    QVERIFY(Ecrire(src + "/a", "aaa"));
+    QVERIFY(Ecrire(src + "/b", "bbbbb"));
+    QVERIFY(Ecrire(src + "/sous/c", "c"));
+    QVERIFY(Ecrire(tmp.path() + "/fichier", "x"));
     // A component of the destination is a file: every file fails, every sub-folder
     // counts as not created, and what lies below it is not looked at.
     QCOMPARE(Compteurs(Copier(src, tmp.path() + "/fichier/dest")), Attendus(0, 0, 0, 8, 2, 1));
@@ -273,11 +202,11 @@ void TestCopieArborescence::fichierImpossible()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
-    Ecrire(src + "/a.txt", QByteArray(100, 'a'));
-    Ecrire(src + "/b.txt", "bb");
+    QVERIFY(Ecrire(src + "/a.txt", QByteArray(100, 'a')));
+    QVERIFY(Ecrire(src + "/b.txt", "bb"));
     // A folder stands where the file should go: the file cannot be written.
     QVERIFY(QDir().mkpath(dest + "/a.txt"));
-    Ecrire(dest + "/a.txt/dedans", "reste");
+    QVERIFY(Ecrire(dest + "/a.txt/dedans", "reste"));
     QCOMPARE(Compteurs(Copier(src, dest)), Attendus(1, 0, 2, 100, 1, 0));
     QCOMPARE(Lire(dest + "/a.txt/dedans"), QByteArray("reste"));
     QCOMPARE(Lire(dest + "/b.txt"), QByteArray("bb"));
@@ -301,7 +230,7 @@ void TestCopieArborescence::tempsEtDroits()
     };
     for (const TCas &c : cas) {
         const QString chemin = src + "/" + c.nom;
-        Ecrire(chemin, c.nom);
+        QVERIFY(Ecrire(chemin, c.nom));
         QFile fichier(chemin);
         QVERIFY(fichier.open(QIODevice::ReadWrite));
         QVERIFY(fichier.setFileTime(quand, QFileDevice::FileModificationTime));
@@ -309,7 +238,7 @@ void TestCopieArborescence::tempsEtDroits()
         QVERIFY(QFile::setPermissions(chemin, c.droits));
     }
     // Over an existing file of other permissions and time.
-    Ecrire(dest + "/prive", "ancien");
+    QVERIFY(Ecrire(dest + "/prive", "ancien"));
     QVERIFY(QFile::setPermissions(dest + "/prive", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
 
     QCOMPARE(Compteurs(Copier(src, dest)).at(0), 3);
@@ -340,9 +269,9 @@ void TestCopieArborescence::rapport()
     QFETCH(int, ko);
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
-    Ecrire(src + "/sous/f", QByteArray(octets, 'x'));
+    QVERIFY(Ecrire(src + "/sous/f", QByteArray(octets, 'x')));
     // A file that cannot be written, of the same size, for the "non copiée" line.
-    Ecrire(src + "/g", QByteArray(octets, 'y'));
+    QVERIFY(Ecrire(src + "/g", QByteArray(octets, 'y')));
     QVERIFY(QDir().mkpath(dest + "/g"));
     const TBilanCopie bilan = Copier(src, dest);
     TJournalTest journal;
@@ -399,9 +328,9 @@ void TestCopieArborescence::echecGardeAncienFichier()
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
     const QByteArray grand(3 * 1024 * 1024 + 17, 'n');
-    Ecrire(src + "/gros", grand);
-    Ecrire(src + "/petit", "petit");
-    Ecrire(dest + "/gros", "ancien contenu");
+    QVERIFY(Ecrire(src + "/gros", grand));
+    QVERIFY(Ecrire(src + "/petit", "petit"));
+    QVERIFY(Ecrire(dest + "/gros", "ancien contenu"));
     struct rlimit avant;
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &avant), 0);
     struct rlimit limite = avant;
@@ -474,8 +403,8 @@ void TestCopieArborescence::destinationMeneALaSource()
     // be copied into the source itself, over the files being copied.
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src";
-    Ecrire(src + "/f", "original");
-    Ecrire(src + "/src/f", "autre");
+    QVERIFY(Ecrire(src + "/f", "original"));
+    QVERIFY(Ecrire(src + "/src/f", "autre"));
     const auto avant = Instantane(src);
     QCOMPARE(Compteurs(Copier(src, tmp.path())), Attendus(1, 0, 8, 0, 0, 1));
     QCOMPARE(Instantane(src), avant);
@@ -487,8 +416,8 @@ void TestCopieArborescence::liens()
 #ifdef Q_OS_UNIX
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
-    Ecrire(src + "/sous/f", "ffff");
-    Ecrire(tmp.path() + "/ailleurs/g", "gg");
+    QVERIFY(Ecrire(src + "/sous/f", "ffff"));
+    QVERIFY(Ecrire(tmp.path() + "/ailleurs/g", "gg"));
     QVERIFY(QFile::link(src, src + "/boucle"));                        // back to the top
     QVERIFY(QFile::link(src + "/sous", src + "/sous/soi"));            // to itself
     QVERIFY(QFile::link(tmp.path() + "/ailleurs", src + "/ailleurs"));  // to a folder outside
@@ -529,7 +458,7 @@ void TestCopieArborescence::entreesSpeciales()
     QFETCH(QString, genre);
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
-    Ecrire(src + "/a", "aa");
+    QVERIFY(Ecrire(src + "/a", "aa"));
     const QByteArray chemin = QFile::encodeName(src + "/special");
     int socketFd = -1;
     if (genre == "tube") {
@@ -649,7 +578,7 @@ void TestCopieArborescence::messagesEntreTranches()
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/gros", dest = tmp.path() + "/dest/";
     const qint64 taille = 16 * 1024 * 1024 + 3;
-    Ecrire(src, QByteArray(taille, 'g'));
+    QVERIFY(Ecrire(src, QByteArray(taille, 'g')));
     QVERIFY(QDir().mkpath(dest));
     bool vuAMoitie = false;
     QTimer minuterie;
