@@ -46,6 +46,7 @@ private slots:
     void memoireDeLHoteRespecteeEtIntacte();
     void espaceInsuffisant();
     void arretDemande();
+    void ecoleGeneree();
 
 private:
     QString Chemin(const QString &relatif) const { return m_dossier->path() + u'/' + relatif; }
@@ -408,6 +409,64 @@ void TestVerification::arretDemande()
     QCOMPARE(hote.Lignes.mid(attendu.size() + 1),
              (QStringList{bloc, "Vérification de 2 élément(s) terminée : 1 prêt(s), 2 Ko à copier",
                           "Il y a eu 1 avertissement(s)", "Il y a eu 0 erreur(s)"}));
+}
+
+// A school made by the school generator, its IACA storage written by the
+// generator's writer: for every user, the check announces the refusal or the
+// figures of the copy that follows, and the users left out of the export are the
+// ones it warns of.
+void TestVerification::ecoleGeneree()
+{
+    TOptionsEcole options;
+    options.Graine = 7;
+    options.NbGroupesPrimaires = 1;
+    options.NbClasses = 2;
+    options.NbUtilisateurs = 12;
+    options.PourcentAbsents = 25;
+    TEcoleTest ecole(ConstruireEcole(options));
+    TOptionsFichiers fichiers;
+    fichiers.ParUtilisateur = 2;
+    fichiers.ParClasse = 0;
+    fichiers.TailleMin = 0;
+    fichiers.TailleMax = 3000;
+    TBilanEcriture ecrits;
+    ecole.EcrireStockageIACA(Chemin(QStringLiteral("iaca")), fichiers, options.Graine, ecrits);
+    QCOMPARE(ecrits.Fichiers, 12 * 3); // two files and the hidden cache file of every pupil
+    QStringList absents;
+    for (const TUtilisateurEcole &u : ecole.Modele().Utilisateurs)
+        if (!u.DansExport)
+            absents << u.Identifiant;
+    QVERIFY(!absents.isEmpty());
+    QCOMPARE(ecole.IACA().size(), 12 - absents.size());
+
+    TParametresTransfert parametres;
+    parametres.CheminSourceUtilisateurs = Chemin(QStringLiteral("iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%"));
+    parametres.CheminDestUtilisateurs = Chemin(QStringLiteral("vemra/%SECONDARY_GROUP%/%USER_ID%"));
+    const TElementsTransfert elements = ecole.Utilisateurs(ecole.Primaires().front());
+    QCOMPARE(int(elements.size()), 12);
+    THoteTest verification;
+    verification.IACA = ecole.IACA();
+    QVERIFY(ExecuterTransfert(verification, parametres, TCommandeTransfert::Verification, elements));
+    THoteTest copie;
+    copie.IACA = ecole.IACA();
+    QVERIFY(ExecuterTransfert(copie, parametres, TCommandeTransfert::DonneesGroupePrimaire, elements));
+
+    const QMap<QString, TResume> prevus = Resumes(verification.Lignes);
+    const QMap<QString, TResume> faits = Resumes(copie.Lignes);
+    QCOMPARE(prevus.size(), 12);
+    QCOMPARE(prevus.keys(), faits.keys());
+    QStringList avertis;
+    for (const QString &cle : prevus.keys()) {
+        QCOMPARE(prevus[cle].Refus, faits[cle].Refus);
+        QCOMPARE(prevus[cle].Chiffres, faits[cle].Chiffres);
+        if (prevus[cle].Refus == Absent() + u'\n')
+            avertis << cle.section(u'(', 1).section(u')', 0, 0);
+        else // found in its class's IACA folder: its three files copied
+            QVERIFY2(faits[cle].Refus.isEmpty() && faits[cle].Chiffres.value(1) == 3, qPrintable(cle));
+    }
+    avertis.sort();
+    absents.sort();
+    QCOMPARE(avertis, absents);
 }
 
 QTEST_GUILESS_MAIN(TestVerification)
