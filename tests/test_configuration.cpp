@@ -373,35 +373,6 @@ void TestConfiguration::relectureCaractereDeControle()
     QCOMPARE(IndexSeparateur, 1);
 }
 
-#ifdef Q_OS_UNIX
-// Runs as an unprivileged user while it lives (root writes anywhere): the
-// effective user and group become nobody's, the real ones stay.
-class TSansPrivileges
-{
-public:
-    TSansPrivileges()
-    {
-        if (geteuid() != 0)
-            return;
-        m_actif = setegid(Personne) == 0 && seteuid(Personne) == 0;
-    }
-    ~TSansPrivileges()
-    {
-        if (m_actif) {
-            (void)seteuid(0);
-            (void)setegid(0);
-        }
-    }
-    // False when running as root failed to give up its rights.
-    bool Valide() const { return m_actif || geteuid() != 0; }
-    TSansPrivileges(const TSansPrivileges &) = delete;
-    TSansPrivileges &operator=(const TSansPrivileges &) = delete;
-
-private:
-    static constexpr uid_t Personne = 65534;
-    bool m_actif = false;
-};
-#endif
 
 void TestConfiguration::dossierEnLectureSeule_data()
 {

@@ -11,6 +11,7 @@
 #include "support/Fichiers.h"
 #include "support/HoteTest.h"
 #include "support/Journaux.h"
+#include "support/Remplacements.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -151,13 +152,15 @@ void TestVerification::illisiblesPourUnCompteOrdinaire()
     QVERIFY(::chmod(QFile::encodeName(dest).constData(), 0777) == 0);
     QVERIFY(::chmod(QFile::encodeName(m_dossier->path()).constData(), 0755) == 0);
 
-    constexpr uid_t Personne = 65534;
-    QVERIFY(::setegid(Personne) == 0 && ::seteuid(Personne) == 0);
     TBilanVerification prevu;
-    VerifierArborescence(src, dest, TOptionsVerification(), prevu);
     TBilanCopie copie;
-    CopierArborescence(src, dest, copie);
-    QVERIFY(::seteuid(0) == 0 && ::setegid(0) == 0);
+    {
+        const TSansPrivileges personne;
+        QVERIFY(personne.Valide());
+        VerifierArborescence(src, dest, TOptionsVerification(), prevu);
+        CopierArborescence(src, dest, copie);
+    }
+    QCOMPARE(::geteuid(), uid_t(0));
 
     QCOMPARE(Compteurs(prevu.Copie), Compteurs(copie));
     QCOMPARE(copie.FichiersCopies, 1);

@@ -45,4 +45,24 @@ public:
     QStringList Messages;
 };
 
+#ifdef Q_OS_UNIX
+// The process runs as an unprivileged account for the object's life (root reads
+// and writes anywhere): the effective user and group become nobody's, the real
+// ones stay. Nothing changes for a process that is not root.
+class TSansPrivileges
+{
+public:
+    TSansPrivileges();
+    ~TSansPrivileges();
+    TSansPrivileges(const TSansPrivileges &) = delete;
+    TSansPrivileges &operator=(const TSansPrivileges &) = delete;
+
+    // False when running as root failed to give up its rights.
+    bool Valide() const;
+
+private:
+    bool m_actif = false;
+};
+#endif
+
 } // namespace Support
