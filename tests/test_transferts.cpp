@@ -11,8 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,7 +19,6 @@
 
 Q_DECLARE_METATYPE(TCommandeTransfert)
 
-#include <functional>
 #include <memory>
 
 using namespace Support;
