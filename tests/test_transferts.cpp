@@ -4,11 +4,13 @@
 
 #include "accounts/TypesAppli.h"
 #include "transfer/Transferts.h"
+#include "support/EcoleTest.h"
+#include "support/Fichiers.h"
+#include "support/HoteTest.h"
+#include "support/Journaux.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,263 +19,9 @@
 
 Q_DECLARE_METATYPE(TCommandeTransfert)
 
-#include <functional>
 #include <memory>
 
-namespace {
-
-// Windows, progress bar and lookup of a test. The trace holds the journal lines
-// and, prefixed with "@", the calls to the windows, in the order they came.
-class TFenetresFactices : public THoteTransfert, public TLignesJournal
-{
-public:
-    QStringList Lignes;
-    QStringList Trace;
-    QList<int> Positions; // every position the progress bar took
-    int Position = 0;
-    int Maximum = -1;
-    QHash<QString, QString> IACA; // user's Identifiant -> IACA identifier
-    QSet<QString> IACAAmbigus;    // users' Identifiant found several times in the export
-    // The folders used so far; a test shares it between commands as the main window does.
-    std::shared_ptr<TAttributionsDossiers> Dossiers = std::make_shared<TAttributionsDossiers>();
-    std::function<void(PUtilisateur)> PendantRecherche;
-    bool Arret = false; // the stop button
-
-    void Add(const QString &ligne) override
-    {
-        Lignes << ligne;
-        Trace << ligne;
-    }
-    TLignesJournal &Journal() override { return *this; }
-    void DemarrerProgression(int maximum) override
-    {
-        Maximum = maximum;
-        FixerPosition(0);
-        Trace << QStringLiteral("@Progression 0/%1").arg(maximum);
-    }
-    void AvancerProgression() override
-    {
-        FixerPosition(Position + 1);
-        Trace << QStringLiteral("@Progression %1").arg(Position);
-    }
-    void RemettreProgressionAZero() override
-    {
-        FixerPosition(0);
-        Trace << QStringLiteral("@Progression 0");
-    }
-    void MontrerEnCours() override
-    {
-        Arret = false; // as the progress window does when shown
-        Trace << QStringLiteral("@MontrerEnCours");
-    }
-    void FermerEnCours() override { Trace << QStringLiteral("@FermerEnCours"); }
-    void MontrerPatientez() override { Trace << QStringLiteral("@MontrerPatientez"); }
-    void FermerPatientez() override { Trace << QStringLiteral("@FermerPatientez"); }
-    TIdentifiantIACA IdentifiantIACA(const TUtilisateur &utilisateur) override
-    {
-        if (PendantRecherche)
-            PendantRecherche(const_cast<PUtilisateur>(&utilisateur));
-        if (IACAAmbigus.contains(utilisateur.Identifiant.Texte()))
-            return TIdentifiantIACA{QString(), true};
-        return TIdentifiantIACA{IACA.value(utilisateur.Identifiant.Texte()), false};
-    }
-    TAttributionsDossiers &Attributions() override { return *Dossiers; }
-    bool ArretDemande() override { return Arret; }
-
-    // The calls to the windows alone, in order.
-    QStringList Appels() const
-    {
-        QStringList appels;
-        for (const QString &t : Trace)
-            if (t.startsWith(u'@'))
-                appels << t;
-        return appels;
-    }
-
-private:
-    void FixerPosition(int position)
-    {
-        Position = position;
-        Positions << position;
-    }
-};
-
-// Groups and users linked as the account reader links them, freed at the end;
-// each group lists its members in the order they were added.
-class TEcole
-{
-public:
-    ~TEcole()
-    {
-        for (PUtilisateur u : m_utilisateurs)
-            LibererMemoire(u);
-        for (PGroupeSecondaire g : m_classes)
-            LibererMemoire(g);
-        for (PGroupePrimaire p : m_primaires)
-            LibererMemoire(p);
-    }
-
-    PGroupePrimaire Primaire(const QByteArray &nom)
-    {
-        PGroupePrimaire groupe = NouveauGroupePrimaire();
-        groupe->Nom = nom;
-        m_primaires.push_back(groupe);
-        return groupe;
-    }
-    PGroupeSecondaire Classe(PGroupePrimaire primaire, const QByteArray &nom)
-    {
-        PGroupeSecondaire groupe = NouveauGroupeSecondaire();
-        groupe->Nom = nom;
-        groupe->P_GroupePrimaire = primaire;
-        m_classes.push_back(groupe);
-        return groupe;
-    }
-    PUtilisateur Eleve(PGroupeSecondaire classe, const QByteArray &identifiant, const QByteArray &nom = "DUPONT",
-                       const QByteArray &prenom = "Jean", const QByteArray &titre = "M.")
-    {
-        PUtilisateur u = NouvelUtilisateur();
-        u->Titre = titre;
-        u->Nom = nom;
-        u->Prenom = prenom;
-        u->Identifiant = identifiant;
-        u->P_GroupeSecondaire = classe;
-        m_utilisateurs.push_back(u);
-        return u;
-    }
-
-    // The items of the five commands, as the main window gathers them from its tree.
-    TElementsTransfert Utilisateurs(PGroupeSecondaire classe) const
-    {
-        std::vector<PUtilisateur> membres;
-        for (PUtilisateur u : m_utilisateurs)
-            if (u->P_GroupeSecondaire == classe)
-                membres.push_back(u);
-        return ElementsUtilisateurs(membres);
-    }
-    TElementsTransfert Utilisateurs(PGroupePrimaire primaire) const
-    {
-        TElementsTransfert elements;
-        for (PGroupeSecondaire classe : m_classes)
-            if (classe->P_GroupePrimaire == primaire)
-                for (const TElementTransfert &e : Utilisateurs(classe))
-                    elements.push_back(e);
-        return elements;
-    }
-    TElementsTransfert Classes(PGroupePrimaire primaire) const
-    {
-        std::vector<PGroupeSecondaire> classes;
-        for (PGroupeSecondaire classe : m_classes)
-            if (classe->P_GroupePrimaire == primaire)
-                classes.push_back(classe);
-        return ElementsGroupes(classes);
-    }
-
-private:
-    std::vector<PGroupePrimaire> m_primaires;
-    std::vector<PGroupeSecondaire> m_classes;
-    std::vector<PUtilisateur> m_utilisateurs;
-};
-
-QString Bloc()
-{
-    return QString(100, u'#');
-}
-
-QString Element()
-{
-    return QString(100, u'-');
-}
-
-QString InfoUtilisateur(const QString &titre, const QString &nom, const QString &prenom, const QString &id,
-                        const QString &classe)
-{
-    return QStringLiteral("[INFO] Copie des données de ") + titre + u' ' + nom + u' ' + prenom + QStringLiteral(" (") +
-           id + QStringLiteral(") du groupe secondaire ") + classe;
-}
-
-QString InfoGroupe(const QString &classe)
-{
-    return QStringLiteral("[INFO] Copie des données du groupe secondaire ") + classe;
-}
-
-const QString Absent = QStringLiteral("[WARNING] l'utilisateur ne figure pas dans la base IACA");
-
-QString CopieDe(const QString &source, const QString &destination)
-{
-    return QStringLiteral("Copie de \"%1*.*\" vers \"%2\"").arg(source, destination);
-}
-
-QString SourceIntrouvable(const QString &source)
-{
-    return QStringLiteral("[ERROR] Le dossier source \"%1\" est introuvable !").arg(source);
-}
-
-QString DestinationIntrouvable(const QString &destination)
-{
-    return QStringLiteral("[ERROR] Le dossier destination \"%1\" est introuvable !").arg(destination);
-}
-
-QString Contenu(const QString &chemin)
-{
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::ReadOnly) ? QString::fromUtf8(fichier.readAll()) : QStringLiteral("<absent>");
-}
-
-bool EcrireTexte(const QString &chemin, const QByteArray &texte)
-{
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::WriteOnly) && fichier.write(texte) == texte.size();
-}
-
-const QString Ambigu = QStringLiteral("[WARNING] l'utilisateur figure plusieurs fois dans la base IACA");
-
-QString DestinationDUnAutre(const QString &destination)
-{
-    return QStringLiteral("[ERROR] Le dossier destination \"%1\" a déjà reçu les données d'un autre utilisateur !")
-        .arg(destination);
-}
-
-QString NomRefuse(const QString &valeur)
-{
-    return QStringLiteral("[ERROR] Le nom \"%1\" ne peut pas figurer dans un chemin !").arg(valeur);
-}
-
-// The six report lines: folders, folders not copied, files, files not copied, Ko, Ko not copied.
-QStringList Rapport(const QString &prefixe, qint64 dossiers, qint64 fichiers, qint64 ko)
-{
-    const QString debut = QStringLiteral("[STORAGE_COPY] ") + prefixe + QStringLiteral(" || ");
-    return {debut + QStringLiteral("Nombre de dossiers copiés : %1").arg(dossiers),
-            debut + QStringLiteral("Nombre de dossiers non copiés : 0"),
-            debut + QStringLiteral("Nombre de fichiers copiés : %1").arg(fichiers),
-            debut + QStringLiteral("Nombre de fichiers non copiés : 0"),
-            debut + QStringLiteral("Taille totale copiée : %1 Ko").arg(ko),
-            debut + QStringLiteral("Taille totale non copiée : 0 Ko")};
-}
-
-QStringList Conclusion(const QString &fin, int avertissements, int erreurs)
-{
-    return {fin, QStringLiteral("Il y a eu %1 avertissement(s)").arg(avertissements),
-            QStringLiteral("Il y a eu %1 erreur(s)").arg(erreurs)};
-}
-
-bool EcrireFichier(const QString &chemin, qint64 taille)
-{
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::WriteOnly) && fichier.write(QByteArray(taille, 'x')) == taille;
-}
-
-// Lines compared one by one, so that a failure names the first line that differs.
-void ComparerLignes(const QStringList &obtenues, const QStringList &attendues)
-{
-    for (int i = 0; i < qMin(obtenues.size(), attendues.size()); ++i)
-        if (obtenues.at(i) != attendues.at(i))
-            QFAIL(qPrintable(QStringLiteral("line %1:\n   got: %2\n  want: %3").arg(i).arg(obtenues.at(i), attendues.at(i))));
-    QCOMPARE(obtenues.size(), attendues.size());
-}
-
-} // namespace
+using namespace Support;
 
 class TestTransferts : public QObject
 {
@@ -322,8 +70,8 @@ private:
     void DossierPersonnel(const QString &classe, const QString &iaca)
     {
         const QString dossier = m_dossier->path() + QStringLiteral("/iaca/PERSO/E") + classe + u'/' + iaca;
-        QVERIFY(EcrireFichier(dossier + QStringLiteral("/cours.odt"), 1536));
-        QVERIFY(EcrireFichier(dossier + QStringLiteral("/Images/photo.png"), 100));
+        QVERIFY(Ecrire(dossier + QStringLiteral("/cours.odt"), QByteArray(1536, 'x')));
+        QVERIFY(Ecrire(dossier + QStringLiteral("/Images/photo.png"), QByteArray(100, 'x')));
     }
 
     std::unique_ptr<QTemporaryDir> m_dossier;
@@ -341,13 +89,13 @@ private:
 // left alone on their own two lines.
 void TestTransferts::secondeCopieAvecOptions()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     ecole.Eleve(classe, "jdupont");
     ecole.Eleve(classe, "lmartin", "MARTIN", "L\xE9" "a", "Mme");
     DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
-    QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/4568/notes.txt"), 2560));
-    TFenetresFactices premiere;
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/4568/notes.txt"), QByteArray(2560, 'x')));
+    THoteTest premiere;
     premiere.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
     premiere.IACA.insert(QStringLiteral("lmartin"), QStringLiteral("4568"));
     Executer(premiere, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
@@ -355,7 +103,7 @@ void TestTransferts::secondeCopieAvecOptions()
     const QString destLea = Vemra(QStringLiteral("COLLEGE/6A/lmartin/Documents/"));
     // Jean's work on his copy, a minute after the source.
     const QString travail = destJean + QStringLiteral("cours.odt");
-    QVERIFY(EcrireFichier(travail, 1536));
+    QVERIFY(Ecrire(travail, QByteArray(1536, 'x')));
     QFile fichier(travail);
     QVERIFY(fichier.open(QIODevice::ReadWrite));
     QVERIFY(fichier.setFileTime(QFileInfo(Iaca(QStringLiteral("PERSO/E6A/4567/cours.odt"))).lastModified().addSecs(60),
@@ -364,23 +112,18 @@ void TestTransferts::secondeCopieAvecOptions()
 
     m_parametres.FichiersIdentiques = true;
     m_parametres.FichiersPlusRecents = true;
-    TFenetresFactices seconde;
+    THoteTest seconde;
     seconde.Dossiers = premiere.Dossiers;
     seconde.IACA = premiere.IACA;
     Executer(seconde, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
 
-    const auto options = [](const QString &prefixe, int aJour, int conserves) {
-        const QString debut = QStringLiteral("[STORAGE_COPY] ") + prefixe + QStringLiteral(" || ");
-        return QStringList{debut + QStringLiteral("Nombre de fichiers déjà à jour : %1").arg(aJour),
-                           debut + QStringLiteral("Nombre de fichiers plus récents conservés : %1").arg(conserves)};
-    };
     QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"),
                         CopieDe(Iaca(QStringLiteral("PERSO/E6A/4567/")), destJean)};
-    attendu << Rapport(destJean, 1, 0, 0) << options(destJean, 1, 1);
+    attendu << Rapport(destJean, 1, 0, 0) << RapportOptions(destJean, 1, 1);
     attendu << Element() << InfoUtilisateur("Mme", "MARTIN", "Léa", "lmartin", "6A")
             << CopieDe(Iaca(QStringLiteral("PERSO/E6A/4568/")), destLea);
-    attendu << Rapport(destLea, 0, 0, 0) << options(destLea, 1, 0);
-    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 1, 0, 0) << options(QStringLiteral("Bilan global"), 2, 1)
+    attendu << Rapport(destLea, 0, 0, 0) << RapportOptions(destLea, 1, 0);
+    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 1, 0, 0) << RapportOptions(QStringLiteral("Bilan global"), 2, 1)
             << Bloc() << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 0, 0);
     ComparerLignes(seconde.Lignes, attendu);
     QCOMPARE(QFileInfo(travail).lastModified(),
@@ -406,12 +149,12 @@ void TestTransferts::cleanup()
 
 void TestTransferts::unUtilisateur()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto college = ecole.Primaire("COLLEGE");
     auto classe = ecole.Classe(college, "6A");
     PUtilisateur jean = ecole.Eleve(classe, "jdupont");
     DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
-    TFenetresFactices fenetres;
+    THoteTest fenetres;
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
 
     Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));
@@ -434,14 +177,14 @@ void TestTransferts::unUtilisateur()
 
 void TestTransferts::classeDeTroisDontUnAbsent()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     ecole.Eleve(classe, "jdupont");
     ecole.Eleve(classe, "pabsent", "ABSENT", "Paul", "");
     ecole.Eleve(classe, "lmartin", "MARTIN", "L\xE9" "a", "Mme");
     DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
-    QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/4568/notes.txt"), 2560));
-    TFenetresFactices fenetres;
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/4568/notes.txt"), QByteArray(2560, 'x')));
+    THoteTest fenetres;
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
     fenetres.IACA.insert(QStringLiteral("lmartin"), QStringLiteral("4568"));
 
@@ -455,7 +198,7 @@ void TestTransferts::classeDeTroisDontUnAbsent()
                         CopieDe(Iaca(QStringLiteral("PERSO/E6A/4567/")), destJean)};
     attendu << Rapport(destJean, 1, 2, 2);
     // An empty title leaves two blanks in a row.
-    attendu << Element() << InfoUtilisateur("", "ABSENT", "Paul", "pabsent", "6A") << Absent;
+    attendu << Element() << InfoUtilisateur("", "ABSENT", "Paul", "pabsent", "6A") << Absent();
     attendu << Element() << InfoUtilisateur("Mme", "MARTIN", "Léa", "lmartin", "6A")
             << CopieDe(Iaca(QStringLiteral("PERSO/E6A/4568/")), destLea);
     attendu << Rapport(destLea, 0, 1, 2);
@@ -475,10 +218,10 @@ void TestTransferts::classeDeTroisDontUnAbsent()
 
 void TestTransferts::sourceManquante()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     PUtilisateur jean = ecole.Eleve(classe, "jdupont");
-    TFenetresFactices fenetres;
+    THoteTest fenetres;
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
 
     Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));
@@ -495,13 +238,13 @@ void TestTransferts::sourceManquante()
 
 void TestTransferts::sourceEtLecteurManquants()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     PUtilisateur jean = ecole.Eleve(classe, "jdupont");
     // A file where the destination's root should be: no folder can be made below it.
-    QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/lecteur"), 1));
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/lecteur"), QByteArray(1, 'x')));
     m_parametres.CheminDestUtilisateurs = m_dossier->path() + QStringLiteral("/lecteur/%USER_ID%");
-    TFenetresFactices fenetres;
+    THoteTest fenetres;
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
 
     Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));
@@ -533,13 +276,13 @@ void TestTransferts::nomsRefuses()
     QFETCH(QString, iaca);
     QFETCH(QString, refuse);
 
-    TEcole ecole;
+    TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     ecole.Eleve(classe, identifiant);
     ecole.Eleve(classe, "lmartin", "MARTIN", "L\xE9" "a", "Mme");
     DossierPersonnel(QStringLiteral("6A"), iaca);
     DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4568"));
-    TFenetresFactices fenetres;
+    THoteTest fenetres;
     fenetres.IACA.insert(QString::fromLatin1(identifiant), iaca);
     fenetres.IACA.insert(QStringLiteral("lmartin"), QStringLiteral("4568"));
 
@@ -565,14 +308,14 @@ void TestTransferts::nomsRefuses()
 
 void TestTransferts::groupePrimaireDontPremiereClasseVide()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto college = ecole.Primaire("COLLEGE");
     ecole.Classe(college, "6A");
     auto b = ecole.Classe(college, "6B");
     ecole.Eleve(b, "jdupont");
     ecole.Eleve(b, "pabsent", "ABSENT", "Paul");
     DossierPersonnel(QStringLiteral("6B"), QStringLiteral("4567"));
-    TFenetresFactices fenetres;
+    THoteTest fenetres;
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
 
     Executer(fenetres, TCommandeTransfert::DonneesGroupePrimaire, ecole.Utilisateurs(college));
@@ -581,7 +324,7 @@ void TestTransferts::groupePrimaireDontPremiereClasseVide()
     QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6B"),
                         CopieDe(Iaca(QStringLiteral("PERSO/E6B/4567/")), dest)};
     attendu << Rapport(dest, 1, 2, 2) << Element() << InfoUtilisateur("M.", "ABSENT", "Paul", "pabsent", "6B")
-            << Absent;
+            << Absent();
     // No blank between "utilisateurs(s)" and "terminée" for a primary group.
     attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 1, 2, 2) << Bloc()
             << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s)terminée !"), 1, 0);
@@ -615,12 +358,12 @@ void TestTransferts::rienATraiter()
     QFETCH(TCommandeTransfert, commande);
     QFETCH(QString, message);
 
-    TEcole ecole;
+    TEcoleTest ecole;
     auto sansClasse = ecole.Primaire("LYCEE");
     auto college = ecole.Primaire("COLLEGE");
     auto vide = ecole.Classe(college, "6A");
     ecole.Classe(college, "6B");
-    TFenetresFactices fenetres;
+    THoteTest fenetres;
 
     TElementsTransfert elements;
     if (groupe == QLatin1String("6A"))
@@ -641,19 +384,17 @@ void TestTransferts::rienATraiter()
 // the closing block is written as after a complete run, still for 10 users.
 void TestTransferts::arretPendantLeQuatriemeDeDix()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
-    TFenetresFactices fenetres;
+    THoteTest fenetres;
     for (int i = 1; i <= 10; ++i) {
         const QByteArray id = "eleve" + QByteArray::number(i);
         ecole.Eleve(classe, id);
         fenetres.IACA.insert(QString::fromLatin1(id), QString::number(100 + i));
         DossierPersonnel(QStringLiteral("6A"), QString::number(100 + i));
     }
-    fenetres.PendantRecherche = [&fenetres](PUtilisateur u) {
-        if (u->Identifiant.Texte() == QLatin1String("eleve4"))
-            fenetres.Arret = true;
-    };
+    // Pressed as the fourth user's turn comes.
+    fenetres.ArretALAvance = 4;
 
     Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
 
@@ -677,16 +418,16 @@ void TestTransferts::arretPendantLeQuatriemeDeDix()
 // next class is not started.
 void TestTransferts::arretEntreDeuxClasses()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto college = ecole.Primaire("COLLEGE");
     ecole.Eleve(ecole.Classe(college, "6A"), "jdupont");
     ecole.Eleve(ecole.Classe(college, "6B"), "lmartin", "MARTIN", "L\xE9" "a");
-    TFenetresFactices fenetres;
-    fenetres.PendantRecherche = [&fenetres](PUtilisateur) { fenetres.Arret = true; };
+    THoteTest fenetres;
+    fenetres.ArretALAvance = 1;
 
     Executer(fenetres, TCommandeTransfert::DonneesGroupePrimaire, ecole.Utilisateurs(college));
 
-    QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"), Absent};
+    QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"), Absent()};
     attendu << QStringLiteral("[WARNING] Copie arrêtée à la demande : 1 utilisateur(s) sur 2 traité(s)") << Bloc()
             << Rapport(QStringLiteral("Bilan global"), 0, 0, 0) << Bloc()
             << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s)terminée !"), 2, 0);
@@ -696,20 +437,17 @@ void TestTransferts::arretEntreDeuxClasses()
 // A stop asked for during the last item leaves nothing undone: no stop warning.
 void TestTransferts::arretPendantLeDernier()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     ecole.Eleve(classe, "jdupont");
     ecole.Eleve(classe, "lmartin", "MARTIN", "L\xE9" "a");
-    TFenetresFactices fenetres;
-    fenetres.PendantRecherche = [&fenetres](PUtilisateur u) {
-        if (u->Identifiant.Texte() == QLatin1String("lmartin"))
-            fenetres.Arret = true;
-    };
+    THoteTest fenetres;
+    fenetres.ArretALAvance = 2; // as lmartin's turn comes
 
     Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
 
-    QStringList attendu{Bloc(),  Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"), Absent,
-                        Element(), InfoUtilisateur("M.", "MARTIN", "Léa", "lmartin", "6A"), Absent, Bloc()};
+    QStringList attendu{Bloc(),  Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"), Absent(),
+                        Element(), InfoUtilisateur("M.", "MARTIN", "Léa", "lmartin", "6A"), Absent(), Bloc()};
     attendu << Rapport(QStringLiteral("Bilan global"), 0, 0, 0) << Bloc()
             << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 2, 0);
     ComparerLignes(fenetres.Lignes, attendu);
@@ -717,10 +455,10 @@ void TestTransferts::arretPendantLeDernier()
 
 void TestTransferts::partageUneClasse()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
-    QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.pdf"), 3000));
-    TFenetresFactices fenetres;
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.pdf"), QByteArray(3000, 'x')));
+    THoteTest fenetres;
 
     Executer(fenetres, TCommandeTransfert::PartageGroupeSecondaire, ElementsGroupes({classe}));
 
@@ -737,13 +475,13 @@ void TestTransferts::partageUneClasse()
 
 void TestTransferts::partagesGroupePrimaire()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto college = ecole.Primaire("COLLEGE");
     ecole.Classe(college, "6A");
     ecole.Classe(college, "6B");
     ecole.Classe(college, "6/C");
-    QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.pdf"), 3000));
-    TFenetresFactices fenetres;
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.pdf"), QByteArray(3000, 'x')));
+    THoteTest fenetres;
 
     Executer(fenetres, TCommandeTransfert::PartagesGroupePrimaire, ecole.Classes(college));
 
@@ -766,11 +504,11 @@ void TestTransferts::partagesGroupePrimaire()
 
 void TestTransferts::partagesTousManquants()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto college = ecole.Primaire("COLLEGE");
     ecole.Classe(college, "6A");
     ecole.Classe(college, "6B");
-    TFenetresFactices fenetres;
+    THoteTest fenetres;
 
     Executer(fenetres, TCommandeTransfert::PartagesGroupePrimaire, ecole.Classes(college));
 
@@ -791,20 +529,14 @@ void TestTransferts::partagesTousManquants()
 // where it stopped, and the summary still reports 5 classes.
 void TestTransferts::partagesArret()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto college = ecole.Primaire("COLLEGE");
     for (const char *nom : {"6A", "6B", "6C", "6D", "6E"})
         ecole.Classe(college, nom);
-    QVERIFY(EcrireFichier(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.pdf"), 3000));
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.pdf"), QByteArray(3000, 'x')));
     // The stop comes with the first advance of the progress bar, as the first class begins.
-    struct TArretAuPremier : TFenetresFactices
-    {
-        void AvancerProgression() override
-        {
-            TFenetresFactices::AvancerProgression();
-            Arret = true;
-        }
-    } arret;
+    THoteTest arret;
+    arret.ArretALAvance = 1;
 
     Executer(arret, TCommandeTransfert::PartagesGroupePrimaire, ecole.Classes(college));
 
@@ -822,13 +554,13 @@ void TestTransferts::partagesArret()
 // own, and the user is skipped like one not in the export.
 void TestTransferts::utilisateurAmbigu()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     ecole.Eleve(classe, "mmartin1", "MARTIN", "Marie", "Mme");
     ecole.Eleve(classe, "jdupont");
     DossierPersonnel(QStringLiteral("6A"), QStringLiteral("2001"));
     DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
-    TFenetresFactices fenetres;
+    THoteTest fenetres;
     fenetres.IACA.insert(QStringLiteral("mmartin1"), QStringLiteral("2001")); // not asked: ambiguous first
     fenetres.IACAAmbigus.insert(QStringLiteral("mmartin1"));
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
@@ -836,7 +568,7 @@ void TestTransferts::utilisateurAmbigu()
     Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
 
     const QString dest = Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/"));
-    QStringList attendu{Bloc(), Element(), InfoUtilisateur("Mme", "MARTIN", "Marie", "mmartin1", "6A"), Ambigu};
+    QStringList attendu{Bloc(), Element(), InfoUtilisateur("Mme", "MARTIN", "Marie", "mmartin1", "6A"), Ambigu()};
     attendu << Element() << InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A")
             << CopieDe(Iaca(QStringLiteral("PERSO/E6A/4567/")), dest) << Rapport(dest, 1, 2, 2);
     attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 1, 2, 2) << Bloc()
@@ -871,12 +603,12 @@ void TestTransferts::cheminsNonAbsolus()
     QFETCH(QString, gabarit);
     QFETCH(QString, refuse);
 
-    TEcole ecole;
+    TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     PUtilisateur jean = ecole.Eleve(classe, "jdupont");
     DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
     (source ? m_parametres.CheminSourceUtilisateurs : m_parametres.CheminDestUtilisateurs) = gabarit;
-    TFenetresFactices fenetres;
+    THoteTest fenetres;
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
     QTemporaryDir travail;
     const QString avant = QDir::currentPath();
@@ -898,14 +630,14 @@ void TestTransferts::cheminsNonAbsolus()
 // classmates' folders: refused, nothing made.
 void TestTransferts::composantVideRefuse()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     ecole.Eleve(classe, "anonyme", "", "Jean");
     ecole.Eleve(classe, "jdupont");
     DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4566"));
     DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
     m_parametres.CheminDestUtilisateurs = m_dossier->path() + QStringLiteral("/vemra/%SECONDARY_GROUP%/%USER_LAST_NAME%");
-    TFenetresFactices fenetres;
+    THoteTest fenetres;
     fenetres.IACA.insert(QStringLiteral("anonyme"), QStringLiteral("4566"));
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
 
@@ -927,20 +659,16 @@ void TestTransferts::composantVideRefuse()
 // later one; Jean copied again is fine.
 void TestTransferts::identifiantEnDouble()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     PUtilisateur jean = ecole.Eleve(classe, "jdupont");
     PUtilisateur julie = ecole.Eleve(classe, "jdupont", "DUPONT", "Julie", "Mme");
-    QVERIFY(EcrireTexte(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1001/devoir.txt"), "Jean"));
-    QVERIFY(EcrireTexte(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1002/devoir.txt"), "Julie"));
-    // The fake looks the IACA identifier up by account identifier: Julie's comes by her record.
-    struct TParPrenom : TFenetresFactices
-    {
-        TIdentifiantIACA IdentifiantIACA(const TUtilisateur &u) override
-        {
-            return {u.Prenom.Texte() == QLatin1String("Jean") ? QStringLiteral("1001") : QStringLiteral("1002"), false};
-        }
-    } fenetres;
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1001/devoir.txt"), "Jean"));
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1002/devoir.txt"), "Julie"));
+    // The export's lookup by account identifier cannot tell them apart: each comes by her record.
+    THoteTest fenetres;
+    fenetres.IACAParFiche.insert(jean, QStringLiteral("1001"));
+    fenetres.IACAParFiche.insert(julie, QStringLiteral("1002"));
 
     Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
 
@@ -952,7 +680,7 @@ void TestTransferts::identifiantEnDouble()
     attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 1, 0) << Bloc()
             << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 0, 1);
     ComparerLignes(fenetres.Lignes, attendu);
-    QCOMPARE(Contenu(dest + QStringLiteral("devoir.txt")), QStringLiteral("Jean"));
+    QCOMPARE(Lire(dest + QStringLiteral("devoir.txt")), QByteArray("Jean"));
 
     // A later command of the same run remembers; Jean again is copied again.
     fenetres.Lignes.clear();
@@ -964,7 +692,7 @@ void TestTransferts::identifiantEnDouble()
     Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));
     QCOMPARE(fenetres.Lignes.at(3), CopieDe(Iaca(QStringLiteral("PERSO/E6A/1001/")), dest));
     QCOMPARE(fenetres.Lignes.last(), QStringLiteral("Il y a eu 0 erreur(s)"));
-    QCOMPARE(Contenu(dest + QStringLiteral("devoir.txt")), QStringLiteral("Jean"));
+    QCOMPARE(Lire(dest + QStringLiteral("devoir.txt")), QByteArray("Jean"));
 
     // Another run of the program (another memory) would take Julie.
     fenetres.Dossiers = std::make_shared<TAttributionsDossiers>();
@@ -976,12 +704,12 @@ void TestTransferts::identifiantEnDouble()
 // Twins given the same IACA folder: the second one is refused, nothing made for her.
 void TestTransferts::memeSourcePourDeuxUtilisateurs()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     ecole.Eleve(classe, "mclaire", "MARTIN", "Marie", "Mme");
     ecole.Eleve(classe, "manne", "MARTIN", "Marie", "Mme");
-    QVERIFY(EcrireTexte(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/2001/journal.txt"), "Claire"));
-    TFenetresFactices fenetres;
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/2001/journal.txt"), "Claire"));
+    THoteTest fenetres;
     fenetres.IACA.insert(QStringLiteral("mclaire"), QStringLiteral("2001"));
     fenetres.IACA.insert(QStringLiteral("manne"), QStringLiteral("2001"));
 
@@ -1003,16 +731,16 @@ void TestTransferts::memeSourcePourDeuxUtilisateurs()
 // The same destination reached through a link: the folder is recognised on disk.
 void TestTransferts::memeDestinationParUnLien()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     PUtilisateur jean = ecole.Eleve(classe, "jdupont");
     PUtilisateur luc = ecole.Eleve(classe, "lpetit", "PETIT", "Luc");
-    QVERIFY(EcrireTexte(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1001/devoir.txt"), "Jean"));
-    QVERIFY(EcrireTexte(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1003/devoir.txt"), "Luc"));
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1001/devoir.txt"), "Jean"));
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1003/devoir.txt"), "Luc"));
     QVERIFY(QDir().mkpath(m_dossier->path() + QStringLiteral("/vemra")));
     if (!QFile::link(m_dossier->path() + QStringLiteral("/vemra"), m_dossier->path() + QStringLiteral("/lien")))
         QSKIP("no symbolic link here");
-    TFenetresFactices fenetres;
+    THoteTest fenetres;
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("1001"));
     fenetres.IACA.insert(QStringLiteral("lpetit"), QStringLiteral("1003"));
     m_parametres.CheminDestUtilisateurs = m_dossier->path() + QStringLiteral("/vemra/commun");
@@ -1025,20 +753,20 @@ void TestTransferts::memeDestinationParUnLien()
 
     QCOMPARE(fenetres.Lignes.at(3), DestinationDUnAutre(Natif(m_dossier->path() + QStringLiteral("/lien/commun/"))));
     QCOMPARE(fenetres.Lignes.last(), QStringLiteral("Il y a eu 1 erreur(s)"));
-    QCOMPARE(Contenu(m_dossier->path() + QStringLiteral("/vemra/commun/devoir.txt")), QStringLiteral("Jean"));
+    QCOMPARE(Lire(m_dossier->path() + QStringLiteral("/vemra/commun/devoir.txt")), QByteArray("Jean"));
 }
 
 // Classes whose shared folders lead to one destination: the second class is refused.
 void TestTransferts::memePartagePourDeuxClasses()
 {
-    TEcole ecole;
+    TEcoleTest ecole;
     auto college = ecole.Primaire("COLLEGE");
     auto sixA = ecole.Classe(college, "6A");
     ecole.Classe(college, "6B");
-    QVERIFY(EcrireTexte(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.txt"), "6A"));
-    QVERIFY(EcrireTexte(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6B/sujet.txt"), "6B"));
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.txt"), "6A"));
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6B/sujet.txt"), "6B"));
     m_parametres.CheminDestGroupes = m_dossier->path() + QStringLiteral("/vemra/CLASSES/%PRIMARY_GROUP%");
-    TFenetresFactices fenetres;
+    THoteTest fenetres;
 
     Executer(fenetres, TCommandeTransfert::PartagesGroupePrimaire, ecole.Classes(college));
 
@@ -1050,7 +778,7 @@ void TestTransferts::memePartagePourDeuxClasses()
     attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 1, 0) << Bloc()
             << Conclusion(QStringLiteral("Copie des données de 2 groupe(s)terminée !"), 0, 1);
     ComparerLignes(fenetres.Lignes, attendu);
-    QCOMPARE(Contenu(dest + QStringLiteral("sujet.txt")), QStringLiteral("6A"));
+    QCOMPARE(Lire(dest + QStringLiteral("sujet.txt")), QByteArray("6A"));
 
     // The same class again is fine.
     fenetres.Lignes.clear();
@@ -1065,12 +793,12 @@ void TestTransferts::dossiersCreesAuProprietaireDuParent()
 {
     if (::geteuid() != 0)
         QSKIP("giving files away needs root");
-    TEcole ecole;
+    TEcoleTest ecole;
     PUtilisateur jean = ecole.Eleve(ecole.Classe(ecole.Primaire("COLLEGE"), "6A"), "jdupont");
     DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
     QVERIFY(QDir().mkpath(Vemra(QStringLiteral("COLLEGE"))));
     QCOMPARE(::chown(QFile::encodeName(Vemra(QStringLiteral("COLLEGE"))).constData(), 4321, 8765), 0);
-    TFenetresFactices fenetres;
+    THoteTest fenetres;
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
 
     Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));

@@ -6,7 +6,12 @@
 #include "accounts/TypesAppli.h"
 #include "transfer/Transferts.h"
 #include "transfer/VerificationArborescence.h"
-#include "tests/SupportVerification.h"
+#include "support/Copies.h"
+#include "support/EcoleTest.h"
+#include "support/Fichiers.h"
+#include "support/HoteTest.h"
+#include "support/Journaux.h"
+#include "support/Remplacements.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -24,114 +29,7 @@
 
 #include <memory>
 
-namespace {
-
-using namespace SupportVerification;
-
-bool Ecrire(const QString &chemin, const QByteArray &contenu)
-{
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::WriteOnly) && fichier.write(contenu) == contenu.size();
-}
-
-bool Lien(const QString &cible, const QString &lien)
-{
-    QDir().mkpath(QFileInfo(lien).path());
-    return ::symlink(QFile::encodeName(cible).constData(), QFile::encodeName(lien).constData()) == 0;
-}
-
-bool Tube(const QString &chemin)
-{
-    QDir().mkpath(QFileInfo(chemin).path());
-    return ::mkfifo(QFile::encodeName(chemin).constData(), 0644) == 0;
-}
-
-QList<qint64> Compteurs(const TBilanCopie &b)
-{
-    return {b.DossiersCopies, b.DossiersNonCopies, b.FichiersCopies, b.FichiersNonCopies, b.OctetsCopies,
-            b.OctetsNonCopies};
-}
-
-// The program's windows and lookup, as a test needs them.
-class THoteFactice : public THoteTransfert, public TLignesJournal
-{
-public:
-    QStringList Lignes;
-    QHash<QString, QString> IACA; // Identifiant -> IACA identifier
-    QSet<QString> Ambigus;
-    TAttributionsDossiers Dossiers;
-    int NonCopies = 0;
-    bool Arret = false; // the stop button, pressed before the run
-
-    void Add(const QString &ligne) override { Lignes << ligne; }
-    TLignesJournal &Journal() override { return *this; }
-    void DemarrerProgression(int) override {}
-    void AvancerProgression() override {}
-    void RemettreProgressionAZero() override {}
-    void MontrerEnCours() override {}
-    void FermerEnCours() override {}
-    void MontrerPatientez() override {}
-    void FermerPatientez() override {}
-    TIdentifiantIACA IdentifiantIACA(const TUtilisateur &u) override
-    {
-        if (Ambigus.contains(u.Identifiant.Texte()))
-            return {QString(), true};
-        return {IACA.value(u.Identifiant.Texte()), false};
-    }
-    TAttributionsDossiers &Attributions() override { return Dossiers; }
-    bool ArretDemande() override { return Arret; }
-    void NonCopie(const QString &, const TNonCopie &) override { ++NonCopies; }
-};
-
-// Records linked as the account reader links them, freed at the end.
-class TEcole
-{
-public:
-    ~TEcole()
-    {
-        for (PUtilisateur u : m_utilisateurs)
-            LibererMemoire(u);
-        for (PGroupeSecondaire g : m_classes)
-            LibererMemoire(g);
-        for (PGroupePrimaire p : m_primaires)
-            LibererMemoire(p);
-    }
-    PGroupePrimaire Primaire(const QByteArray &nom)
-    {
-        PGroupePrimaire g = NouveauGroupePrimaire();
-        g->Nom = nom;
-        m_primaires.push_back(g);
-        return g;
-    }
-    PGroupeSecondaire Classe(PGroupePrimaire primaire, const QByteArray &nom)
-    {
-        PGroupeSecondaire g = NouveauGroupeSecondaire();
-        g->Nom = nom;
-        g->P_GroupePrimaire = primaire;
-        m_classes.push_back(g);
-        return g;
-    }
-    PUtilisateur Eleve(PGroupeSecondaire classe, const QByteArray &identifiant, const QByteArray &nom,
-                       const QByteArray &prenom = "Eve")
-    {
-        PUtilisateur u = NouvelUtilisateur();
-        u->Titre = "M.";
-        u->Nom = nom;
-        u->Prenom = prenom;
-        u->Identifiant = identifiant;
-        u->P_GroupeSecondaire = classe;
-        m_utilisateurs.push_back(u);
-        return u;
-    }
-
-private:
-    std::vector<PGroupePrimaire> m_primaires;
-    std::vector<PGroupeSecondaire> m_classes;
-    std::vector<PUtilisateur> m_utilisateurs;
-};
-
-} // namespace
+using namespace Support;
 
 class TestVerification : public QObject
 {
@@ -149,6 +47,7 @@ private slots:
     void memoireDeLHoteRespecteeEtIntacte();
     void espaceInsuffisant();
     void arretDemande();
+    void ecoleGeneree();
 
 private:
     QString Chemin(const QString &relatif) const { return m_dossier->path() + u'/' + relatif; }
@@ -253,13 +152,15 @@ void TestVerification::illisiblesPourUnCompteOrdinaire()
     QVERIFY(::chmod(QFile::encodeName(dest).constData(), 0777) == 0);
     QVERIFY(::chmod(QFile::encodeName(m_dossier->path()).constData(), 0755) == 0);
 
-    constexpr uid_t Personne = 65534;
-    QVERIFY(::setegid(Personne) == 0 && ::seteuid(Personne) == 0);
     TBilanVerification prevu;
-    VerifierArborescence(src, dest, TOptionsVerification(), prevu);
     TBilanCopie copie;
-    CopierArborescence(src, dest, copie);
-    QVERIFY(::seteuid(0) == 0 && ::setegid(0) == 0);
+    {
+        const TSansPrivileges personne;
+        QVERIFY(personne.Valide());
+        VerifierArborescence(src, dest, TOptionsVerification(), prevu);
+        CopierArborescence(src, dest, copie);
+    }
+    QCOMPARE(::geteuid(), uid_t(0));
 
     QCOMPARE(Compteurs(prevu.Copie), Compteurs(copie));
     QCOMPARE(copie.FichiersCopies, 1);
@@ -313,17 +214,17 @@ void TestVerification::optionsDeLaCopie()
 void TestVerification::journalDUneEcoleAProblemes()
 {
     const QString racine = m_dossier->path();
-    TEcole ecole;
+    TEcoleTest ecole;
     PGroupeSecondaire classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     TElementsTransfert elements;
     const auto eleve = [&](const QByteArray &id, const QByteArray &nom, const QString &iaca) {
-        elements.push_back({ecole.Eleve(classe, id, nom), nullptr});
+        elements.push_back({ecole.Eleve(classe, id, nom, "Eve"), nullptr});
         return iaca;
     };
-    THoteFactice hote;
+    THoteTest hote;
     hote.IACA = {{"pret", "101"}, {"liens", "102"}, {"a/b", "103"}, {"chemin", "104"}, {"manque", "105"},
                  {"double", "106"}};
-    hote.Ambigus = {QStringLiteral("ambigu")};
+    hote.IACAAmbigus = {QStringLiteral("ambigu")};
     eleve("pret", "PRET", "101");
     eleve("absent", "ABSENT", "");
     eleve("ambigu", "AMBIGU", "");
@@ -356,7 +257,7 @@ void TestVerification::journalDUneEcoleAProblemes()
     const QStringList avant = Empreinte(racine);
     QVERIFY(ExecuterTransfert(hote, parametres, TCommandeTransfert::Verification, elements));
     ComparerLignes(Empreinte(racine), avant);
-    QCOMPARE(hote.NonCopies, 0);
+    QCOMPARE(hote.NonCopies, QStringList());
 
     const QString bloc(100, u'#'), element(100, u'-');
     const auto info = [](const QString &id, const QString &nom, const QString &prenom = QStringLiteral("Eve")) {
@@ -403,9 +304,9 @@ void TestVerification::journalDUneEcoleAProblemes()
 
     // The copy of the same items: the refusals and figures the check announced, for
     // each item, and the same counts at the end.
-    THoteFactice copie;
+    THoteTest copie;
     copie.IACA = hote.IACA;
-    copie.Ambigus = hote.Ambigus;
+    copie.IACAAmbigus = hote.IACAAmbigus;
     QVERIFY(ExecuterTransfert(copie, parametres, TCommandeTransfert::DonneesGroupeSecondaire, elements));
     const QMap<QString, TResume> prevus = Resumes(hote.Lignes);
     const QMap<QString, TResume> faits = Resumes(copie.Lignes);
@@ -422,7 +323,7 @@ void TestVerification::journalDUneEcoleAProblemes()
 void TestVerification::memoireDeLHoteRespecteeEtIntacte()
 {
     const QString racine = m_dossier->path();
-    TEcole ecole;
+    TEcoleTest ecole;
     PGroupeSecondaire classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     PUtilisateur jean = ecole.Eleve(classe, "jdupont", "DUPONT", "Jean");
     PUtilisateur julie = ecole.Eleve(classe, "jdupont", "DUPONT", "Julie");
@@ -433,7 +334,7 @@ void TestVerification::memoireDeLHoteRespecteeEtIntacte()
     TParametresTransfert parametres;
     parametres.CheminSourceUtilisateurs = racine + "/iaca/%IACA_USER_ID%";
     parametres.CheminDestUtilisateurs = racine + "/vemra/%USER_ID%";
-    THoteFactice hote;
+    THoteTest hote;
     hote.IACA = {{"jdupont", "1001"}, {"lpetit", "1003"}};
     QVERIFY(ExecuterTransfert(hote, parametres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean})));
 
@@ -446,8 +347,8 @@ void TestVerification::memoireDeLHoteRespecteeEtIntacte()
 
     // Luc's folder, found ready, is still free for anyone after the check.
     const TProprietaireDossier autre{TProprietaireDossier::TSorte::Utilisateur, QStringLiteral("quelqu'un d'autre")};
-    QVERIFY(!hote.Dossiers.AttribueAUnAutre(TRoleDossier::Destination, racine + "/vemra/lpetit/", autre));
-    QVERIFY(hote.Dossiers.AttribueAUnAutre(TRoleDossier::Destination, racine + "/vemra/jdupont/", autre));
+    QVERIFY(!hote.Dossiers->AttribueAUnAutre(TRoleDossier::Destination, racine + "/vemra/lpetit/", autre));
+    QVERIFY(hote.Dossiers->AttribueAUnAutre(TRoleDossier::Destination, racine + "/vemra/jdupont/", autre));
 }
 
 // More to copy than the destination's file system has room for (a sparse source
@@ -465,12 +366,12 @@ void TestVerification::espaceInsuffisant()
         if (!creux.resize(taille))
             QSKIP("This file system does not take a sparse file that large");
     }
-    TEcole ecole;
+    TEcoleTest ecole;
     PGroupeSecondaire classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     TParametresTransfert parametres;
     parametres.CheminSourceGroupes = racine + "/iaca/%SECONDARY_GROUP%";
     parametres.CheminDestGroupes = racine + "/vemra/%SECONDARY_GROUP%";
-    THoteFactice hote;
+    THoteTest hote;
     QVERIFY(ExecuterTransfert(hote, parametres, TCommandeTransfert::Verification, ElementsGroupes({classe})));
 
     const QRegularExpression erreur(QStringLiteral("^\\[ERROR\\] Espace libre sur \"%1\" : (\\d+) Ko, %2 Ko nécessaires$")
@@ -491,15 +392,15 @@ void TestVerification::espaceInsuffisant()
 void TestVerification::arretDemande()
 {
     const QString racine = m_dossier->path();
-    TEcole ecole;
+    TEcoleTest ecole;
     PGroupePrimaire college = ecole.Primaire("COLLEGE");
     TElementsTransfert elements = ElementsGroupes({ecole.Classe(college, "6A"), ecole.Classe(college, "6B")});
     QVERIFY(Ecrire(racine + "/iaca/6A/a.txt", QByteArray(2048, 'a')));
     TParametresTransfert parametres;
     parametres.CheminSourceGroupes = racine + "/iaca/%SECONDARY_GROUP%";
     parametres.CheminDestGroupes = racine + "/vemra/%SECONDARY_GROUP%";
-    THoteFactice hote;
-    hote.Arret = true;
+    THoteTest hote;
+    hote.ArretALAvance = 1; // the stop button, pressed as the first item begins
     QVERIFY(ExecuterTransfert(hote, parametres, TCommandeTransfert::Verification, elements));
 
     const QString bloc(100, u'#');
@@ -511,6 +412,64 @@ void TestVerification::arretDemande()
     QCOMPARE(hote.Lignes.mid(attendu.size() + 1),
              (QStringList{bloc, "Vérification de 2 élément(s) terminée : 1 prêt(s), 2 Ko à copier",
                           "Il y a eu 1 avertissement(s)", "Il y a eu 0 erreur(s)"}));
+}
+
+// A school made by the school generator, its IACA storage written by the
+// generator's writer: for every user, the check announces the refusal or the
+// figures of the copy that follows, and the users left out of the export are the
+// ones it warns of.
+void TestVerification::ecoleGeneree()
+{
+    TOptionsEcole options;
+    options.Graine = 7;
+    options.NbGroupesPrimaires = 1;
+    options.NbClasses = 2;
+    options.NbUtilisateurs = 12;
+    options.PourcentAbsents = 25;
+    TEcoleTest ecole(ConstruireEcole(options));
+    TOptionsFichiers fichiers;
+    fichiers.ParUtilisateur = 2;
+    fichiers.ParClasse = 0;
+    fichiers.TailleMin = 0;
+    fichiers.TailleMax = 3000;
+    TBilanEcriture ecrits;
+    ecole.EcrireStockageIACA(Chemin(QStringLiteral("iaca")), fichiers, options.Graine, ecrits);
+    QCOMPARE(ecrits.Fichiers, 12 * 3); // two files and the hidden cache file of every pupil
+    QStringList absents;
+    for (const TUtilisateurEcole &u : ecole.Modele().Utilisateurs)
+        if (!u.DansExport)
+            absents << u.Identifiant;
+    QVERIFY(!absents.isEmpty());
+    QCOMPARE(ecole.IACA().size(), 12 - absents.size());
+
+    TParametresTransfert parametres;
+    parametres.CheminSourceUtilisateurs = Chemin(QStringLiteral("iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%"));
+    parametres.CheminDestUtilisateurs = Chemin(QStringLiteral("vemra/%SECONDARY_GROUP%/%USER_ID%"));
+    const TElementsTransfert elements = ecole.Utilisateurs(ecole.Primaires().front());
+    QCOMPARE(int(elements.size()), 12);
+    THoteTest verification;
+    verification.IACA = ecole.IACA();
+    QVERIFY(ExecuterTransfert(verification, parametres, TCommandeTransfert::Verification, elements));
+    THoteTest copie;
+    copie.IACA = ecole.IACA();
+    QVERIFY(ExecuterTransfert(copie, parametres, TCommandeTransfert::DonneesGroupePrimaire, elements));
+
+    const QMap<QString, TResume> prevus = Resumes(verification.Lignes);
+    const QMap<QString, TResume> faits = Resumes(copie.Lignes);
+    QCOMPARE(prevus.size(), 12);
+    QCOMPARE(prevus.keys(), faits.keys());
+    QStringList avertis;
+    for (const QString &cle : prevus.keys()) {
+        QCOMPARE(prevus[cle].Refus, faits[cle].Refus);
+        QCOMPARE(prevus[cle].Chiffres, faits[cle].Chiffres);
+        if (prevus[cle].Refus == Absent() + u'\n')
+            avertis << cle.section(u'(', 1).section(u')', 0, 0);
+        else // found in its class's IACA folder: its three files copied
+            QVERIFY2(faits[cle].Refus.isEmpty() && faits[cle].Chiffres.value(1) == 3, qPrintable(cle));
+    }
+    avertis.sort();
+    absents.sort();
+    QCOMPARE(avertis, absents);
 }
 
 QTEST_GUILESS_MAIN(TestVerification)

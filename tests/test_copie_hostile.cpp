@@ -10,6 +10,9 @@
 
 #include "transfer/CopieArborescence.h"
 #include "transfer/FichiersNatifs.h"
+#include "support/Copies.h"
+#include "support/Fichiers.h"
+#include "support/Remplacements.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -29,6 +32,8 @@
 
 namespace {
 
+using namespace Support;
+
 // The account that owns the pupil's new folder, and the pupil's old account.
 constexpr uid_t ProprietaireDest = 1234;
 constexpr gid_t GroupeDest = 5678;
@@ -40,33 +45,6 @@ constexpr int NiveauxProfonds = 2100;
 
 // relative path -> description
 using TArbre = QMap<QByteArray, QByteArray>;
-
-QList<qint64> Compteurs(const TBilanCopie &bilan)
-{
-    return {bilan.FichiersCopies,  bilan.DossiersCopies,    bilan.OctetsCopies,
-            bilan.OctetsNonCopies, bilan.FichiersNonCopies, bilan.DossiersNonCopies};
-}
-
-// Fichiers, dossiers, octets copiés; octets, fichiers, dossiers non copiés.
-QList<qint64> Attendus(qint64 fichiers, qint64 dossiers, qint64 octets, qint64 octetsNon = 0,
-                       qint64 fichiersNon = 0, qint64 dossiersNon = 0)
-{
-    return {fichiers, dossiers, octets, octetsNon, fichiersNon, dossiersNon};
-}
-
-QList<QByteArray> Noms(int dossierFd)
-{
-    QList<QByteArray> noms;
-    const int copie = ::openat(dossierFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *flux = copie >= 0 ? ::fdopendir(copie) : nullptr;
-    if (!flux)
-        return noms;
-    while (const dirent *entree = ::readdir(flux))
-        if (std::strcmp(entree->d_name, ".") != 0 && std::strcmp(entree->d_name, "..") != 0)
-            noms << QByteArray(entree->d_name);
-    ::closedir(flux);
-    return noms;
-}
 
 // Opens a path below racine one component at a time, no link followed: the deep
 // tree's paths are longer than the system takes whole.
@@ -177,50 +155,6 @@ TArbre Arbre(const QByteArray &dossier, bool avecContenu, const QByteArray &sauf
     return arbre;
 }
 
-// Gives every entry below a folder to an account, keeping its mode (a change of
-// owner clears the set-user-ID and set-group-ID bits).
-void Donner(int dossierFd, uid_t proprietaire, gid_t groupe)
-{
-    for (const QByteArray &nom : Noms(dossierFd)) {
-        struct stat etat;
-        if (::fstatat(dossierFd, nom.constData(), &etat, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        ::fchownat(dossierFd, nom.constData(), proprietaire, groupe, AT_SYMLINK_NOFOLLOW);
-        if (S_ISLNK(etat.st_mode))
-            continue;
-        ::fchmodat(dossierFd, nom.constData(), etat.st_mode & 07777, 0);
-        if (S_ISDIR(etat.st_mode)) {
-            const int fd = ::openat(dossierFd, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            Donner(fd, proprietaire, groupe);
-            ::close(fd);
-        }
-    }
-}
-
-void Donner(const QByteArray &dossier, uid_t proprietaire, gid_t groupe)
-{
-    const int fd = ::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    Donner(fd, proprietaire, groupe);
-    ::close(fd);
-}
-
-// Writes a file, making its missing parent folders.
-void Ecrire(const QByteArray &chemin, const QByteArray &contenu, mode_t mode = 0644)
-{
-    for (qsizetype i = chemin.indexOf('/', 1); i > 0; i = chemin.indexOf('/', i + 1))
-        ::mkdir(chemin.left(i).constData(), 0755);
-    const int fd = ::open(chemin.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    QVERIFY2(fd >= 0, chemin.constData());
-    QCOMPARE(::write(fd, contenu.constData(), size_t(contenu.size())), ssize_t(contenu.size()));
-    QCOMPARE(::fchmod(fd, mode), 0);
-    ::close(fd);
-}
-
-void Lien(const QByteArray &cible, const QByteArray &chemin)
-{
-    QVERIFY2(::symlink(cible.constData(), chemin.constData()) == 0, chemin.constData());
-}
-
 // Compares two files range by range, skipping what is a hole in both.
 bool MemeContenu(int a, int b)
 {
@@ -244,39 +178,6 @@ bool MemeContenu(int a, int b)
     return true;
 }
 
-void RetirerTout(int dossierFd)
-{
-    for (const QByteArray &nom : Noms(dossierFd)) {
-        const int fd = ::openat(dossierFd, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
-            RetirerTout(fd);
-            ::close(fd);
-            ::unlinkat(dossierFd, nom.constData(), AT_REMOVEDIR);
-        } else {
-            ::unlinkat(dossierFd, nom.constData(), 0);
-        }
-    }
-}
-
-// A temporary folder emptied through folder descriptors before it goes:
-// QTemporaryDir alone leaves paths longer than the system takes behind.
-class TDossierTest
-{
-public:
-    TDossierTest() : Chemin(QFile::encodeName(Temporaire.path())) {}
-    ~TDossierTest()
-    {
-        const int fd = ::open(Chemin.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            RetirerTout(fd);
-            ::close(fd);
-        }
-    }
-
-    QTemporaryDir Temporaire;
-    const QByteArray Chemin;
-};
-
 // A process number that no process holds.
 pid_t ProcessusDisparu()
 {
@@ -289,7 +190,7 @@ pid_t ProcessusDisparu()
 
 } // namespace
 
-class TestArbresHostiles : public QObject
+class TestCopieHostile : public QObject
 {
     Q_OBJECT
 
@@ -304,7 +205,7 @@ private:
     void Preparer(const QString &cas, const QByteArray &tmp, const QByteArray &src, const QByteArray &dest);
 };
 
-void TestArbresHostiles::initTestCase()
+void TestCopieHostile::initTestCase()
 {
     if (::geteuid() != 0)
         QSKIP("The administrator copies as root; these trees are made and checked as root");
@@ -316,7 +217,7 @@ void TestArbresHostiles::initTestCase()
     ::setrlimit(RLIMIT_NOFILE, &limite);
 }
 
-void TestArbresHostiles::arbresHostiles_data()
+void TestCopieHostile::arbresHostiles_data()
 {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QList<qint64>>("attendus");
@@ -416,56 +317,56 @@ void TestArbresHostiles::arbresHostiles_data()
 
 // Makes the pupil's folder src, what lies at its destination dest beforehand, and
 // what lies around them in tmp.
-void TestArbresHostiles::Preparer(const QString &cas, const QByteArray &tmp, const QByteArray &src,
+void TestCopieHostile::Preparer(const QString &cas, const QByteArray &tmp, const QByteArray &src,
                                   const QByteArray &dest)
 {
-    Ecrire(src + "/a.txt", "aaaa");
-    Ecrire(tmp + "/dehors/secret.txt", "root:$6$hash:19000:0:99999:7:::");
-    Ecrire(tmp + "/iaca/camarade/prive/journal.txt", "cher journal", 0600);
-    Ecrire(tmp + "/victime/passwd", "victime");
-    Ecrire(tmp + "/ailleurs/garde", "garde");
+    QVERIFY(Ecrire(src + "/a.txt", "aaaa"));
+    QVERIFY(Ecrire(tmp + "/dehors/secret.txt", "root:$6$hash:19000:0:99999:7:::"));
+    QVERIFY(Ecrire(tmp + "/iaca/camarade/prive/journal.txt", "cher journal", 0600));
+    QVERIFY(Ecrire(tmp + "/victime/passwd", "victime"));
+    QVERIFY(Ecrire(tmp + "/ailleurs/garde", "garde"));
     if (cas == "secret") {
-        Lien(tmp + "/dehors/secret.txt", src + "/shadow.txt");
+        QVERIFY(Lien(tmp + "/dehors/secret.txt", src + "/shadow.txt"));
     } else if (cas == "camarade") {
-        Lien("../camarade/prive/journal.txt", src + "/x");
+        QVERIFY(Lien("../camarade/prive/journal.txt", src + "/x"));
     } else if (cas == "racine") {
-        Lien("/", src + "/tout");
+        QVERIFY(Lien("/", src + "/tout"));
     } else if (cas == "environ") {
-        Lien("/proc/self/environ", src + "/environ");
+        QVERIFY(Lien("/proc/self/environ", src + "/environ"));
     } else if (cas == "peripherique") {
-        Lien("/dev/null", src + "/disque");
+        QVERIFY(Lien("/dev/null", src + "/disque"));
         // Where no device can be made, a pipe: as special, and as never to be opened.
         if (::mknod(src + "/nul", S_IFCHR | 0666, makedev(1, 3)) != 0)
             QCOMPARE(::mkfifo(src + "/nul", 0666), 0);
     } else if (cas == "casse") {
-        Lien(tmp + "/nulle_part", src + "/casse");
+        QVERIFY(Lien(tmp + "/nulle_part", src + "/casse"));
     } else if (cas == "bombe") {
         for (int i = 1; i <= 20; ++i) {
             const QByteArray niveau = src + "/b" + QByteArray::number(i);
-            Ecrire(niveau + "/f", "f");
+            QVERIFY(Ecrire(niveau + "/f", "f"));
             if (i < 20) {
-                Lien("../b" + QByteArray::number(i + 1), niveau + "/x");
-                Lien("../b" + QByteArray::number(i + 1), niveau + "/y");
+                QVERIFY(Lien("../b" + QByteArray::number(i + 1), niveau + "/x"));
+                QVERIFY(Lien("../b" + QByteArray::number(i + 1), niveau + "/y"));
             }
         }
     } else if (cas == "destination element") {
-        Ecrire(src + "/Documents/f", "ffff");
-        Ecrire(src + "/passwd", "root:x:0:0");
-        Lien("../../victime", dest + "/Documents");
-        Lien("../../victime/passwd", dest + "/passwd");
+        QVERIFY(Ecrire(src + "/Documents/f", "ffff"));
+        QVERIFY(Ecrire(src + "/passwd", "root:x:0:0"));
+        QVERIFY(Lien("../../victime", dest + "/Documents"));
+        QVERIFY(Lien("../../victime/passwd", dest + "/passwd"));
     } else if (cas == "destination sous-dossier") {
-        Ecrire(src + "/a/Images/g", "gg");
-        Ecrire(src + "/a/h", "hhh");
+        QVERIFY(Ecrire(src + "/a/Images/g", "gg"));
+        QVERIFY(Ecrire(src + "/a/h", "hhh"));
         QCOMPARE(::mkdir(dest + "/a", 0755), 0);
-        Lien("../../../ailleurs", dest + "/a/Images");
+        QVERIFY(Lien("../../../ailleurs", dest + "/a/Images"));
     } else if (cas == "setuid") {
-        Ecrire(src + "/prog", "#!/bin/sh\nid\n", 04755);
-        Ecrire(src + "/groupe", "g", 02755);
-        Ecrire(src + "/tous", "t", 06777);
+        QVERIFY(Ecrire(src + "/prog", "#!/bin/sh\nid\n", 04755));
+        QVERIFY(Ecrire(src + "/groupe", "g", 02755));
+        QVERIFY(Ecrire(src + "/tous", "t", 06777));
         QCOMPARE(::mkdir(src + "/collant", 0755), 0);
         QCOMPARE(::chmod(src + "/collant", 01777), 0);
     } else if (cas == "prive") {
-        Ecrire(src + "/prive/journal.txt", "intime", 0600);
+        QVERIFY(Ecrire(src + "/prive/journal.txt", "intime", 0600));
         QCOMPARE(::chmod(src + "/prive", 0700), 0);
     } else if (cas == "creux") {
         const int fd = ::open(src + "/creux.img", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -477,7 +378,7 @@ void TestArbresHostiles::Preparer(const QString &cas, const QByteArray &tmp, con
         QCOMPARE(::pwrite(fd, moitie.constData(), size_t(moitie.size()), 3 * Gio), ssize_t(moitie.size()));
         ::close(fd);
     } else if (cas == "noms") {
-        Ecrire(src + "/noms/n01", QByteArray(100 * 1024, 'n'));
+        QVERIFY(Ecrire(src + "/noms/n01", QByteArray(100 * 1024, 'n')));
         QCOMPARE(::mkdir(src + "/noms/sous", 0755), 0);
         for (int i = 2; i <= 20; ++i)
             QCOMPARE(::link(src + "/noms/n01", src + "/noms/" + (i > 10 ? "sous/" : "")
@@ -497,23 +398,23 @@ void TestArbresHostiles::Preparer(const QString &cas, const QByteArray &tmp, con
         ::close(f);
         ::close(fd);
     } else if (cas == "lecture seule") {
-        Ecrire(src + "/lu.txt", "nouveau contenu");
-        Ecrire(dest + "/lu.txt", "ancien", 0444);
+        QVERIFY(Ecrire(src + "/lu.txt", "nouveau contenu"));
+        QVERIFY(Ecrire(dest + "/lu.txt", "ancien", 0444));
     } else if (cas == "tronque") {
-        Ecrire(src + "/journal.odt", QByteArray(256 * 1024, 'j'));
-        Ecrire(dest + "/journal.odt", "ancienne version");
+        QVERIFY(Ecrire(src + "/journal.odt", QByteArray(256 * 1024, 'j')));
+        QVERIFY(Ecrire(dest + "/journal.odt", "ancienne version"));
     } else if (cas == "temporaires") {
         const QByteArray disparu = QByteArray::number(ProcessusDisparu());
-        Ecrire(src + "/sous/s", "s");
-        Ecrire(dest + "/.tramelo-" + disparu + "-7.tmp", "à moitié", 0600);
-        Ecrire(dest + "/.tramelo-1-7.tmp", "en cours", 0600);  // process 1 is alive
-        Ecrire(dest + "/sous/.tramelo-" + disparu + "-8.tmp", "à moitié", 0600);
+        QVERIFY(Ecrire(src + "/sous/s", "s"));
+        QVERIFY(Ecrire(dest + "/.tramelo-" + disparu + "-7.tmp", "à moitié", 0600));
+        QVERIFY(Ecrire(dest + "/.tramelo-1-7.tmp", "en cours", 0600));  // process 1 is alive
+        QVERIFY(Ecrire(dest + "/sous/.tramelo-" + disparu + "-8.tmp", "à moitié", 0600));
     } else {
         QFAIL(qPrintable("unknown case " + cas));
     }
 }
 
-void TestArbresHostiles::arbresHostiles()
+void TestCopieHostile::arbresHostiles()
 {
     QFETCH(QString, cas);
     QFETCH(QList<qint64>, attendus);
@@ -539,21 +440,21 @@ void TestArbresHostiles::arbresHostiles()
     TArbre horsDestination = Arbre(tmp, true, "vemra/eleve");
 
     // The fault of the torn copy: the file shrinks once its data are copied.
-    if (cas == "tronque") {
-        CrochetApresDonnees = [&](const TCheminNatif &nom) {
-            if (nom != "journal.odt")
-                return;
-            QCOMPARE(::truncate(src + "/journal.odt", 1000), 0);
-            horsDestination = Arbre(tmp, true, "vemra/eleve");
-        };
-    }
+    const auto tronquer = [&](const TCheminNatif &nom) {
+        if (nom != "journal.odt")
+            return;
+        QCOMPARE(::truncate(src + "/journal.odt", 1000), 0);
+        horsDestination = Arbre(tmp, true, "vemra/eleve");
+    };
     QStringList vus;
     TBilanCopie bilan;
-    CopierArborescence(QFile::decodeName(src), QFile::decodeName(dest), bilan, [&](const TNonCopie &entree) {
-        QVERIFY(entree.Chemin.startsWith(QFile::decodeName(src) + '/'));
-        vus << entree.Chemin.mid(src.size() + 1) + '|' + TexteGenre(entree.Genre) + '|' + entree.Raison;
-    });
-    CrochetApresDonnees = nullptr;
+    {
+        const TRemplacement crochet(CrochetApresDonnees, cas == "tronque" ? tronquer : decltype(CrochetApresDonnees)());
+        CopierArborescence(QFile::decodeName(src), QFile::decodeName(dest), bilan, [&](const TNonCopie &entree) {
+            QVERIFY(entree.Chemin.startsWith(QFile::decodeName(src) + '/'));
+            vus << entree.Chemin.mid(src.size() + 1) + '|' + TexteGenre(entree.Genre) + '|' + entree.Raison;
+        });
+    }
 
     QCOMPARE(Compteurs(bilan), attendus);
     vus.sort();
@@ -600,7 +501,7 @@ void TestArbresHostiles::arbresHostiles()
     }
 }
 
-void TestArbresHostiles::passeParUnLien_data()
+void TestCopieHostile::passeParUnLien_data()
 {
     // The folder below the temporary folder; "|" marks where the text from the
     // first placeholder begins (none: no placeholder).
@@ -620,38 +521,38 @@ void TestArbresHostiles::passeParUnLien_data()
     QTest::newRow("sans variable") << "monte/E6A/u1/Docs/" << false;
 }
 
-void TestArbresHostiles::passeParUnLien()
+void TestCopieHostile::passeParUnLien()
 {
     QFETCH(QString, dossier);
     QFETCH(bool, lien);
     QTemporaryDir tmp;
     const QByteArray racine = QFile::encodeName(tmp.path());
-    Ecrire(racine + "/reel/E6A/u1/Documents/f", "f");
-    Ecrire(racine + "/ailleurs/f", "f");
-    Lien(racine + "/reel", racine + "/monte");  // a mount point, say
-    Lien("E6A", racine + "/reel/classe");
-    Lien("E6A", racine + "/reel/EX");
-    Lien("u1", racine + "/reel/E6A/lien");
-    Lien(racine + "/ailleurs", racine + "/reel/E6A/u1/Docs");
-    Lien(racine + "/nulle_part", racine + "/reel/E6A/u1/casse");
+    QVERIFY(Ecrire(racine + "/reel/E6A/u1/Documents/f", "f"));
+    QVERIFY(Ecrire(racine + "/ailleurs/f", "f"));
+    QVERIFY(Lien(racine + "/reel", racine + "/monte"));  // a mount point, say
+    QVERIFY(Lien("E6A", racine + "/reel/classe"));
+    QVERIFY(Lien("E6A", racine + "/reel/EX"));
+    QVERIFY(Lien("u1", racine + "/reel/E6A/lien"));
+    QVERIFY(Lien(racine + "/ailleurs", racine + "/reel/E6A/u1/Docs"));
+    QVERIFY(Lien(racine + "/nulle_part", racine + "/reel/E6A/u1/casse"));
     const int marque = int(dossier.indexOf('|'));
     const QString chemin = tmp.path() + '/' + QString(dossier).remove('|');
     QCOMPARE(PasseParUnLien(chemin, marque < 0 ? -1 : int(tmp.path().size()) + 1 + marque), lien);
 }
 
-QTEST_MAIN(TestArbresHostiles)
+QTEST_MAIN(TestCopieHostile)
 
 #else
 
-class TestArbresHostiles : public QObject
+class TestCopieHostile : public QObject
 {
     Q_OBJECT
 private slots:
     void arbresHostiles() { QSKIP("The hostile trees are made here with Linux calls (links, devices, owners)"); }
 };
 
-QTEST_MAIN(TestArbresHostiles)
+QTEST_MAIN(TestCopieHostile)
 
 #endif
 
-#include "test_arbres_hostiles.moc"
+#include "test_copie_hostile.moc"

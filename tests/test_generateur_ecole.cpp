@@ -6,6 +6,8 @@
 #include "config/Variables.h"
 #include "fondations/CodePageAnsi.h"
 #include "source/Utils.h"
+#include "support/Fichiers.h"
+#include "support/Remplacements.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,6 +23,8 @@
 #endif
 
 namespace {
+
+using Support::TRemplacement;
 
 // A tiny school: 2 primary groups, 3 classes, 12 users of whom 3 are left out of
 // the export, 2 files per user and 1 per class, of 0 to 300 bytes.
@@ -53,21 +57,9 @@ QString GenererEcole(const QString &dossier, const QString &graine)
 // contents of files; the folder's own path in Tramelo.XML is replaced by a mark.
 QMap<QString, QByteArray> Contenu(const QString &dossier)
 {
-    QMap<QString, QByteArray> contenu;
-    QDirIterator it(dossier, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString chemin = it.next();
-        const QString relatif = QDir(dossier).relativeFilePath(chemin);
-        QByteArray octets = "<dossier>";
-        if (it.fileInfo().isFile()) {
-            QFile fichier(chemin);
-            if (!fichier.open(QIODevice::ReadOnly))
-                return {};
-            octets = fichier.readAll();
-            octets.replace(QDir(dossier).absolutePath().toUtf8(), "<sortie>");
-        }
-        contenu.insert(relatif, octets);
-    }
+    QMap<QString, QByteArray> contenu = Support::Instantane(dossier);
+    for (QByteArray &octets : contenu)
+        octets.replace(QDir(dossier).absolutePath().toUtf8(), "<sortie>");
     return contenu;
 }
 
@@ -156,7 +148,7 @@ int NombreFichiers(const QString &dossier)
 
 } // namespace
 
-class TestGenerateur : public QObject
+class TestGenerateurEcole : public QObject
 {
     Q_OBJECT
 
@@ -254,9 +246,10 @@ private slots:
         QCOMPARE(octets.count("\r\n"), 19);
         QVERIFY(octets.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"));
 
-        DossierProgrammeImpose = sortie.path();
-        InitialiserReglages();
-        DossierProgrammeImpose.clear();
+        {
+            const TRemplacement dossierProgramme(DossierProgrammeImpose, sortie.path());
+            InitialiserReglages();
+        }
         LireConfiguration();
         const QString racine = QDir(sortie.path()).absolutePath();
         QCOMPARE(FichierBaseUtilisateurs, racine + "/BaseVemra.xml");
@@ -370,5 +363,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGenerateur)
-#include "test_generateur.moc"
+QTEST_MAIN(TestGenerateurEcole)
+#include "test_generateur_ecole.moc"

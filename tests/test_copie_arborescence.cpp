@@ -6,6 +6,9 @@
 #include "fondations/PompeMessages.h"
 #include "fondations/TraitementMessages.h"
 #include "source/Utils.h"
+#include "support/Copies.h"
+#include "support/Fichiers.h"
+#include "support/Journaux.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,92 +33,18 @@
 
 namespace {
 
-class TJournalTest : public TLignesJournal
-{
-public:
-    void Add(const QString &ligne) override { Lignes << ligne; }
-    QStringList Lignes;
-};
-
-// The six counters in the order of the record.
-QList<qint64> Compteurs(const TBilanCopie &bilan)
-{
-    return {bilan.FichiersCopies,  bilan.DossiersCopies,    bilan.OctetsCopies,
-            bilan.OctetsNonCopies, bilan.FichiersNonCopies, bilan.DossiersNonCopies};
-}
-
-// Fichiers, dossiers, octets copiés; octets, fichiers, dossiers non copiés.
-QList<qint64> Attendus(qint64 fichiers, qint64 dossiers, qint64 octets, qint64 octetsNon = 0,
-                       qint64 fichiersNon = 0, qint64 dossiersNon = 0)
-{
-    return {fichiers, dossiers, octets, octetsNon, fichiersNon, dossiersNon};
-}
-
-TBilanCopie Copier(const QString &source, const QString &dest)
-{
-    TBilanCopie bilan;
-    CopierArborescence(source, dest, bilan);
-    return bilan;
-}
-
-void Ecrire(const QString &chemin, const QByteArray &contenu)
-{
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile fichier(chemin);
-    QVERIFY2(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(chemin));
-    QCOMPARE(fichier.write(contenu), contenu.size());
-}
-
-QByteArray Lire(const QString &chemin)
-{
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray("<absent>");
-}
-
-// Everything below a folder, links not followed: relative path -> content, or a
-// mark for a folder or a link.
-QMap<QString, QByteArray> Instantane(const QString &dossier)
-{
-    QMap<QString, QByteArray> resultat;
-    QDirIterator it(dossier, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString relatif = QDir(dossier).relativeFilePath(info.filePath());
-        if (info.isSymLink())
-            resultat[relatif] = "<lien> " + info.symLinkTarget().toUtf8();
-        else if (info.isDir())
-            resultat[relatif] = "<dossier>";
-        else if (info.isFile())
-            resultat[relatif] = Lire(info.filePath());
-        else
-            resultat[relatif] = "<special>";
-    }
-    return resultat;
-}
-
-// Names left behind by an unfinished copy anywhere below a folder.
-QStringList Temporaires(const QString &dossier)
-{
-    QStringList resultat;
-    const auto instantane = Instantane(dossier);
-    for (auto it = instantane.begin(); it != instantane.end(); ++it)
-        if (QFileInfo(it.key()).fileName().startsWith(QLatin1String(".tramelo-")))
-            resultat << it.key();
-    return resultat;
-}
+using namespace Support;
 
 // A mixed tree: plain, hidden and empty files, nested, empty and hidden folders.
 // 6 files, 4 folders, 2122 bytes.
 void CreerArbreMixte(const QString &racine)
 {
-    Ecrire(racine + "/a.txt", QByteArray(100, 'a'));
-    Ecrire(racine + "/.cache", QByteArray(10, 'c'));
-    Ecrire(racine + "/vide.bin", QByteArray());
-    Ecrire(racine + "/sous/b.dat", QByteArray(2000, 'b'));
-    Ecrire(racine + "/sous/profond/c", "ccccc");
-    Ecrire(racine + "/.cachee/d", "ddddddd");
+    QVERIFY(Ecrire(racine + "/a.txt", QByteArray(100, 'a')));
+    QVERIFY(Ecrire(racine + "/.cache", QByteArray(10, 'c')));
+    QVERIFY(Ecrire(racine + "/vide.bin", QByteArray()));
+    QVERIFY(Ecrire(racine + "/sous/b.dat", QByteArray(2000, 'b')));
+    QVERIFY(Ecrire(racine + "/sous/profond/c", "ccccc"));
+    QVERIFY(Ecrire(racine + "/.cachee/d", "ddddddd"));
     QVERIFY(QDir().mkpath(racine + "/vide"));
 }
 
@@ -151,7 +80,7 @@ public:
 
 } // namespace
 
-class TestCopie : public QObject
+class TestCopieArborescence : public QObject
 {
     Q_OBJECT
 
@@ -182,7 +111,7 @@ private slots:
     void traiterMessages();
 };
 
-void TestCopie::arbreMixte()
+void TestCopieArborescence::arbreMixte()
 {
     QTemporaryDir tmp;
     CreerArbreMixte(tmp.path() + "/src");
@@ -193,7 +122,7 @@ void TestCopie::arbreMixte()
     QVERIFY(QFileInfo(dest + "/vide").isDir());
 }
 
-void TestCopie::separateurFinal_data()
+void TestCopieArborescence::separateurFinal_data()
 {
     QTest::addColumn<QString>("finSource");
     QTest::addColumn<QString>("finDest");
@@ -203,7 +132,7 @@ void TestCopie::separateurFinal_data()
     QTest::newRow("avec, avec") << "/" << "/";
 }
 
-void TestCopie::separateurFinal()
+void TestCopieArborescence::separateurFinal()
 {
     QFETCH(QString, finSource);
     QFETCH(QString, finDest);
@@ -213,16 +142,16 @@ void TestCopie::separateurFinal()
     QCOMPARE(Instantane(tmp.path() + "/dest"), Instantane(tmp.path() + "/src"));
 }
 
-void TestCopie::ecrasementEtFusion()
+void TestCopieArborescence::ecrasementEtFusion()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
-    Ecrire(src + "/a.txt", "nouveau");
-    Ecrire(src + "/sous/b", "bb");
+    QVERIFY(Ecrire(src + "/a.txt", "nouveau"));
+    QVERIFY(Ecrire(src + "/sous/b", "bb"));
     // A longer old file: the copy must not keep its tail.
-    Ecrire(dest + "/a.txt", "ancien contenu bien plus long");
-    Ecrire(dest + "/sous/b", "ancien b");
-    Ecrire(dest + "/sous/reste", "garde");
+    QVERIFY(Ecrire(dest + "/a.txt", "ancien contenu bien plus long"));
+    QVERIFY(Ecrire(dest + "/sous/b", "ancien b"));
+    QVERIFY(Ecrire(dest + "/sous/reste", "garde"));
     QCOMPARE(Compteurs(Copier(src, dest)), Attendus(2, 1, 9));
     QCOMPARE(Lire(dest + "/a.txt"), QByteArray("nouveau"));
     QCOMPARE(Lire(dest + "/sous/b"), QByteArray("bb"));
@@ -230,16 +159,16 @@ void TestCopie::ecrasementEtFusion()
     QCOMPARE(Temporaires(dest), QStringList());
 }
 
-void TestCopie::sousDossierImpossible()
+void TestCopieArborescence::sousDossierImpossible()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
-    Ecrire(src + "/a", "aaa");
-    Ecrire(src + "/bloque/f1", "1111");
-    Ecrire(src + "/bloque/plus/f2", "22");
+    QVERIFY(Ecrire(src + "/a", "aaa"));
+    QVERIFY(Ecrire(src + "/bloque/f1", "1111"));
+    QVERIFY(Ecrire(src + "/bloque/plus/f2", "22"));
     // A file stands where the sub-folder should be made: its content is neither
     // copied nor counted.
-    Ecrire(dest + "/bloque", "un fichier");
+    QVERIFY(Ecrire(dest + "/bloque", "un fichier"));
     QList<QStringList> nonCopies;
     TBilanCopie bilan;
     CopierArborescence(src, dest, bilan, [&](const TNonCopie &entree) {
@@ -255,36 +184,36 @@ void TestCopie::sousDossierImpossible()
     QCOMPARE(Lire(dest + "/a"), QByteArray("aaa"));
 }
 
-void TestCopie::destinationImpossible()
+void TestCopieArborescence::destinationImpossible()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src";
-    Ecrire(src + "/a", "aaa");
-    Ecrire(src + "/b", "bbbbb");
-    Ecrire(src + "/sous/c", "c");
-    Ecrire(tmp.path() + "/fichier", "x");
+    QVERIFY(Ecrire(src + "/a", "aaa"));
+    QVERIFY(Ecrire(src + "/b", "bbbbb"));
+    QVERIFY(Ecrire(src + "/sous/c", "c"));
+    QVERIFY(Ecrire(tmp.path() + "/fichier", "x"));
     // A component of the destination is a file: every file fails, every sub-folder
     // counts as not created, and what lies below it is not looked at.
     QCOMPARE(Compteurs(Copier(src, tmp.path() + "/fichier/dest")), Attendus(0, 0, 0, 8, 2, 1));
     QCOMPARE(Lire(tmp.path() + "/fichier"), QByteArray("x"));
 }
 
-void TestCopie::fichierImpossible()
+void TestCopieArborescence::fichierImpossible()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
-    Ecrire(src + "/a.txt", QByteArray(100, 'a'));
-    Ecrire(src + "/b.txt", "bb");
+    QVERIFY(Ecrire(src + "/a.txt", QByteArray(100, 'a')));
+    QVERIFY(Ecrire(src + "/b.txt", "bb"));
     // A folder stands where the file should go: the file cannot be written.
     QVERIFY(QDir().mkpath(dest + "/a.txt"));
-    Ecrire(dest + "/a.txt/dedans", "reste");
+    QVERIFY(Ecrire(dest + "/a.txt/dedans", "reste"));
     QCOMPARE(Compteurs(Copier(src, dest)), Attendus(1, 0, 2, 100, 1, 0));
     QCOMPARE(Lire(dest + "/a.txt/dedans"), QByteArray("reste"));
     QCOMPARE(Lire(dest + "/b.txt"), QByteArray("bb"));
     QCOMPARE(Temporaires(dest), QStringList());
 }
 
-void TestCopie::tempsEtDroits()
+void TestCopieArborescence::tempsEtDroits()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
@@ -301,7 +230,7 @@ void TestCopie::tempsEtDroits()
     };
     for (const TCas &c : cas) {
         const QString chemin = src + "/" + c.nom;
-        Ecrire(chemin, c.nom);
+        QVERIFY(Ecrire(chemin, c.nom));
         QFile fichier(chemin);
         QVERIFY(fichier.open(QIODevice::ReadWrite));
         QVERIFY(fichier.setFileTime(quand, QFileDevice::FileModificationTime));
@@ -309,7 +238,7 @@ void TestCopie::tempsEtDroits()
         QVERIFY(QFile::setPermissions(chemin, c.droits));
     }
     // Over an existing file of other permissions and time.
-    Ecrire(dest + "/prive", "ancien");
+    QVERIFY(Ecrire(dest + "/prive", "ancien"));
     QVERIFY(QFile::setPermissions(dest + "/prive", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
 
     QCOMPARE(Compteurs(Copier(src, dest)).at(0), 3);
@@ -321,7 +250,7 @@ void TestCopie::tempsEtDroits()
     }
 }
 
-void TestCopie::rapport_data()
+void TestCopieArborescence::rapport_data()
 {
     QTest::addColumn<int>("octets");
     QTest::addColumn<int>("ko");
@@ -334,15 +263,15 @@ void TestCopie::rapport_data()
     QTest::newRow("1537") << 1537 << 2;
 }
 
-void TestCopie::rapport()
+void TestCopieArborescence::rapport()
 {
     QFETCH(int, octets);
     QFETCH(int, ko);
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
-    Ecrire(src + "/sous/f", QByteArray(octets, 'x'));
+    QVERIFY(Ecrire(src + "/sous/f", QByteArray(octets, 'x')));
     // A file that cannot be written, of the same size, for the "non copiée" line.
-    Ecrire(src + "/g", QByteArray(octets, 'y'));
+    QVERIFY(Ecrire(src + "/g", QByteArray(octets, 'y')));
     QVERIFY(QDir().mkpath(dest + "/g"));
     const TBilanCopie bilan = Copier(src, dest);
     TJournalTest journal;
@@ -358,7 +287,7 @@ void TestCopie::rapport()
                              }));
 }
 
-void TestCopie::rapportGrandsNombres()
+void TestCopieArborescence::rapportGrandsNombres()
 {
     TBilanCopie bilan;
     bilan.DossiersCopies = 3000000000;
@@ -380,7 +309,7 @@ void TestCopie::rapportGrandsNombres()
     AjouterBilanCopie("Bilan global", nullptr, bilan);  // no journal: nothing, and no crash
 }
 
-void TestCopie::sourceAbsenteOuVide()
+void TestCopieArborescence::sourceAbsenteOuVide()
 {
     QTemporaryDir tmp;
     QCOMPARE(Compteurs(Copier(tmp.path() + "/absente", tmp.path() + "/dest1")), Attendus(0, 0, 0));
@@ -392,16 +321,16 @@ void TestCopie::sourceAbsenteOuVide()
     QVERIFY(!QFileInfo::exists(tmp.path() + "/dest3"));
 }
 
-void TestCopie::echecGardeAncienFichier()
+void TestCopieArborescence::echecGardeAncienFichier()
 {
 #ifdef Q_OS_UNIX
     // A file size limit makes the write fail midway, as a full disk would.
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
     const QByteArray grand(3 * 1024 * 1024 + 17, 'n');
-    Ecrire(src + "/gros", grand);
-    Ecrire(src + "/petit", "petit");
-    Ecrire(dest + "/gros", "ancien contenu");
+    QVERIFY(Ecrire(src + "/gros", grand));
+    QVERIFY(Ecrire(src + "/petit", "petit"));
+    QVERIFY(Ecrire(dest + "/gros", "ancien contenu"));
     struct rlimit avant;
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &avant), 0);
     struct rlimit limite = avant;
@@ -421,7 +350,7 @@ void TestCopie::echecGardeAncienFichier()
 #endif
 }
 
-void TestCopie::copieSurSoiMeme_data()
+void TestCopieArborescence::copieSurSoiMeme_data()
 {
     QTest::addColumn<QString>("dest");  // relative to the temporary folder
     QTest::newRow("même chemin") << "src";
@@ -431,7 +360,7 @@ void TestCopie::copieSurSoiMeme_data()
 #endif
 }
 
-void TestCopie::copieSurSoiMeme()
+void TestCopieArborescence::copieSurSoiMeme()
 {
     QFETCH(QString, dest);
     QTemporaryDir tmp;
@@ -445,7 +374,7 @@ void TestCopie::copieSurSoiMeme()
     QCOMPARE(Instantane(tmp.path() + "/src"), avant);
 }
 
-void TestCopie::copieDansSousDossier()
+void TestCopieArborescence::copieDansSousDossier()
 {
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src";
@@ -468,27 +397,27 @@ void TestCopie::copieDansSousDossier()
     QCOMPARE(apres, avant);
 }
 
-void TestCopie::destinationMeneALaSource()
+void TestCopieArborescence::destinationMeneALaSource()
 {
     // The destination holds the source: the sub-folder "src" of the source would
     // be copied into the source itself, over the files being copied.
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src";
-    Ecrire(src + "/f", "original");
-    Ecrire(src + "/src/f", "autre");
+    QVERIFY(Ecrire(src + "/f", "original"));
+    QVERIFY(Ecrire(src + "/src/f", "autre"));
     const auto avant = Instantane(src);
     QCOMPARE(Compteurs(Copier(src, tmp.path())), Attendus(1, 0, 8, 0, 0, 1));
     QCOMPARE(Instantane(src), avant);
     QCOMPARE(Lire(tmp.path() + "/f"), QByteArray("original"));
 }
 
-void TestCopie::liens()
+void TestCopieArborescence::liens()
 {
 #ifdef Q_OS_UNIX
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
-    Ecrire(src + "/sous/f", "ffff");
-    Ecrire(tmp.path() + "/ailleurs/g", "gg");
+    QVERIFY(Ecrire(src + "/sous/f", "ffff"));
+    QVERIFY(Ecrire(tmp.path() + "/ailleurs/g", "gg"));
     QVERIFY(QFile::link(src, src + "/boucle"));                        // back to the top
     QVERIFY(QFile::link(src + "/sous", src + "/sous/soi"));            // to itself
     QVERIFY(QFile::link(tmp.path() + "/ailleurs", src + "/ailleurs"));  // to a folder outside
@@ -516,20 +445,20 @@ void TestCopie::liens()
 #endif
 }
 
-void TestCopie::entreesSpeciales_data()
+void TestCopieArborescence::entreesSpeciales_data()
 {
     QTest::addColumn<QString>("genre");
     QTest::newRow("tube nommé") << "tube";
     QTest::newRow("socket") << "socket";
 }
 
-void TestCopie::entreesSpeciales()
+void TestCopieArborescence::entreesSpeciales()
 {
 #ifdef Q_OS_UNIX
     QFETCH(QString, genre);
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
-    Ecrire(src + "/a", "aa");
+    QVERIFY(Ecrire(src + "/a", "aa"));
     const QByteArray chemin = QFile::encodeName(src + "/special");
     int socketFd = -1;
     if (genre == "tube") {
@@ -556,7 +485,7 @@ void TestCopie::entreesSpeciales()
 #endif
 }
 
-void TestCopie::nomNonUtf8()
+void TestCopieArborescence::nomNonUtf8()
 {
 #ifdef Q_OS_LINUX
     QTemporaryDir tmp;
@@ -600,7 +529,7 @@ void TestCopie::nomNonUtf8()
 #endif
 }
 
-void TestCopie::messagesPendantLaCopie()
+void TestCopieArborescence::messagesPendantLaCopie()
 {
     QTemporaryDir tmp;
     CreerArbreMixte(tmp.path() + "/src");
@@ -642,14 +571,14 @@ void TestCopie::messagesPendantLaCopie()
     qApp->removeEventFilter(&espion);
 }
 
-void TestCopie::messagesEntreTranches()
+void TestCopieArborescence::messagesEntreTranches()
 {
     // A large file is copied in slices, with messages handled between them: a
     // timer sees the file half-written.
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/gros", dest = tmp.path() + "/dest/";
     const qint64 taille = 16 * 1024 * 1024 + 3;
-    Ecrire(src, QByteArray(taille, 'g'));
+    QVERIFY(Ecrire(src, QByteArray(taille, 'g')));
     QVERIFY(QDir().mkpath(dest));
     bool vuAMoitie = false;
     QTimer minuterie;
@@ -673,7 +602,7 @@ void TestCopie::messagesEntreTranches()
     QCOMPARE(QDir(dest).entryList(QDir::Files | QDir::Hidden), QStringList{"gros"});
 }
 
-void TestCopie::traiterMessages()
+void TestCopieArborescence::traiterMessages()
 {
     TReceveur receveur;
     QCoreApplication::processEvents();
@@ -693,5 +622,5 @@ void TestCopie::traiterMessages()
     QVERIFY(tours > 0);
 }
 
-QTEST_MAIN(TestCopie)
-#include "test_copie.moc"
+QTEST_MAIN(TestCopieArborescence)
+#include "test_copie_arborescence.moc"

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-class TestUtils : public QObject
+class TestUtilitaires : public QObject
 {
     Q_OBJECT
 private slots:
@@ -27,7 +27,7 @@ private slots:
     void messageErreurSysteme();
 };
 
-void TestUtils::extraireChamp_data()
+void TestUtilitaires::extraireChamp_data()
 {
     QTest::addColumn<QString>("ligne");
     QTest::addColumn<QString>("separateur");
@@ -60,7 +60,7 @@ void TestUtils::extraireChamp_data()
     QTest::newRow("no separator quoted") << "\"abc\"" << ";" << 3 << "abc";
 }
 
-void TestUtils::extraireChamp()
+void TestUtilitaires::extraireChamp()
 {
     QFETCH(QString, ligne);
     QFETCH(QString, separateur);
@@ -71,7 +71,7 @@ void TestUtils::extraireChamp()
         QCOMPARE(ExtraireChampPointVirgule(ligne, numero), attendu);
 }
 
-void TestUtils::nombreChamps_data()
+void TestUtilitaires::nombreChamps_data()
 {
     QTest::addColumn<QString>("ligne");
     QTest::addColumn<int>("attendu");
@@ -83,7 +83,7 @@ void TestUtils::nombreChamps_data()
     QTest::newRow("quotes do not protect") << "\"a;b\";c" << 3;
 }
 
-void TestUtils::nombreChamps()
+void TestUtilitaires::nombreChamps()
 {
     QFETCH(QString, ligne);
     QFETCH(int, attendu);
@@ -91,7 +91,7 @@ void TestUtils::nombreChamps()
     QCOMPARE(NombreChampsPointVirgule(ligne), attendu);
 }
 
-void TestUtils::oterGuillemets_data()
+void TestUtilitaires::oterGuillemets_data()
 {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QString>("attendu");
@@ -107,14 +107,14 @@ void TestUtils::oterGuillemets_data()
     QTest::newRow("plain") << "abc" << "abc";
 }
 
-void TestUtils::oterGuillemets()
+void TestUtilitaires::oterGuillemets()
 {
     QFETCH(QString, texte);
     QFETCH(QString, attendu);
     QCOMPARE(OterGuillemets(texte), attendu);
 }
 
-void TestUtils::premierMot_data()
+void TestUtilitaires::premierMot_data()
 {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QString>("attendu");
@@ -127,14 +127,14 @@ void TestUtils::premierMot_data()
     QTest::newRow("long") << QString(300, QLatin1Char('x')) + QLatin1String(" y") << QString(300, QLatin1Char('x'));
 }
 
-void TestUtils::premierMot()
+void TestUtilitaires::premierMot()
 {
     QFETCH(QString, texte);
     QFETCH(QString, attendu);
     QCOMPARE(PremierMot(texte), attendu);
 }
 
-void TestUtils::contientTexte_data()
+void TestUtilitaires::contientTexte_data()
 {
     QTest::addColumn<QString>("cherche");
     QTest::addColumn<QString>("texte");
@@ -149,7 +149,7 @@ void TestUtils::contientTexte_data()
     QTest::newRow("position") << "MRS" << "x mrs." << 3;
 }
 
-void TestUtils::contientTexte()
+void TestUtilitaires::contientTexte()
 {
     QFETCH(QString, cherche);
     QFETCH(QString, texte);
@@ -157,7 +157,7 @@ void TestUtils::contientTexte()
     QCOMPARE(ContientTexte(cherche, texte), attendu);
 }
 
-void TestUtils::codeSeparateur_data()
+void TestUtilitaires::codeSeparateur_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("attendu");
@@ -169,14 +169,14 @@ void TestUtils::codeSeparateur_data()
     QTest::newRow("-1") << -1 << ";";
 }
 
-void TestUtils::codeSeparateur()
+void TestUtilitaires::codeSeparateur()
 {
     QFETCH(int, index);
     QFETCH(QString, attendu);
     QCOMPARE(QString(CodeSeparateur(index)), attendu);
 }
 
-void TestUtils::balises()
+void TestUtilitaires::balises()
 {
     QCOMPARE(BaliseEntier(QStringLiteral("Separator"), 0), QStringLiteral("<Separator>0</Separator>"));
     QCOMPARE(BaliseEntier(QStringLiteral("Separator"), -12), QStringLiteral("<Separator>-12</Separator>"));
@@ -187,7 +187,7 @@ void TestUtils::balises()
     QCOMPARE(BaliseTexte(QStringLiteral("A"), QStringLiteral("x&y<z>")), QStringLiteral("<A>x&y<z></A>"));
 }
 
-void TestUtils::messageErreurSysteme()
+void TestUtilitaires::messageErreurSysteme()
 {
     const QString fichierAbsent = MessageErreurSysteme(ENOENT);
     QVERIFY(!fichierAbsent.isEmpty());
@@ -199,5 +199,5 @@ void TestUtils::messageErreurSysteme()
     QCOMPARE(MessageErreurSysteme(987654), QString());
 }
 
-QTEST_APPLESS_MAIN(TestUtils)
-#include "test_utils.moc"
+QTEST_APPLESS_MAIN(TestUtilitaires)
+#include "test_utilitaires.moc"

@@ -5,6 +5,8 @@
 #include "transfer/ComparaisonFichiers.h"
 #include "transfer/CopieArborescence.h"
 #include "transfer/FichiersNatifs.h"
+#include "support/Fichiers.h"
+#include "support/Journaux.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +22,7 @@
 
 namespace {
 
-class TJournalTest : public TLignesJournal
-{
-public:
-    void Add(const QString &ligne) override { Lignes << ligne; }
-    QStringList Lignes;
-};
+using namespace Support;
 
 // A time as whole seconds and nanoseconds.
 struct TTemps
@@ -49,25 +46,10 @@ TInfosEntree Infos(qint64 taille, TTemps temps, TGenreEntree genre = TGenreEntre
     return infos;
 }
 
-void Ecrire(const QString &chemin, const QByteArray &contenu)
-{
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile fichier(chemin);
-    QVERIFY2(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(chemin));
-    QCOMPARE(fichier.write(contenu), contenu.size());
-}
-
-QByteArray Lire(const QString &chemin)
-{
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray("<absent>");
-}
-
 #ifdef Q_OS_UNIX
 void DonnerDate(const QString &chemin, TTemps temps)
 {
-    const timespec dates[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(temps.Secondes), temps.Nanos}};
-    QVERIFY2(::utimensat(AT_FDCWD, QFile::encodeName(chemin).constData(), dates, 0) == 0, qPrintable(chemin));
+    QVERIFY2(Support::DonnerDate(chemin, temps.Secondes, temps.Nanos), qPrintable(chemin));
 }
 
 struct stat Etat(const QString &chemin)
@@ -90,7 +72,7 @@ constexpr TTemps Date{1577872800, 700000000};
 Q_DECLARE_METATYPE(TSort)
 Q_DECLARE_METATYPE(TDecisionFichier)
 
-class TestRecopie : public QObject
+class TestComparaisonFichiers : public QObject
 {
     Q_OBJECT
 private slots:
@@ -105,7 +87,7 @@ private slots:
     void rapport();
 };
 
-void TestRecopie::comparaison_data()
+void TestComparaisonFichiers::comparaison_data()
 {
     QTest::addColumn<qint64>("tailleSource");
     QTest::addColumn<qint64>("secSource");
@@ -132,7 +114,7 @@ void TestRecopie::comparaison_data()
     QTest::newRow("centuries apart") << 10LL << -6000000000LL << 1 << 10LL << 6000000000LL << 1 << false << true;
 }
 
-void TestRecopie::comparaison()
+void TestComparaisonFichiers::comparaison()
 {
     QFETCH(qint64, tailleSource);
     QFETCH(qint64, secSource);
@@ -154,7 +136,7 @@ void TestRecopie::comparaison()
     }
 }
 
-void TestRecopie::decision_data()
+void TestComparaisonFichiers::decision_data()
 {
     QTest::addColumn<bool>("identiques");
     QTest::addColumn<bool>("plusRecents");
@@ -176,7 +158,7 @@ void TestRecopie::decision_data()
     QTest::newRow("both, the source itself") << true << true << 0 << true << true << TDecisionFichier::Copier;
 }
 
-void TestRecopie::decision()
+void TestComparaisonFichiers::decision()
 {
     QFETCH(bool, identiques);
     QFETCH(bool, plusRecents);
@@ -194,7 +176,7 @@ void TestRecopie::decision()
     QCOMPARE(DecisionFichier(source, presente ? &destination : nullptr, options), attendue);
 }
 
-void TestRecopie::recopie_data()
+void TestComparaisonFichiers::recopie_data()
 {
     QTest::addColumn<QString>("changement");
     QTest::addColumn<bool>("identiques");
@@ -226,7 +208,7 @@ void TestRecopie::recopie_data()
 // A file copied, changed as the row says, then copied again with the row's options:
 // a file left alone is neither read nor written (same inode, same change time,
 // same content); a file copied again holds the source's content and time.
-void TestRecopie::recopie()
+void TestComparaisonFichiers::recopie()
 {
 #ifndef Q_OS_UNIX
     QSKIP("inodes and change times are those of POSIX systems");
@@ -238,23 +220,23 @@ void TestRecopie::recopie()
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
     const QString fichierSource = src + "/sous/f.txt", fichierDest = dest + "/sous/f.txt";
-    Ecrire(fichierSource, "contenu");
+    QVERIFY(Ecrire(fichierSource, "contenu"));
     DonnerDate(fichierSource, Date);
     TBilanCopie premier;
     CopierArborescence(src, dest, premier);
     QCOMPARE(premier.FichiersCopies, 1);
 
     if (changement == "source modified later") {
-        Ecrire(fichierSource, "CONTENU");
+        QVERIFY(Ecrire(fichierSource, "CONTENU"));
         DonnerDate(fichierSource, {Date.Secondes + 60, Date.Nanos});
     } else if (changement == "destination of another size, same time") {
-        Ecrire(fichierDest, "contenu plus long");
+        QVERIFY(Ecrire(fichierDest, "contenu plus long"));
         DonnerDate(fichierDest, Date);
     } else if (changement == "destination modified later") {
-        Ecrire(fichierDest, "CONTENU");
+        QVERIFY(Ecrire(fichierDest, "CONTENU"));
         DonnerDate(fichierDest, {Date.Secondes + 60, Date.Nanos});
     } else if (changement == "destination older") {
-        Ecrire(fichierDest, "CONTENU");
+        QVERIFY(Ecrire(fichierDest, "CONTENU"));
         DonnerDate(fichierDest, {Date.Secondes - 60, Date.Nanos});
     } else if (changement == "destination time cut to the second") {
         DonnerDate(fichierDest, {Date.Secondes, 0});
@@ -296,14 +278,14 @@ void TestRecopie::recopie()
 
 // A file with two names, copied as one file with two names: copied again with
 // the identical-files option, both names are up to date and stay one file.
-void TestRecopie::nomsMultiples()
+void TestComparaisonFichiers::nomsMultiples()
 {
 #ifndef Q_OS_UNIX
     QSKIP("inodes are those of POSIX systems");
 #else
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
-    Ecrire(src + "/a", "commun");
+    QVERIFY(Ecrire(src + "/a", "commun"));
     QVERIFY(::link(QFile::encodeName(src + "/a").constData(), QFile::encodeName(src + "/b").constData()) == 0);
     TBilanCopie premier;
     CopierArborescence(src, dest, premier);
@@ -322,7 +304,7 @@ void TestRecopie::nomsMultiples()
 #endif
 }
 
-void TestRecopie::rapport_data()
+void TestComparaisonFichiers::rapport_data()
 {
     QTest::addColumn<bool>("identiques");
     QTest::addColumn<bool>("plusRecents");
@@ -338,7 +320,7 @@ void TestRecopie::rapport_data()
 }
 
 // Six lines as ever, then one line for each option that is on.
-void TestRecopie::rapport()
+void TestComparaisonFichiers::rapport()
 {
     QFETCH(bool, identiques);
     QFETCH(bool, plusRecents);
@@ -368,5 +350,5 @@ void TestRecopie::rapport()
     QCOMPARE(parDefaut.Lignes, six);
 }
 
-QTEST_MAIN(TestRecopie)
-#include "test_recopie.moc"
+QTEST_MAIN(TestComparaisonFichiers)
+#include "test_comparaison_fichiers.moc"

@@ -4,6 +4,8 @@
 #include "config/Constantes.h"
 #include "config/Variables.h"
 #include "fondations/BoiteMessage.h"
+#include "support/Fichiers.h"
+#include "support/Remplacements.h"
 
 #include <QtTest>
 
@@ -15,6 +17,8 @@
 #endif
 
 namespace {
+
+using namespace Support;
 
 // The 19 lines the program writes, CR LF each, for the given element lines 9 to 17.
 QByteArray FichierAttendu(const QList<QByteArray> &elements)
@@ -36,24 +40,9 @@ QByteArray FichierAttendu(const QList<QByteArray> &elements)
     return contenu;
 }
 
-QByteArray LireFichier(const QString &chemin)
-{
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return fichier.readAll();
-}
-
-void EcrireFichier(const QString &chemin, const QByteArray &contenu)
-{
-    QFile fichier(chemin);
-    QVERIFY(fichier.open(QIODevice::WriteOnly));
-    fichier.write(contenu);
-}
-
 } // namespace
 
-class TestConfig : public QObject
+class TestConfiguration : public QObject
 {
     Q_OBJECT
 private slots:
@@ -80,29 +69,30 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dossier;
-    QStringList m_messages;
+    // The program's folder is the temporary one, the message boxes are recorded.
+    std::unique_ptr<TRemplacement<QString>> m_dossierProgramme;
+    std::unique_ptr<TMessagesRecus> m_boites;
 };
 
-void TestConfig::init()
+void TestConfiguration::init()
 {
     m_dossier = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dossier->isValid());
-    DossierProgrammeImpose = m_dossier->path();
+    m_dossierProgramme = std::make_unique<TRemplacement<QString>>(DossierProgrammeImpose, m_dossier->path());
     FichierSourceCSV.clear();
     IndexSeparateur = 0;
     InitialiserReglages();
-    m_messages.clear();
-    InterceptionMessages([this](const QString &titre, const QString &texte) { m_messages << titre + QLatin1Char('|') + texte; });
+    m_boites = std::make_unique<TMessagesRecus>();
 }
 
-void TestConfig::cleanup()
+void TestConfiguration::cleanup()
 {
-    InterceptionMessages(nullptr);
-    DossierProgrammeImpose.clear();
+    m_boites.reset();
+    m_dossierProgramme.reset();
     m_dossier.reset();
 }
 
-void TestConfig::defauts()
+void TestConfiguration::defauts()
 {
     LireConfiguration(); // no file: nothing changes
     QCOMPARE(FichierBaseUtilisateurs, QString());
@@ -116,9 +106,9 @@ void TestConfig::defauts()
     QVERIFY(!QFile::exists(FichierConf));
 }
 
-void TestConfig::cheminAppliBesideExecutable()
+void TestConfiguration::cheminAppliBesideExecutable()
 {
-    DossierProgrammeImpose.clear();
+    const TRemplacement sansDossierImpose(DossierProgrammeImpose, QString());
     InitialiserReglages();
     const QString attendu = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator();
     QCOMPARE(CheminAppli, attendu);
@@ -131,7 +121,7 @@ void TestConfig::cheminAppliBesideExecutable()
     QCOMPARE(CheminAppli, attendu);
 }
 
-void TestConfig::ecritureOctetParOctet_data()
+void TestConfiguration::ecritureOctetParOctet_data()
 {
     QTest::addColumn<QString>("baseUtilisateurs");
     QTest::addColumn<QString>("cheminDestGroupes");
@@ -155,7 +145,7 @@ void TestConfig::ecritureOctetParOctet_data()
                                                      << QByteArray("<Separator>2</Separator>");
 }
 
-void TestConfig::ecritureOctetParOctet()
+void TestConfiguration::ecritureOctetParOctet()
 {
     QFETCH(QString, baseUtilisateurs);
     QFETCH(QString, cheminDestGroupes);
@@ -169,7 +159,7 @@ void TestConfig::ecritureOctetParOctet()
 
     EcrireConfiguration();
 
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_boites->Messages.isEmpty());
     const QByteArray attendu = FichierAttendu({
         ligne9,
         "<IACATextFileDataBase></IACATextFileDataBase>",
@@ -182,10 +172,10 @@ void TestConfig::ecritureOctetParOctet()
         "<FieldsOrder>5;3;2;1;7</FieldsOrder>",
         "</TextDataBaseParams>",
     });
-    QCOMPARE(LireFichier(FichierConf), attendu);
+    QCOMPARE(Lire(FichierConf), attendu);
 }
 
-void TestConfig::relecture()
+void TestConfiguration::relecture()
 {
     FichierBaseUtilisateurs = QStringLiteral("/data/base&co.xml");
     FichierSourceCSV = QStringLiteral("/data/export élèves.csv");
@@ -211,7 +201,7 @@ void TestConfig::relecture()
     QCOMPARE(OrdreChamps, QStringLiteral("4;3;2;1;5"));
 }
 
-void TestConfig::relectureValeursVidesEtBlancs()
+void TestConfiguration::relectureValeursVidesEtBlancs()
 {
     CheminSourceGroupes.clear();                                  // saved empty: comes back as the default
     CheminDestGroupes = QStringLiteral("  /x   y\t/z  ");          // trimmed and packed
@@ -222,7 +212,7 @@ void TestConfig::relectureValeursVidesEtBlancs()
     QCOMPARE(CheminDestGroupes, QStringLiteral("/x y /z"));
 }
 
-void TestConfig::lecture_data()
+void TestConfiguration::lecture_data()
 {
     QTest::addColumn<QByteArray>("contenu");
     QTest::addColumn<QString>("base");
@@ -281,14 +271,14 @@ void TestConfig::lecture_data()
     QTest::newRow("empty file") << QByteArray() << "" << defautGroupes << 0 << "5;3;2;1;7";
 }
 
-void TestConfig::lecture()
+void TestConfiguration::lecture()
 {
     QFETCH(QByteArray, contenu);
     QFETCH(QString, base);
     QFETCH(QString, sourceGroupes);
     QFETCH(int, separateur);
     QFETCH(QString, ordre);
-    EcrireFichier(FichierConf, contenu);
+    QVERIFY(Ecrire(FichierConf, contenu));
     LireConfiguration();
     QCOMPARE(FichierBaseUtilisateurs, base);
     QCOMPARE(CheminSourceGroupes, sourceGroupes);
@@ -296,13 +286,13 @@ void TestConfig::lecture()
     QCOMPARE(OrdreChamps, ordre);
 }
 
-void TestConfig::ecritureImpossible()
+void TestConfiguration::ecritureImpossible()
 {
     // A folder that does not exist: the file cannot be created.
     FichierConf = m_dossier->filePath(QStringLiteral("absent/Tramelo.XML"));
     EcrireConfiguration();
-    QCOMPARE(m_messages.size(), 1);
-    const QStringList lignes = m_messages.first().split(QLatin1Char('\n'));
+    QCOMPARE(m_boites->Messages.size(), 1);
+    const QStringList lignes = m_boites->Messages.first().split(QLatin1Char('\n'));
     QCOMPARE(lignes.size(), 3);
     QCOMPARE(lignes[0], QStringLiteral("Erreur|Impossible d'écrire le fichier : "));
     QCOMPARE(lignes[1], FichierConf);
@@ -312,11 +302,11 @@ void TestConfig::ecritureImpossible()
     QVERIFY(!QFile::exists(FichierConf));
 }
 
-void TestConfig::ecritureRateeGardeAncienFichier()
+void TestConfiguration::ecritureRateeGardeAncienFichier()
 {
     // The previous file sits in a folder that becomes read-only: the new write fails.
     EcrireConfiguration();
-    const QByteArray avant = LireFichier(FichierConf);
+    const QByteArray avant = Lire(FichierConf);
     QVERIFY(avant.startsWith("<?xml"));
 
     const QString dossierBloque = m_dossier->filePath(QStringLiteral("bloque"));
@@ -332,12 +322,12 @@ void TestConfig::ecritureRateeGardeAncienFichier()
     QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), dossierBloque});
     EcrireConfiguration();
     QProcess::execute(QStringLiteral("umount"), {dossierBloque});
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY(m_messages.first().endsWith(QStringLiteral(")")));
-    QCOMPARE(LireFichier(ancien), avant);
+    QCOMPARE(m_boites->Messages.size(), 1);
+    QVERIFY(m_boites->Messages.first().endsWith(QStringLiteral(")")));
+    QCOMPARE(Lire(ancien), avant);
 }
 
-void TestConfig::relectureCaractereDeControle_data()
+void TestConfiguration::relectureCaractereDeControle_data()
 {
     QTest::addColumn<int>("reglage");  // index in Reglages()
     QTest::addColumn<QString>("valeur");
@@ -353,7 +343,7 @@ void TestConfig::relectureCaractereDeControle_data()
 
 // A character XML cannot hold, typed into one setting, is left out: the file reads
 // back whole, every later setting included.
-void TestConfig::relectureCaractereDeControle()
+void TestConfiguration::relectureCaractereDeControle()
 {
     QFETCH(int, reglage);
     QFETCH(QString, valeur);
@@ -370,8 +360,8 @@ void TestConfig::relectureCaractereDeControle()
     *reglages[size_t(reglage)] = valeur;
     IndexSeparateur = 1;
     EcrireConfiguration();
-    QVERIFY(m_messages.isEmpty());
-    for (const char octet : LireFichier(FichierConf))
+    QVERIFY(m_boites->Messages.isEmpty());
+    for (const char octet : Lire(FichierConf))
         QVERIFY2(static_cast<unsigned char>(octet) >= 0x20 || octet == '\r' || octet == '\n', qPrintable(QString::number(octet)));
 
     InitialiserReglages();
@@ -383,37 +373,8 @@ void TestConfig::relectureCaractereDeControle()
     QCOMPARE(IndexSeparateur, 1);
 }
 
-#ifdef Q_OS_UNIX
-// Runs as an unprivileged user while it lives (root writes anywhere): the
-// effective user and group become nobody's, the real ones stay.
-class TSansPrivileges
-{
-public:
-    TSansPrivileges()
-    {
-        if (geteuid() != 0)
-            return;
-        m_actif = setegid(Personne) == 0 && seteuid(Personne) == 0;
-    }
-    ~TSansPrivileges()
-    {
-        if (m_actif) {
-            (void)seteuid(0);
-            (void)setegid(0);
-        }
-    }
-    // False when running as root failed to give up its rights.
-    bool Valide() const { return m_actif || geteuid() != 0; }
-    TSansPrivileges(const TSansPrivileges &) = delete;
-    TSansPrivileges &operator=(const TSansPrivileges &) = delete;
 
-private:
-    static constexpr uid_t Personne = 65534;
-    bool m_actif = false;
-};
-#endif
-
-void TestConfig::dossierEnLectureSeule_data()
+void TestConfiguration::dossierEnLectureSeule_data()
 {
     QTest::addColumn<bool>("fichierModifiable");
     QTest::newRow("writable file: written in place") << true;
@@ -422,14 +383,14 @@ void TestConfig::dossierEnLectureSeule_data()
 
 // A folder where no temporary file can be made: a file that can be written is
 // written in place.
-void TestConfig::dossierEnLectureSeule()
+void TestConfiguration::dossierEnLectureSeule()
 {
 #ifndef Q_OS_UNIX
     QSKIP("file modes of this test are POSIX ones");
 #else
     QFETCH(bool, fichierModifiable);
     EcrireConfiguration();
-    const QByteArray avant = LireFichier(FichierConf);
+    const QByteArray avant = Lire(FichierConf);
     const QString dossier = m_dossier->path();
     QVERIFY(chmod(QFile::encodeName(FichierConf).constData(), fichierModifiable ? 0666 : 0444) == 0);
     QVERIFY(chmod(QFile::encodeName(dossier).constData(), 0555) == 0);
@@ -444,14 +405,14 @@ void TestConfig::dossierEnLectureSeule()
     }
     QVERIFY(chmod(QFile::encodeName(dossier).constData(), 0700) == 0);
 
-    const QByteArray apres = LireFichier(FichierConf);
+    const QByteArray apres = Lire(FichierConf);
     if (fichierModifiable) {
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_boites->Messages.isEmpty());
         QVERIFY(apres.contains("<VemraAdministratorUsersDataBase>/nouvelle/base.xml</VemraAdministratorUsersDataBase>\r\n"));
         QVERIFY(apres.endsWith("</CONFIGURATION_Drumelin>\r\n"));
     } else {
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages.first().startsWith(QStringLiteral("Erreur|Impossible d'écrire le fichier : \n") + FichierConf));
+        QCOMPARE(m_boites->Messages.size(), 1);
+        QVERIFY(m_boites->Messages.first().startsWith(QStringLiteral("Erreur|Impossible d'écrire le fichier : \n") + FichierConf));
         QCOMPARE(apres, avant);
     }
     // Nothing else was left in the folder.
@@ -460,7 +421,7 @@ void TestConfig::dossierEnLectureSeule()
 #endif
 }
 
-void TestConfig::optionsCopie_data()
+void TestConfiguration::optionsCopie_data()
 {
     QTest::addColumn<bool>("identiques");
     QTest::addColumn<bool>("plusRecents");
@@ -476,7 +437,7 @@ void TestConfig::optionsCopie_data()
 
 // An option's line only when it is on, just before the root's end tag; read back
 // as written.
-void TestConfig::optionsCopie()
+void TestConfiguration::optionsCopie()
 {
     QFETCH(bool, identiques);
     QFETCH(bool, plusRecents);
@@ -484,7 +445,7 @@ void TestConfig::optionsCopie()
     IgnorerFichiersIdentiques = identiques;
     ConserverFichiersPlusRecents = plusRecents;
     EcrireConfiguration();
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_boites->Messages.isEmpty());
     QList<QByteArray> elements = {
         "<VemraAdministratorUsersDataBase></VemraAdministratorUsersDataBase>",
         "<IACATextFileDataBase></IACATextFileDataBase>",
@@ -498,7 +459,7 @@ void TestConfig::optionsCopie()
         "<FieldsOrder>5;3;2;1;7</FieldsOrder>",
         "</TextDataBaseParams>",
     };
-    const QByteArray contenu = LireFichier(FichierConf);
+    const QByteArray contenu = Lire(FichierConf);
     QCOMPARE(contenu, FichierAttendu(elements + lignesEnPlus));
     QCOMPARE(contenu.count("\r\n"), 19 + lignesEnPlus.size());
 
@@ -509,7 +470,7 @@ void TestConfig::optionsCopie()
     QCOMPARE(ConserverFichiersPlusRecents, plusRecents);
 }
 
-void TestConfig::lectureOptionsCopie_data()
+void TestConfiguration::lectureOptionsCopie_data()
 {
     QTest::addColumn<QByteArray>("contenu");
     QTest::addColumn<bool>("identiques");
@@ -526,7 +487,7 @@ void TestConfig::lectureOptionsCopie_data()
     QTest::newRow("not an integer: off") << QByteArray("<r><KeepNewerFiles>oui</KeepNewerFiles></r>") << false << false;
 }
 
-void TestConfig::lectureOptionsCopie()
+void TestConfiguration::lectureOptionsCopie()
 {
     QFETCH(QByteArray, contenu);
     QFETCH(bool, identiques);
@@ -534,13 +495,13 @@ void TestConfig::lectureOptionsCopie()
     // Set beforehand: what the file says (or its silence) is what counts.
     IgnorerFichiersIdentiques = ConserverFichiersPlusRecents = true;
     InitialiserReglages();
-    EcrireFichier(FichierConf, contenu);
+    QVERIFY(Ecrire(FichierConf, contenu));
     LireConfiguration();
     QCOMPARE(IgnorerFichiersIdentiques, identiques);
     QCOMPARE(ConserverFichiersPlusRecents, plusRecents);
 }
 
-QTEST_MAIN(TestConfig)
-#include "test_config.moc"
+QTEST_MAIN(TestConfiguration)
+#include "test_configuration.moc"
 
 

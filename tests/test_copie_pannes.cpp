@@ -10,6 +10,12 @@
 #include "transfer/FichiersNatifs.h"
 #include "fondations/PompeMessages.h"
 #include "transfer/Transferts.h"
+#include "support/Copies.h"
+#include "support/EcoleTest.h"
+#include "support/Fichiers.h"
+#include "support/HoteTest.h"
+#include "support/Journaux.h"
+#include "support/Remplacements.h"
 
 #include <QtTest>
 
@@ -30,194 +36,7 @@
 
 namespace {
 
-using TInstantane = QMap<QByteArray, QByteArray>;
-
-// The six counters in the order of the record.
-QList<qint64> Compteurs(const TBilanCopie &bilan)
-{
-    return {bilan.FichiersCopies,  bilan.DossiersCopies,    bilan.OctetsCopies,
-            bilan.OctetsNonCopies, bilan.FichiersNonCopies, bilan.DossiersNonCopies};
-}
-
-// Fichiers, dossiers, octets copiés; octets, fichiers, dossiers non copiés.
-QList<qint64> Attendus(qint64 fichiers, qint64 dossiers, qint64 octets, qint64 octetsNon = 0,
-                       qint64 fichiersNon = 0, qint64 dossiersNon = 0)
-{
-    return {fichiers, dossiers, octets, octetsNon, fichiersNon, dossiersNon};
-}
-
-TBilanCopie Copier(const QByteArray &source, const QByteArray &dest)
-{
-    TBilanCopie bilan;
-    CopierArborescence(QFile::decodeName(source), QFile::decodeName(dest), bilan);
-    return bilan;
-}
-
-// --- Files on the system's own names (bytes), through folder descriptors, so that
-// names that are not UTF-8 and paths beyond the system's length limit work too.
-
-bool EcrireA(int dossierFd, const QByteArray &nom, const QByteArray &contenu)
-{
-    const int fd = ::openat(dossierFd, nom.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ecrit = ::write(fd, contenu.constData(), size_t(contenu.size())) == contenu.size();
-    return ::close(fd) == 0 && ecrit;
-}
-
-// Writes a file, making its missing parent folders.
-void Ecrire(const QByteArray &chemin, const QByteArray &contenu)
-{
-    for (qsizetype i = chemin.indexOf('/', 1); i > 0; i = chemin.indexOf('/', i + 1))
-        ::mkdir(chemin.left(i).constData(), 0755);
-    QVERIFY2(EcrireA(AT_FDCWD, chemin, contenu), chemin.constData());
-}
-
-QList<QByteArray> Noms(int dossierFd)
-{
-    QList<QByteArray> noms;
-    DIR *flux = ::fdopendir(::openat(dossierFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!flux)
-        return noms;
-    while (const dirent *entree = ::readdir(flux))
-        if (std::strcmp(entree->d_name, ".") != 0 && std::strcmp(entree->d_name, "..") != 0)
-            noms << QByteArray(entree->d_name);
-    ::closedir(flux);
-    return noms;
-}
-
-QList<QByteArray> Noms(const QByteArray &dossier)
-{
-    const int fd = ::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const QList<QByteArray> noms = fd >= 0 ? Noms(fd) : QList<QByteArray>();
-    if (fd >= 0)
-        ::close(fd);
-    return noms;
-}
-
-QByteArray LireA(int dossierFd, const QByteArray &nom)
-{
-    const int fd = ::openat(dossierFd, nom.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "<illisible>";
-    QByteArray contenu;
-    char tampon[65536];
-    ssize_t n;
-    while ((n = ::read(fd, tampon, sizeof tampon)) > 0)
-        contenu.append(tampon, n);
-    ::close(fd);
-    return contenu;
-}
-
-void InstantaneDe(int dossierFd, const QByteArray &prefixe, TInstantane &resultat)
-{
-    for (const QByteArray &nom : Noms(dossierFd)) {
-        const QByteArray cle = prefixe + nom;
-        struct stat etat;
-        if (::fstatat(dossierFd, nom.constData(), &etat, AT_SYMLINK_NOFOLLOW) != 0) {
-            resultat[cle] = "<disparu>";
-        } else if (S_ISLNK(etat.st_mode)) {
-            char cible[4096];
-            const ssize_t n = ::readlinkat(dossierFd, nom.constData(), cible, sizeof cible);
-            resultat[cle] = "<lien> " + QByteArray(cible, n > 0 ? n : 0);
-        } else if (S_ISDIR(etat.st_mode)) {
-            resultat[cle] = "<dossier>";
-            const int fd = ::openat(dossierFd, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd >= 0) {
-                InstantaneDe(fd, cle + '/', resultat);
-                ::close(fd);
-            }
-        } else if (S_ISREG(etat.st_mode)) {
-            resultat[cle] = LireA(dossierFd, nom);
-        } else {
-            resultat[cle] = "<special>";
-        }
-    }
-}
-
-// Everything below a folder, links not followed: relative path -> content, or a
-// mark for a folder or a link. Empty when the folder cannot be opened.
-TInstantane Instantane(const QByteArray &dossier)
-{
-    TInstantane resultat;
-    const int fd = ::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        InstantaneDe(fd, QByteArray(), resultat);
-        ::close(fd);
-    }
-    return resultat;
-}
-
-// The part of a snapshot that lies outside one of its sub-folders.
-TInstantane Hors(TInstantane instantane, const QByteArray &sousDossier)
-{
-    instantane.removeIf([&](const auto &it) { return it.key() == sousDossier || it.key().startsWith(sousDossier + '/'); });
-    return instantane;
-}
-
-// Entries of a snapshot that a link leads to or that are links: a copy makes
-// plain files and folders of what it follows, and follows no link that loops.
-TInstantane SansLiens(TInstantane instantane)
-{
-    QList<QByteArray> liens;
-    for (auto it = instantane.begin(); it != instantane.end(); ++it)
-        if (it.value().startsWith("<lien> "))
-            liens << it.key();
-    for (const QByteArray &lien : liens)
-        instantane = Hors(instantane, lien);
-    return instantane;
-}
-
-// Names left behind by an unfinished copy.
-QList<QByteArray> Temporaires(const TInstantane &instantane)
-{
-    QList<QByteArray> resultat;
-    for (auto it = instantane.begin(); it != instantane.end(); ++it) {
-        const QByteArray nom = it.key().mid(it.key().lastIndexOf('/') + 1);
-        if (nom.startsWith(".tramelo-"))
-            resultat << it.key();
-    }
-    return resultat;
-}
-
-void RetirerA(int dossierFd, const QByteArray &nom)
-{
-    struct stat etat;
-    if (::fstatat(dossierFd, nom.constData(), &etat, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
-    if (S_ISDIR(etat.st_mode)) {
-        const int fd = ::openat(dossierFd, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
-            for (const QByteArray &sous : Noms(fd))
-                RetirerA(fd, sous);
-            ::close(fd);
-        }
-        ::unlinkat(dossierFd, nom.constData(), AT_REMOVEDIR);
-    } else {
-        ::unlinkat(dossierFd, nom.constData(), 0);
-    }
-}
-
-// A temporary folder that is emptied on the system's own names before it goes:
-// QTemporaryDir alone leaves names that are not UTF-8 and over-long paths behind.
-class TDossierTest
-{
-public:
-    TDossierTest() : Chemin(QFile::encodeName(Temporaire.path())) {}
-    ~TDossierTest()
-    {
-        const int fd = ::open(Chemin.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            for (const QByteArray &nom : Noms(fd))
-                RetirerA(fd, nom);
-            ::close(fd);
-        }
-    }
-    QByteArray operator/(const char *nom) const { return Chemin + '/' + nom; }
-
-    QTemporaryDir Temporaire;
-    const QByteArray Chemin;
-};
+using namespace Support;
 
 // A small tmpfs mounted for one test on a folder of its own, unmounted at the end.
 class TMontageTmpfs
@@ -252,87 +71,9 @@ void PendantLaCopie(const std::function<void()> &action)
     QTimer::singleShot(0, qApp, action);
 }
 
-// What a transfer needs of the windows: the journal's lines and the users' IACA
-// identifiers; the progress bar and the windows do nothing.
-class TFenetresMuettes : public THoteTransfert, public TLignesJournal
-{
-public:
-    QStringList Lignes;
-    QHash<QString, QString> IACA;  // user's Identifiant -> IACA identifier
-
-    void Add(const QString &ligne) override { Lignes << ligne; }
-    TLignesJournal &Journal() override { return *this; }
-    void DemarrerProgression(int) override {}
-    void AvancerProgression() override {}
-    void RemettreProgressionAZero() override {}
-    void MontrerEnCours() override {}
-    void FermerEnCours() override {}
-    void MontrerPatientez() override {}
-    void FermerPatientez() override {}
-    TIdentifiantIACA IdentifiantIACA(const TUtilisateur &utilisateur) override
-    {
-        return TIdentifiantIACA{IACA.value(utilisateur.Identifiant.Texte()), false};
-    }
-    TAttributionsDossiers &Attributions() override { return m_attributions; }
-    bool ArretDemande() override { return false; }
-
-private:
-    TAttributionsDossiers m_attributions;
-};
-
-// One class of a school with its users, freed at the end.
-class TClasse
-{
-public:
-    TClasse(const QByteArray &primaire, const QByteArray &classe)
-    {
-        m_primaire->Nom = primaire;
-        m_classe->Nom = classe;
-        m_classe->P_GroupePrimaire = m_primaire;
-    }
-    ~TClasse()
-    {
-        for (PUtilisateur utilisateur : Utilisateurs)
-            LibererMemoire(utilisateur);
-        LibererMemoire(m_classe);
-        LibererMemoire(m_primaire);
-    }
-    TClasse(const TClasse &) = delete;
-    TClasse &operator=(const TClasse &) = delete;
-
-    void Eleve(const QByteArray &identifiant)
-    {
-        PUtilisateur utilisateur = NouvelUtilisateur();
-        utilisateur->Titre = "M.";
-        utilisateur->Nom = "NOM";
-        utilisateur->Prenom = "Prenom";
-        utilisateur->Identifiant = identifiant;
-        utilisateur->P_GroupeSecondaire = m_classe;
-        Utilisateurs.push_back(utilisateur);
-    }
-
-    std::vector<PUtilisateur> Utilisateurs;
-
-private:
-    PGroupePrimaire m_primaire = NouveauGroupePrimaire();
-    PGroupeSecondaire m_classe = NouveauGroupeSecondaire();
-};
-
-// The six report lines of a copy.
-QStringList Rapport(const QString &prefixe, const QList<qint64> &nombres)
-{
-    const QString debut = "[STORAGE_COPY] " + prefixe + " || ";
-    return {debut + QStringLiteral("Nombre de dossiers copiés : %1").arg(nombres[0]),
-            debut + QStringLiteral("Nombre de dossiers non copiés : %1").arg(nombres[1]),
-            debut + QStringLiteral("Nombre de fichiers copiés : %1").arg(nombres[2]),
-            debut + QStringLiteral("Nombre de fichiers non copiés : %1").arg(nombres[3]),
-            debut + QStringLiteral("Taille totale copiée : %1 Ko").arg(nombres[4]),
-            debut + QStringLiteral("Taille totale non copiée : %1 Ko").arg(nombres[5])};
-}
-
 } // namespace
 
-class TestPannes : public QObject
+class TestCopiePannes : public QObject
 {
     Q_OBJECT
 
@@ -354,7 +95,7 @@ private slots:
     void transfertSurDestinationPleine();
 };
 
-void TestPannes::systemeDeFichiersPlein()
+void TestCopiePannes::systemeDeFichiersPlein()
 {
     TDossierTest tmp;
     const QByteArray src = tmp / "src", dest = tmp / "dest";
@@ -363,13 +104,13 @@ void TestPannes::systemeDeFichiersPlein()
     const qint64 moyen = 400 * 1024, gros = 2 * 1024 * 1024;
     const QList<QByteArray> moyens = {"m1", "m2", "sous/m3", "sous/m4"};
     for (const QByteArray &nom : moyens)
-        Ecrire(src + '/' + nom, QByteArray(moyen, nom.back()));
-    Ecrire(src + "/gros", QByteArray(gros, 'g'));
-    Ecrire(tmp / "voisin/v", "voisin");
+        QVERIFY(Ecrire(src + '/' + nom, QByteArray(moyen, nom.back())));
+    QVERIFY(Ecrire(src + "/gros", QByteArray(gros, 'g')));
+    QVERIFY(Ecrire(tmp / "voisin/v", "voisin"));
     TMontageTmpfs montage(dest, "size=1m");
     if (!montage.Monte)
         QSKIP(montage.Erreur.constData());
-    Ecrire(dest + "/gros", "ancien contenu");
+    QVERIFY(Ecrire(dest + "/gros", "ancien contenu"));
     const TInstantane avant = Instantane(tmp.Chemin);
 
     QCOMPARE(Compteurs(Copier(src, dest)), Attendus(2, 1, 2 * moyen, 2 * moyen + gros, 3, 0));
@@ -390,12 +131,12 @@ void TestPannes::systemeDeFichiersPlein()
     QCOMPARE(copie.size(), 4);  // gros, sous and the two copies
 }
 
-void TestPannes::plusDInodes()
+void TestCopiePannes::plusDInodes()
 {
     TDossierTest tmp;
     const QByteArray src = tmp / "src", dest = tmp / "dest";
     for (const char *nom : {"a/f", "b/f", "c/f"})
-        Ecrire(src + '/' + nom, "fff");
+        QVERIFY(Ecrire(src + '/' + nom, "fff"));
     // Four inodes: the top folder, then one folder and its file, then one more
     // folder whose file finds no inode left, then a folder that cannot be made.
     TMontageTmpfs montage(dest, "size=1m,nr_inodes=4");
@@ -413,7 +154,7 @@ void TestPannes::plusDInodes()
     QCOMPARE(contenus, QList<QByteArray>({"<dossier>", "<dossier>", "fff"}));
 }
 
-void TestPannes::changementsPendantLaCopie_data()
+void TestCopiePannes::changementsPendantLaCopie_data()
 {
     QTest::addColumn<QString>("changement");
     QTest::addColumn<QList<qint64>>("attendus");
@@ -430,17 +171,17 @@ void TestPannes::changementsPendantLaCopie_data()
     QTest::newRow("destination remplacée par un fichier") << "destination fichier" << Attendus(0, 0, 0, 8, 2, 1);
 }
 
-void TestPannes::changementsPendantLaCopie()
+void TestCopiePannes::changementsPendantLaCopie()
 {
     QFETCH(QString, changement);
     QFETCH(QList<qint64>, attendus);
     TDossierTest tmp;
     const QByteArray src = tmp / "src", dest = tmp / "dest";
-    Ecrire(src + "/a", "aaa");
-    Ecrire(src + "/b", "bbbbb");
-    Ecrire(src + "/sous/c", "ccccccc");
-    Ecrire(src + "/sous/d", "ddddddddddd");
-    Ecrire(tmp / "voisin/v", "voisin");
+    QVERIFY(Ecrire(src + "/a", "aaa"));
+    QVERIFY(Ecrire(src + "/b", "bbbbb"));
+    QVERIFY(Ecrire(src + "/sous/c", "ccccccc"));
+    QVERIFY(Ecrire(src + "/sous/d", "ddddddddddd"));
+    QVERIFY(Ecrire(tmp / "voisin/v", "voisin"));
     ::mkdir(tmp / "ailleurs", 0755);
 
     // Everything outside the destination once the change is made.
@@ -452,10 +193,10 @@ void TestPannes::changementsPendantLaCopie()
             reussi(::unlink(src + "/b"));
         } else if (changement == "fichier devenu dossier") {
             reussi(::unlink(src + "/b"));
-            Ecrire(src + "/b/e", "eeeeeeeee");
+            QVERIFY(Ecrire(src + "/b/e", "eeeeeeeee"));
         } else if (changement == "destination fichier") {
             reussi(::rmdir(dest));
-            Ecrire(dest, "un fichier");
+            QVERIFY(Ecrire(dest, "un fichier"));
         } else {
             reussi(::rename(src + "/sous", tmp / "ailleurs/sous"));
             if (changement == "boucle")
@@ -482,7 +223,7 @@ void TestPannes::changementsPendantLaCopie()
     }
 }
 
-void TestPannes::fichierRetireEnCoursDeCopie()
+void TestCopiePannes::fichierRetireEnCoursDeCopie()
 {
     // The file is removed while its data are being copied, from a timer that runs
     // between two slices: the copy reads on from the file it holds open and ends
@@ -490,7 +231,7 @@ void TestPannes::fichierRetireEnCoursDeCopie()
     TDossierTest tmp;
     const QByteArray src = tmp / "gros", dest = tmp / "dest";
     const qint64 taille = 16 * 1024 * 1024 + 5;
-    Ecrire(src, QByteArray(taille, 'g'));
+    QVERIFY(Ecrire(src, QByteArray(taille, 'g')));
     QCOMPARE(::mkdir(dest, 0755), 0);
     bool retire = false;
     QTimer minuterie;
@@ -516,7 +257,7 @@ void TestPannes::fichierRetireEnCoursDeCopie()
     QCOMPARE(copie.value("gros"), QByteArray(taille, 'g'));
 }
 
-void TestPannes::dossierDeplaceEnCoursDeCopie()
+void TestCopiePannes::dossierDeplaceEnCoursDeCopie()
 {
     // 100 levels, each with a file; once the copy reaches the bottom, level 20
     // is moved out of the tree. The copy holds the folders it is in; those far
@@ -533,25 +274,27 @@ void TestPannes::dossierDeplaceEnCoursDeCopie()
             niveau20 = chemin;
         // Names of their own at each level: the listings do not all put the file
         // on the same side of the folder.
-        Ecrire(chemin + "/g" + QByteArray::number(niveau), QByteArray::number(niveau));
+        QVERIFY(Ecrire(chemin + "/g" + QByteArray::number(niveau), QByteArray::number(niveau)));
         octets += QByteArray::number(niveau).size();
     }
-    Ecrire(chemin + "/declencheur", "x");
+    QVERIFY(Ecrire(chemin + "/declencheur", "x"));
     ::mkdir(tmp / "ailleurs", 0755);
     const TInstantane source = Instantane(src);
     bool deplace = false;
-    CrochetApresDonnees = [&](const TCheminNatif &nom) {
-        if (nom == "declencheur")
-            deplace = ::rename(niveau20, tmp / "ailleurs/d20") == 0;
-    };
-    const TBilanCopie bilan = Copier(src, dest);
-    CrochetApresDonnees = nullptr;
+    TBilanCopie bilan;
+    {
+        const TRemplacement crochet(CrochetApresDonnees, [&](const TCheminNatif &nom) {
+            if (nom == "declencheur")
+                deplace = ::rename(niveau20, tmp / "ailleurs/d20") == 0;
+        });
+        bilan = Copier(src, dest);
+    }
     QVERIFY(deplace);
     QCOMPARE(Compteurs(bilan), Attendus(niveaux + 1, niveaux, octets));
     QCOMPARE(Instantane(dest), source);
 }
 
-void TestPannes::nomsDifficiles_data()
+void TestCopiePannes::nomsDifficiles_data()
 {
     QTest::addColumn<QByteArray>("nom");
     QTest::newRow("saut de ligne") << QByteArray("ligne1\nligne2");
@@ -571,17 +314,17 @@ void TestPannes::nomsDifficiles_data()
     QTest::newRow("préfixe des temporaires") << QByteArray(".tramelo-1-1.tmp.x");
 }
 
-void TestPannes::nomsDifficiles()
+void TestCopiePannes::nomsDifficiles()
 {
     QFETCH(QByteArray, nom);
     TDossierTest tmp;
     const QByteArray src = tmp / "src", dest = tmp / "dest";
     // The name as a file, and as a folder holding a file of the same name.
-    Ecrire(src + "/f/" + nom, "fichier " + nom);
-    Ecrire(src + "/d/" + nom + '/' + nom, "dedans " + nom);
-    Ecrire(tmp / "voisin/v", "voisin");
+    QVERIFY(Ecrire(src + "/f/" + nom, "fichier " + nom));
+    QVERIFY(Ecrire(src + "/d/" + nom + '/' + nom, "dedans " + nom));
+    QVERIFY(Ecrire(tmp / "voisin/v", "voisin"));
     // An older copy at the destination is replaced.
-    Ecrire(dest + "/f/" + nom, "ancien");
+    QVERIFY(Ecrire(dest + "/f/" + nom, "ancien"));
     const TInstantane avant = Instantane(tmp.Chemin);
 
     QCOMPARE(Compteurs(Copier(src, dest)), Attendus(2, 3, 2 * nom.size() + 15));
@@ -590,14 +333,14 @@ void TestPannes::nomsDifficiles()
     QCOMPARE(Instantane(dest), Instantane(src));
 }
 
-void TestPannes::arbreProfond_data()
+void TestCopiePannes::arbreProfond_data()
 {
     QTest::addColumn<bool>("auDelaDeLaLimite");
     QTest::newRow("200 niveaux") << false;
     QTest::newRow("200 niveaux au-delà de la longueur d'un chemin") << true;
 }
 
-void TestPannes::arbreProfond()
+void TestCopiePannes::arbreProfond()
 {
     // A folder and a file "f" at each of 200 levels. With long names, the path of
     // one level is exactly the longest the system takes, and the levels below it
@@ -646,7 +389,7 @@ void TestPannes::arbreProfond()
     QCOMPARE(copie, Instantane(src));
 }
 
-void TestPannes::dossierDeCinquanteMilleEntrees()
+void TestCopiePannes::dossierDeCinquanteMilleEntrees()
 {
     TDossierTest tmp;
     // On a file system in memory where one can be mounted: the disk of a busy
@@ -676,7 +419,7 @@ void TestPannes::dossierDeCinquanteMilleEntrees()
         }
     }
     ::close(fd);
-    Ecrire(racine + "/voisin/v", "voisin");
+    QVERIFY(Ecrire(racine + "/voisin/v", "voisin"));
 
     QCOMPARE(Compteurs(Copier(src, dest)), Attendus(entrees, entrees / 100, octets));
 
@@ -691,7 +434,7 @@ void TestPannes::dossierDeCinquanteMilleEntrees()
     QCOMPARE(Instantane(racine + "/voisin"), TInstantane({{"v", "voisin"}}));
 }
 
-void TestPannes::sourceEnBoucle_data()
+void TestCopiePannes::sourceEnBoucle_data()
 {
     QTest::addColumn<QByteArrayList>("liens");  // name, target, name, target...
     QTest::newRow("lien sur lui-même") << QByteArrayList{"src", "src"};
@@ -699,7 +442,7 @@ void TestPannes::sourceEnBoucle_data()
     QTest::newRow("lien vers un lien sur lui-même") << QByteArrayList{"src", "autre", "autre", "autre"};
 }
 
-void TestPannes::sourceEnBoucle()
+void TestCopiePannes::sourceEnBoucle()
 {
     // The source folder of an item was replaced by a link loop: nothing to copy,
     // and the copy ends at once.
@@ -707,7 +450,7 @@ void TestPannes::sourceEnBoucle()
     TDossierTest tmp;
     for (qsizetype i = 0; i + 1 < liens.size(); i += 2)
         QCOMPARE(::symlink(liens[i + 1], tmp / liens[i]), 0);
-    Ecrire(tmp / "voisin/v", "voisin");
+    QVERIFY(Ecrire(tmp / "voisin/v", "voisin"));
     const TInstantane avant = Instantane(tmp.Chemin);
 
     QCOMPARE(Compteurs(Copier(tmp / "src", tmp / "dest")), Attendus(0, 0, 0));
@@ -716,7 +459,7 @@ void TestPannes::sourceEnBoucle()
     QCOMPARE(Instantane(tmp / "dest"), TInstantane());
 }
 
-void TestPannes::transfertSurDestinationPleine_data()
+void TestCopiePannes::transfertSurDestinationPleine_data()
 {
     QTest::addColumn<QByteArray>("options");  // of the Vemra storage's file system
     QTest::addColumn<bool>("plusDInodes");
@@ -727,7 +470,7 @@ void TestPannes::transfertSurDestinationPleine_data()
     QTest::newRow("plus d'inodes") << QByteArray("size=64m,nr_inodes=9") << true;
 }
 
-void TestPannes::transfertSurDestinationPleine()
+void TestCopiePannes::transfertSurDestinationPleine()
 {
     // The users' data of a class, onto a Vemra storage that fills up during the
     // transfer: each user's report and the totals tell what was not copied, the
@@ -738,7 +481,7 @@ void TestPannes::transfertSurDestinationPleine()
     const QByteArray vemra = tmp / "vemra";
     const qint64 taille = 400 * 1024;
     for (const char *iaca : {"1001", "1002", "1003"})
-        Ecrire(tmp / "iaca/PERSO/E6A/" + iaca + "/travail.odt", QByteArray(taille, iaca[3]));
+        QVERIFY(Ecrire(tmp / "iaca/PERSO/E6A/" + iaca + "/travail.odt", QByteArray(taille, iaca[3])));
     TMontageTmpfs montage(vemra, options);
     if (!montage.Monte)
         QSKIP(montage.Erreur.constData());
@@ -747,35 +490,31 @@ void TestPannes::transfertSurDestinationPleine()
     TParametresTransfert parametres;
     parametres.CheminSourceUtilisateurs = racine + "/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%";
     parametres.CheminDestUtilisateurs = racine + "/vemra/%PRIMARY_GROUP%/%SECONDARY_GROUP%/%USER_ID%/Documents";
-    TClasse classe("COLLEGE", "6A");
-    TFenetresMuettes fenetres;
+    TEcoleTest ecole;
+    const PGroupeSecondaire classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    THoteTest fenetres;
     for (const char *eleve : {"u1", "u2", "u3"}) {
-        classe.Eleve(eleve);
+        ecole.Eleve(classe, eleve, "NOM", "Prenom");
         fenetres.IACA.insert(eleve, QStringLiteral("100") + eleve[1]);
     }
 
-    ExecuterTransfert(fenetres, parametres, TCommandeTransfert::DonneesGroupeSecondaire,
-                      ElementsUtilisateurs(classe.Utilisateurs));
+    ExecuterTransfert(fenetres, parametres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
 
-    const QString bloc(100, u'#'), element(100, u'-');
-    QStringList attendu{bloc};
+    QStringList attendu{Bloc()};
     for (const char *eleve : {"u1", "u2", "u3"}) {
         const QString source = racine + QStringLiteral("/iaca/PERSO/E6A/100%1/").arg(eleve[1]);
         const QString dest = racine + QStringLiteral("/vemra/COLLEGE/6A/%1/Documents/").arg(eleve);
-        attendu << element
-                << QStringLiteral("[INFO] Copie des données de M. NOM Prenom (%1) du groupe secondaire 6A").arg(eleve);
+        attendu << Element() << InfoUtilisateur("M.", "NOM", "Prenom", eleve, "6A");
         if (plusDInodes && QByteArray(eleve) == "u3") {
-            attendu << QStringLiteral("[ERROR] Le dossier destination \"%1\" est introuvable !").arg(dest);
+            attendu << DestinationIntrouvable(dest);
             continue;
         }
-        attendu << QStringLiteral("Copie de \"%1*.*\" vers \"%2\"").arg(source, dest);
+        attendu << CopieDe(source, dest);
         attendu << (QByteArray(eleve) == "u3" ? Rapport(dest, {0, 0, 0, 1, 0, 400}) : Rapport(dest, {0, 0, 1, 0, 400, 0}));
     }
-    attendu << bloc
+    attendu << Bloc()
             << Rapport(QStringLiteral("Bilan global"), {0, 0, 2, plusDInodes ? 0 : 1, 800, plusDInodes ? 0 : 400})
-            << bloc << QStringLiteral("Copie des données de 3 utilisateurs(s) terminée !")
-            << QStringLiteral("Il y a eu 0 avertissement(s)")
-            << QStringLiteral("Il y a eu %1 erreur(s)").arg(plusDInodes ? 1 : 0);
+            << Bloc() << Conclusion(QStringLiteral("Copie des données de 3 utilisateurs(s) terminée !"), 0, plusDInodes ? 1 : 0);
     QCOMPARE(fenetres.Lignes, attendu);
 
     // The IACA storage and everything else as they were; at the Vemra storage the
@@ -789,19 +528,19 @@ void TestPannes::transfertSurDestinationPleine()
     QCOMPARE(copie, TInstantane());
 }
 
-QTEST_MAIN(TestPannes)
+QTEST_MAIN(TestCopiePannes)
 
 #else
 
-class TestPannes : public QObject
+class TestCopiePannes : public QObject
 {
     Q_OBJECT
 private slots:
     void pannes() { QSKIP("The faults are made here with Linux calls (mounts, byte names, links)"); }
 };
 
-QTEST_MAIN(TestPannes)
+QTEST_MAIN(TestCopiePannes)
 
 #endif
 
-#include "test_pannes.moc"
+#include "test_copie_pannes.moc"

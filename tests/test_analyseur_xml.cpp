@@ -61,7 +61,7 @@ QString Parties(const QByteArray &document, bool normaliser)
 
 } // namespace
 
-class TestScanner : public QObject
+class TestAnalyseurXml : public QObject
 {
     Q_OBJECT
 private slots:
@@ -74,7 +74,7 @@ private slots:
     void nomSansCasse();
 };
 
-void TestScanner::parties_data()
+void TestAnalyseurXml::parties_data()
 {
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<bool>("normaliser");
@@ -160,7 +160,7 @@ void TestScanner::parties_data()
         << QByteArray("<a>x&inconnu;y<b/></a>") << true << "<a> a:'xy' <b/> </a>";
 }
 
-void TestScanner::parties()
+void TestAnalyseurXml::parties()
 {
     QFETCH(QByteArray, document);
     QFETCH(bool, normaliser);
@@ -168,7 +168,7 @@ void TestScanner::parties()
     QCOMPARE(Parties(document, normaliser), attendu);
 }
 
-void TestScanner::finDuDocumentPermanente()
+void TestAnalyseurXml::finDuDocumentPermanente()
 {
     TXmlParser scanner;
     scanner.LoadFromBuffer("<a>x</a>");
@@ -180,7 +180,7 @@ void TestScanner::finDuDocumentPermanente()
     }
 }
 
-void TestScanner::entiteExterneJamaisChargee()
+void TestAnalyseurXml::entiteExterneJamaisChargee()
 {
     QTemporaryDir dossier;
     QVERIFY(dossier.isValid());
@@ -195,7 +195,7 @@ void TestScanner::entiteExterneJamaisChargee()
 
 // An exponential entity ("billion laughs"): the scanner returns with the parts
 // around it, never expanding it.
-void TestScanner::expansionBornee()
+void TestAnalyseurXml::expansionBornee()
 {
     QByteArray dtd = "<!DOCTYPE lolz [<!ENTITY lol0 \"lol\">";
     for (int i = 1; i <= 12; ++i) {
@@ -211,14 +211,14 @@ void TestScanner::expansionBornee()
     QCOMPARE(Parties(scanner), QStringLiteral("? <a> <b> </b> <c> c:'fin' </c> </a>"));
 }
 
-void TestScanner::fichierIntrouvable()
+void TestAnalyseurXml::fichierIntrouvable()
 {
     QTemporaryDir dossier;
     TXmlParser scanner;
     QVERIFY_THROWS_EXCEPTION(std::exception, scanner.LoadFromFile(dossier.filePath(QStringLiteral("absent.xml"))));
 }
 
-void TestScanner::nomSansCasse()
+void TestAnalyseurXml::nomSansCasse()
 {
     TXmlParser scanner;
     scanner.LoadFromBuffer("<uSeR/>");
@@ -229,5 +229,5 @@ void TestScanner::nomSansCasse()
     QVERIFY(!scanner.EstNom(QLatin1StringView("Use")));
 }
 
-QTEST_MAIN(TestScanner)
-#include "test_scanner.moc"
+QTEST_MAIN(TestAnalyseurXml)
+#include "test_analyseur_xml.moc"

@@ -23,7 +23,7 @@ const QString DossierEntrees = QStringLiteral(TRAMELO_TEST_DATA "/fuzz");
 
 } // namespace
 
-class TestFuzz : public QObject
+class TestCiblesFuzz : public QObject
 {
     Q_OBJECT
 
@@ -33,7 +33,7 @@ private slots:
     void entrees();
 };
 
-void TestFuzz::dossiersConnus()
+void TestCiblesFuzz::dossiersConnus()
 {
     // An input kept under a folder that names no target would never be replayed.
     const QStringList dossiers = QDir(DossierEntrees).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -42,7 +42,7 @@ void TestFuzz::dossiersConnus()
         QVERIFY2(Cibles.contains(dossier), qPrintable(dossier));
 }
 
-void TestFuzz::entrees_data()
+void TestCiblesFuzz::entrees_data()
 {
     QTest::addColumn<QString>("cible");
     QTest::addColumn<QString>("chemin");
@@ -53,7 +53,7 @@ void TestFuzz::entrees_data()
     }
 }
 
-void TestFuzz::entrees()
+void TestCiblesFuzz::entrees()
 {
     QFETCH(QString, cible);
     QFETCH(QString, chemin);
@@ -63,5 +63,5 @@ void TestFuzz::entrees()
     QVERIFY(Cibles.value(cible)(reinterpret_cast<const uint8_t *>(octets.constData()), size_t(octets.size())));
 }
 
-QTEST_MAIN(TestFuzz)
-#include "test_fuzz.moc"
+QTEST_MAIN(TestCiblesFuzz)
+#include "test_cibles_fuzz.moc"

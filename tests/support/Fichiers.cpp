@@ -1,0 +1,324 @@
+#include "support/Fichiers.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace Support {
+
+bool Ecrire(const QString &chemin, const QByteArray &contenu)
+{
+    QDir().mkpath(QFileInfo(chemin).path());
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) && fichier.write(contenu) == contenu.size();
+}
+
+QByteArray Lire(const QString &chemin)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray("<absent>");
+}
+
+QMap<QString, QByteArray> Instantane(const QString &dossier)
+{
+    QMap<QString, QByteArray> resultat;
+    QDirIterator it(dossier, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString relatif = QDir(dossier).relativeFilePath(info.filePath());
+        if (info.isSymLink())
+            resultat[relatif] = "<lien> " + info.symLinkTarget().toUtf8();
+        else if (info.isDir())
+            resultat[relatif] = "<dossier>";
+        else if (info.isFile())
+            resultat[relatif] = Lire(info.filePath());
+        else
+            resultat[relatif] = "<special>";
+    }
+    return resultat;
+}
+
+QStringList Temporaires(const QString &dossier)
+{
+    QStringList resultat;
+    const auto instantane = Instantane(dossier);
+    for (auto it = instantane.begin(); it != instantane.end(); ++it)
+        if (QFileInfo(it.key()).fileName().startsWith(QLatin1String(".tramelo-")))
+            resultat << it.key();
+    return resultat;
+}
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+// Opens a folder of a folder, no link followed.
+int OuvrirSousDossier(int dossierFd, const QByteArray &nom)
+{
+    return ::openat(dossierFd, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+int OuvrirDossier(const QByteArray &dossier)
+{
+    return ::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void InstantaneDe(int dossierFd, const QByteArray &prefixe, TInstantane &resultat)
+{
+    for (const QByteArray &nom : Noms(dossierFd)) {
+        const QByteArray cle = prefixe + nom;
+        struct stat etat;
+        if (::fstatat(dossierFd, nom.constData(), &etat, AT_SYMLINK_NOFOLLOW) != 0) {
+            resultat[cle] = "<disparu>";
+        } else if (S_ISLNK(etat.st_mode)) {
+            char cible[4096];
+            const ssize_t n = ::readlinkat(dossierFd, nom.constData(), cible, sizeof cible);
+            resultat[cle] = "<lien> " + QByteArray(cible, n > 0 ? n : 0);
+        } else if (S_ISDIR(etat.st_mode)) {
+            resultat[cle] = "<dossier>";
+            const int fd = OuvrirSousDossier(dossierFd, nom);
+            if (fd >= 0) {
+                InstantaneDe(fd, cle + '/', resultat);
+                ::close(fd);
+            }
+        } else if (S_ISREG(etat.st_mode)) {
+            resultat[cle] = LireA(dossierFd, nom);
+        } else {
+            resultat[cle] = "<special>";
+        }
+    }
+}
+
+void DonnerA(int dossierFd, uid_t proprietaire, gid_t groupe)
+{
+    for (const QByteArray &nom : Noms(dossierFd)) {
+        struct stat etat;
+        if (::fstatat(dossierFd, nom.constData(), &etat, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        ::fchownat(dossierFd, nom.constData(), proprietaire, groupe, AT_SYMLINK_NOFOLLOW);
+        if (S_ISLNK(etat.st_mode))
+            continue;
+        ::fchmodat(dossierFd, nom.constData(), etat.st_mode & 07777, 0);
+        if (S_ISDIR(etat.st_mode)) {
+            const int fd = OuvrirSousDossier(dossierFd, nom);
+            DonnerA(fd, proprietaire, groupe);
+            ::close(fd);
+        }
+    }
+}
+
+// Makes the missing folders of a path but its last component.
+void FaireParents(const QByteArray &chemin)
+{
+    for (qsizetype i = chemin.indexOf('/', 1); i > 0; i = chemin.indexOf('/', i + 1))
+        ::mkdir(chemin.left(i).constData(), 0755);
+}
+
+} // namespace
+
+QStringList Empreinte(const QString &dossier)
+{
+    QStringList lignes;
+    QDirIterator it(dossier, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QStringList chemins{dossier};
+    while (it.hasNext())
+        chemins << it.next();
+    for (const QString &chemin : chemins) {
+        struct stat etat;
+        if (::lstat(QFile::encodeName(chemin).constData(), &etat) != 0) {
+            lignes << chemin + QStringLiteral(" ?");
+            continue;
+        }
+        QString ligne = QStringLiteral("%1 %2 %3 %4:%5 %6.%7 %8.%9 %10")
+                            .arg(chemin)
+                            .arg(etat.st_mode, 0, 8)
+                            .arg(etat.st_size)
+                            .arg(etat.st_uid)
+                            .arg(etat.st_gid)
+                            .arg(etat.st_mtim.tv_sec)
+                            .arg(etat.st_mtim.tv_nsec)
+                            .arg(etat.st_ctim.tv_sec)
+                            .arg(etat.st_ctim.tv_nsec)
+                            .arg(etat.st_ino);
+        if (S_ISREG(etat.st_mode)) {
+            QFile contenu(chemin);
+            if (contenu.open(QIODevice::ReadOnly))
+                ligne += u' ' + QString::fromLatin1(QCryptographicHash::hash(contenu.readAll(), QCryptographicHash::Sha1).toHex());
+        } else if (S_ISLNK(etat.st_mode)) {
+            ligne += QStringLiteral(" -> ") + QFileInfo(chemin).symLinkTarget();
+        }
+        lignes << ligne;
+    }
+    lignes.sort();
+    return lignes;
+}
+
+bool Lien(const QString &cible, const QString &lien)
+{
+    QDir().mkpath(QFileInfo(lien).path());
+    return Lien(QFile::encodeName(cible), QFile::encodeName(lien));
+}
+
+bool Tube(const QString &chemin)
+{
+    QDir().mkpath(QFileInfo(chemin).path());
+    return ::mkfifo(QFile::encodeName(chemin).constData(), 0644) == 0;
+}
+
+bool DonnerDate(const QString &chemin, qint64 secondes, long nanos)
+{
+    const timespec dates[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(secondes), nanos}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(chemin).constData(), dates, 0) == 0;
+}
+
+bool EcrireA(int dossierFd, const QByteArray &nom, const QByteArray &contenu, mode_t mode)
+{
+    // Made private, then given its mode: the umask plays no part.
+    const int fd = ::openat(dossierFd, nom.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ecrit = ::write(fd, contenu.constData(), size_t(contenu.size())) == contenu.size();
+    const bool droits = ::fchmod(fd, mode) == 0;
+    return ::close(fd) == 0 && ecrit && droits;
+}
+
+bool Ecrire(const QByteArray &chemin, const QByteArray &contenu, mode_t mode)
+{
+    FaireParents(chemin);
+    return EcrireA(AT_FDCWD, chemin, contenu, mode);
+}
+
+QByteArray LireA(int dossierFd, const QByteArray &nom)
+{
+    const int fd = ::openat(dossierFd, nom.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<illisible>";
+    QByteArray contenu;
+    char tampon[65536];
+    ssize_t n;
+    while ((n = ::read(fd, tampon, sizeof tampon)) > 0)
+        contenu.append(tampon, n);
+    ::close(fd);
+    return contenu;
+}
+
+bool Lien(const QByteArray &cible, const QByteArray &chemin)
+{
+    return ::symlink(cible.constData(), chemin.constData()) == 0;
+}
+
+QList<QByteArray> Noms(int dossierFd)
+{
+    QList<QByteArray> noms;
+    const int copie = ::openat(dossierFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *flux = copie >= 0 ? ::fdopendir(copie) : nullptr;
+    if (!flux) {
+        if (copie >= 0)
+            ::close(copie);
+        return noms;
+    }
+    while (const dirent *entree = ::readdir(flux))
+        if (std::strcmp(entree->d_name, ".") != 0 && std::strcmp(entree->d_name, "..") != 0)
+            noms << QByteArray(entree->d_name);
+    ::closedir(flux);
+    return noms;
+}
+
+QList<QByteArray> Noms(const QByteArray &dossier)
+{
+    const int fd = OuvrirDossier(dossier);
+    const QList<QByteArray> noms = fd >= 0 ? Noms(fd) : QList<QByteArray>();
+    if (fd >= 0)
+        ::close(fd);
+    return noms;
+}
+
+TInstantane Instantane(const QByteArray &dossier)
+{
+    TInstantane resultat;
+    const int fd = OuvrirDossier(dossier);
+    if (fd >= 0) {
+        InstantaneDe(fd, QByteArray(), resultat);
+        ::close(fd);
+    }
+    return resultat;
+}
+
+TInstantane Hors(TInstantane instantane, const QByteArray &sousDossier)
+{
+    instantane.removeIf([&](const auto &it) { return it.key() == sousDossier || it.key().startsWith(sousDossier + '/'); });
+    return instantane;
+}
+
+TInstantane SansLiens(TInstantane instantane)
+{
+    QList<QByteArray> liens;
+    for (auto it = instantane.begin(); it != instantane.end(); ++it)
+        if (it.value().startsWith("<lien> "))
+            liens << it.key();
+    for (const QByteArray &lien : liens)
+        instantane = Hors(instantane, lien);
+    return instantane;
+}
+
+QList<QByteArray> Temporaires(const TInstantane &instantane)
+{
+    QList<QByteArray> resultat;
+    for (auto it = instantane.begin(); it != instantane.end(); ++it) {
+        const QByteArray nom = it.key().mid(it.key().lastIndexOf('/') + 1);
+        if (nom.startsWith(".tramelo-"))
+            resultat << it.key();
+    }
+    return resultat;
+}
+
+void RetirerTout(int dossierFd)
+{
+    for (const QByteArray &nom : Noms(dossierFd)) {
+        const int fd = OuvrirSousDossier(dossierFd, nom);
+        if (fd >= 0) {
+            RetirerTout(fd);
+            ::close(fd);
+            ::unlinkat(dossierFd, nom.constData(), AT_REMOVEDIR);
+        } else {
+            ::unlinkat(dossierFd, nom.constData(), 0);
+        }
+    }
+}
+
+void Donner(const QByteArray &dossier, uid_t proprietaire, gid_t groupe)
+{
+    const int fd = OuvrirDossier(dossier);
+    if (fd < 0)
+        return;
+    DonnerA(fd, proprietaire, groupe);
+    ::close(fd);
+}
+
+TDossierTest::TDossierTest() : Chemin(QFile::encodeName(Temporaire.path())) {}
+
+TDossierTest::~TDossierTest()
+{
+    const int fd = OuvrirDossier(Chemin);
+    if (fd >= 0) {
+        RetirerTout(fd);
+        ::close(fd);
+    }
+}
+
+#endif
+
+} // namespace Support

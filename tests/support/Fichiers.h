@@ -1,0 +1,101 @@
+#pragma once
+// Files and trees for the tests: writing and reading files on text paths, and on
+// the system's own names (bytes) through folder descriptors, so that names that
+// are not UTF-8 and paths beyond the system's length limit work too; snapshots and
+// digests of whole trees; a temporary folder that empties itself on such names.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <sys/types.h>
+#endif
+
+namespace Support {
+
+// --- Text paths
+
+// Writes a file, making its missing parent folders; false on any failure.
+[[nodiscard]] bool Ecrire(const QString &chemin, const QByteArray &contenu);
+// A file's content, or "<absent>" when it cannot be read.
+QByteArray Lire(const QString &chemin);
+
+// Everything below a folder, links not followed: relative path -> content, or a
+// mark for a folder, a link or a special entry.
+QMap<QString, QByteArray> Instantane(const QString &dossier);
+// Names left behind by an unfinished copy anywhere below a folder.
+QStringList Temporaires(const QString &dossier);
+
+#ifdef Q_OS_UNIX
+
+// Every entry below dossier, itself included, with what a change would move:
+// kind, mode, size, owner, modification and change times, identity, a file's
+// content, a link's target. A folder's times change when anything is created or
+// removed in it. Sorted.
+QStringList Empreinte(const QString &dossier);
+
+// A symbolic link lien to cible, making the link's missing parent folders.
+[[nodiscard]] bool Lien(const QString &cible, const QString &lien);
+// A named pipe, making its missing parent folders.
+[[nodiscard]] bool Tube(const QString &chemin);
+// Sets a file's modification time (seconds and nanoseconds since 1970), its access
+// time left alone.
+[[nodiscard]] bool DonnerDate(const QString &chemin, qint64 secondes, long nanos);
+
+// --- The system's own names
+
+// relative path -> content, or a mark for a folder, a link or a special entry
+using TInstantane = QMap<QByteArray, QByteArray>;
+
+// Writes the file nom of a folder (AT_FDCWD: nom is a path) with exactly mode.
+[[nodiscard]] bool EcrireA(int dossierFd, const QByteArray &nom, const QByteArray &contenu, mode_t mode = 0644);
+// Writes a file, making its missing parent folders, with exactly mode.
+[[nodiscard]] bool Ecrire(const QByteArray &chemin, const QByteArray &contenu, mode_t mode = 0644);
+// The content of the file nom of a folder, or "<illisible>".
+QByteArray LireA(int dossierFd, const QByteArray &nom);
+// A symbolic link chemin to cible.
+[[nodiscard]] bool Lien(const QByteArray &cible, const QByteArray &chemin);
+
+// The names in a folder but "." and "..", in the order the system gives them.
+QList<QByteArray> Noms(int dossierFd);
+QList<QByteArray> Noms(const QByteArray &dossier);
+
+// Snapshot of a folder; empty when it cannot be opened.
+TInstantane Instantane(const QByteArray &dossier);
+// The part of a snapshot that lies outside one of its sub-folders.
+TInstantane Hors(TInstantane instantane, const QByteArray &sousDossier);
+// A snapshot without its links and what lies below them.
+TInstantane SansLiens(TInstantane instantane);
+// Names left behind by an unfinished copy.
+QList<QByteArray> Temporaires(const TInstantane &instantane);
+
+// Removes everything below a folder, through descriptors, links not followed.
+void RetirerTout(int dossierFd);
+
+// Gives every entry below a folder to an account, keeping its mode (a change of
+// owner clears the set-user-ID and set-group-ID bits).
+void Donner(const QByteArray &dossier, uid_t proprietaire, gid_t groupe);
+
+// A temporary folder emptied through folder descriptors before it goes:
+// QTemporaryDir alone leaves names that are not UTF-8 and over-long paths behind.
+class TDossierTest
+{
+public:
+    TDossierTest();
+    ~TDossierTest();
+    TDossierTest(const TDossierTest &) = delete;
+    TDossierTest &operator=(const TDossierTest &) = delete;
+
+    QByteArray operator/(const char *nom) const { return Chemin + '/' + nom; }
+
+    QTemporaryDir Temporaire;
+    const QByteArray Chemin;
+};
+
+#endif
+
+} // namespace Support

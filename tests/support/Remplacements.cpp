@@ -1,0 +1,49 @@
+#include "support/Remplacements.h"
+
+#include "fondations/BoiteMessage.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace Support {
+
+TMessagesRecus::TMessagesRecus()
+{
+    InterceptionMessages([this](const QString &titre, const QString &texte) { Messages << titre + u'|' + texte; });
+}
+
+TMessagesRecus::~TMessagesRecus()
+{
+    InterceptionMessages(nullptr);
+}
+
+#ifdef Q_OS_UNIX
+
+namespace {
+constexpr uid_t Personne = 65534;
+}
+
+TSansPrivileges::TSansPrivileges()
+{
+    if (::geteuid() != 0)
+        return;
+    m_actif = ::setegid(Personne) == 0 && ::seteuid(Personne) == 0;
+}
+
+TSansPrivileges::~TSansPrivileges()
+{
+    if (m_actif) {
+        (void)::seteuid(0);
+        (void)::setegid(0);
+    }
+}
+
+bool TSansPrivileges::Valide() const
+{
+    return m_actif || ::geteuid() != 0;
+}
+
+#endif
+
+} // namespace Support

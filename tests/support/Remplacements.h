@@ -1,0 +1,68 @@
+#pragma once
+// The one way the tests replace a facility of the system for a while: an object
+// that installs the replacement when made and puts back what was there when it
+// goes, even when a check fails midway.
+
+#include <QString>
+#include <QStringList>
+
+#include <type_traits>
+#include <utility>
+
+namespace Support {
+
+// A variable of the program (a hook such as CrochetApresDonnees, a folder such as
+// DossierProgrammeImpose) holds valeur for the object's life.
+template <typename T>
+class TRemplacement
+{
+public:
+    // valeur is converted to the variable's type (a lambda to a hook, a text to a path).
+    TRemplacement(T &variable, typename std::common_type<T>::type valeur)
+        : m_variable(variable), m_avant(std::move(variable))
+    {
+        m_variable = std::move(valeur);
+    }
+    ~TRemplacement() { m_variable = std::move(m_avant); }
+    TRemplacement(const TRemplacement &) = delete;
+    TRemplacement &operator=(const TRemplacement &) = delete;
+
+private:
+    T &m_variable;
+    T m_avant;
+};
+
+// The message boxes replaced, for the object's life, by a record of what they said.
+class TMessagesRecus
+{
+public:
+    TMessagesRecus();
+    ~TMessagesRecus();
+    TMessagesRecus(const TMessagesRecus &) = delete;
+    TMessagesRecus &operator=(const TMessagesRecus &) = delete;
+
+    // "title|text" of each message, in order.
+    QStringList Messages;
+};
+
+#ifdef Q_OS_UNIX
+// The process runs as an unprivileged account for the object's life (root reads
+// and writes anywhere): the effective user and group become nobody's, the real
+// ones stay. Nothing changes for a process that is not root.
+class TSansPrivileges
+{
+public:
+    TSansPrivileges();
+    ~TSansPrivileges();
+    TSansPrivileges(const TSansPrivileges &) = delete;
+    TSansPrivileges &operator=(const TSansPrivileges &) = delete;
+
+    // False when running as root failed to give up its rights.
+    bool Valide() const;
+
+private:
+    bool m_actif = false;
+};
+#endif
+
+} // namespace Support
