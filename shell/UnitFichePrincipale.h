@@ -85,7 +85,6 @@ public:
     // The lines of MCSV as they stand (an empty pane has none).
     QStringList LignesCSV() const;
 
-
 public slots:
     void BtnFichierClick();
     void BtnBaseVemraClick();

@@ -638,8 +638,10 @@ void TestEntreesHostiles::configurationVideOuAbsurde()
     QCOMPARE(Controle<QComboBox>(fiche, "CBSeparateur")->currentIndex(), entreeSeparateur);
     // An index outside the list gives the default separator.
     QCOMPARE(CarSeparateur, entreeSeparateur >= 0 ? CodeSeparateur(separateur) : QChar(';'));
-    const QList<int> entrees = {Controle<QComboBox>(fiche, "CBGroupe")->currentIndex(), Controle<QComboBox>(fiche, "CBNom")->currentIndex(),
-                                Controle<QComboBox>(fiche, "CBPrenom")->currentIndex(), Controle<QComboBox>(fiche, "CBIdentifiantIACA")->currentIndex(),
+    const QList<int> entrees = {Controle<QComboBox>(fiche, "CBGroupe")->currentIndex(),
+                                Controle<QComboBox>(fiche, "CBNom")->currentIndex(),
+                                Controle<QComboBox>(fiche, "CBPrenom")->currentIndex(),
+                                Controle<QComboBox>(fiche, "CBIdentifiantIACA")->currentIndex(),
                                 Controle<QComboBox>(fiche, "CBDateDeNaissance")->currentIndex()};
     QCOMPARE(entrees, entreesChamps);
     const QStringList chemins = {FichierBaseUtilisateurs, FichierSourceCSV,    CheminDestUtilisateurs,

@@ -351,8 +351,10 @@ void TestExport::recherche()
     m_fiche->ChargerBaseCSV();
     Controle<QComboBox>(*m_fiche, "CBSeparateur")->setCurrentIndex(separateur);
     m_fiche->BtnAppliquerClick();
-    QComboBox *listes[] = {Controle<QComboBox>(*m_fiche, "CBGroupe"), Controle<QComboBox>(*m_fiche, "CBNom"), Controle<QComboBox>(*m_fiche, "CBPrenom"), Controle<QComboBox>(*m_fiche, "CBIdentifiantIACA"),
-                                 Controle<QComboBox>(*m_fiche, "CBDateDeNaissance")};
+    QComboBox *listes[] = {Controle<QComboBox>(*m_fiche, "CBGroupe"), Controle<QComboBox>(*m_fiche, "CBNom"),
+                           Controle<QComboBox>(*m_fiche, "CBPrenom"),
+                           Controle<QComboBox>(*m_fiche, "CBIdentifiantIACA"),
+                           Controle<QComboBox>(*m_fiche, "CBDateDeNaissance")};
     for (int k = 0; k < 5; ++k)
         listes[k]->setCurrentIndex(selection[k]);
 
@@ -486,7 +488,8 @@ void TestExport::fichierIllisible_pioche()
     dialogue.Vider();
     dialogue.Prevoir(illisible);
     m_fiche->show();
-    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
+    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
+        ->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
     QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
     QTest::mouseClick(Controle<QPushButton>(*m_fiche, "BtnFichier"), Qt::LeftButton);
     QCOMPARE(dialogue.Demandes().size(), 1);
@@ -573,7 +576,9 @@ void TestExport::indexCommeParcours_modificationsAleatoires()
     Demarrer();
     TGenerateur generateur(4242);
     Controle<QPlainTextEdit>(*m_fiche, "MCSV")->setPlainText(generateur.Lignes().join(QLatin1Char('\n')));
-    QComboBox *listes[] = {Controle<QComboBox>(*m_fiche, "CBGroupe"), Controle<QComboBox>(*m_fiche, "CBNom"), Controle<QComboBox>(*m_fiche, "CBPrenom"), Controle<QComboBox>(*m_fiche, "CBIdentifiantIACA"),
+    QComboBox *listes[] = {Controle<QComboBox>(*m_fiche, "CBGroupe"), Controle<QComboBox>(*m_fiche, "CBNom"),
+                           Controle<QComboBox>(*m_fiche, "CBPrenom"),
+                           Controle<QComboBox>(*m_fiche, "CBIdentifiantIACA"),
                            Controle<QComboBox>(*m_fiche, "CBDateDeNaissance")};
     int trouves = 0;
     for (int pas = 0; pas < 400; ++pas) {

@@ -74,13 +74,17 @@ void TestFenetrePrincipale::premierLancement()
     QCOMPARE(DonneesNoeud(NoeudRacine), nullptr);
     QVERIFY(Controle<QPlainTextEdit>(*m_fiche, "MJournal")->document()->isEmpty());
     QVERIFY(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document()->isEmpty());
-    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->currentWidget(), Controle<QWidget>(*m_fiche, "OngletBaseDesUtilisateurs"));
-    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsBilan")->currentWidget(), Controle<QWidget>(*m_fiche, "OngletJournal"));
+    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->currentWidget(),
+             Controle<QWidget>(*m_fiche, "OngletBaseDesUtilisateurs"));
+    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsBilan")->currentWidget(),
+             Controle<QWidget>(*m_fiche, "OngletJournal"));
     QVERIFY(!Controle<QPlainTextEdit>(*m_fiche, "MJournal")->isReadOnly());
     QVERIFY(!Controle<QPlainTextEdit>(*m_fiche, "MCSV")->isReadOnly());
     QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->count(), 3);
-    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->tabText(0), QStringLiteral("Base des utilisateurs de Vemra Administrator "));
-    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->tabText(1), QStringLiteral("Export IACA (fichier texte tabulé CSV)"));
+    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->tabText(0),
+             QStringLiteral("Base des utilisateurs de Vemra Administrator "));
+    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->tabText(1),
+             QStringLiteral("Export IACA (fichier texte tabulé CSV)"));
     QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->tabText(2), QStringLiteral("Configuration"));
     QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsBilan")->tabText(0), QStringLiteral("Journal"));
     QVERIFY(m_messages.isEmpty());
@@ -181,7 +185,8 @@ void TestFenetrePrincipale::tailleFenetre()
     QVERIFY(nouveauStyle);
     QApplication::setStyle(nouveauStyle);
     m_fiche = std::make_unique<TFichePrincipale>();
-    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
+    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
+        ->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
     m_fiche->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
 
@@ -194,12 +199,14 @@ void TestFenetrePrincipale::tailleFenetre()
     QVERIFY(qAbs(cadre.left() - ecran.left() - (ecran.right() - cadre.right())) <= 1);
     QVERIFY(qAbs(cadre.top() - ecran.top() - (ecran.bottom() - cadre.bottom())) <= 1);
 
-    auto *defilement = Controle<QWidget>(*m_fiche, "OngletConfiguration")->findChild<QScrollArea *>(QStringLiteral("DefilementConfiguration"));
+    auto *defilement = Controle<QWidget>(*m_fiche, "OngletConfiguration")
+                           ->findChild<QScrollArea *>(QStringLiteral("DefilementConfiguration"));
     QVERIFY(defilement);
     QVERIFY(!defilement->verticalScrollBar()->isVisible());
     QVERIFY(!defilement->horizontalScrollBar()->isVisible());
     QVERIFY(Controle<QPushButton>(*m_fiche, "BtnAppliquer")->isVisible());
-    const QRect bouton(Controle<QPushButton>(*m_fiche, "BtnAppliquer")->mapTo(defilement->viewport(), QPoint(0, 0)), Controle<QPushButton>(*m_fiche, "BtnAppliquer")->size());
+    const QRect bouton(Controle<QPushButton>(*m_fiche, "BtnAppliquer")->mapTo(defilement->viewport(), QPoint(0, 0)),
+                       Controle<QPushButton>(*m_fiche, "BtnAppliquer")->size());
     QVERIFY(defilement->viewport()->rect().contains(bouton));
 
     // The user may still make the window larger.

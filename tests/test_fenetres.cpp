@@ -630,10 +630,12 @@ private slots:
         for (int i = 0; i < onglets->count(); ++i)
             QVERIFY(!onglets->tabIcon(i).isNull());
         QVERIFY(!Controle<QTabWidget>(*FichePrincipale, "OngletsBilan")->tabIcon(0).isNull());
-        for (QAction *action : {Controle<QAction>(*FichePrincipale, "RechargerlabasedeVemraAdministrator1"), Controle<QAction>(*FichePrincipale, "Quitter1"),
-                                Controle<QAction>(*FichePrincipale, "Aproposde1"), Controle<QAction>(*FichePrincipale, "PopupCopier"),
-                                Controle<QAction>(*FichePrincipale, "Cliquerdroitsurungroupeprimaire1"),
-                                Controle<QAction>(*FichePrincipale, "Copierlesdonnesdesgroupessecondaires1")})
+        for (QAction *action :
+             {Controle<QAction>(*FichePrincipale, "RechargerlabasedeVemraAdministrator1"),
+              Controle<QAction>(*FichePrincipale, "Quitter1"), Controle<QAction>(*FichePrincipale, "Aproposde1"),
+              Controle<QAction>(*FichePrincipale, "PopupCopier"),
+              Controle<QAction>(*FichePrincipale, "Cliquerdroitsurungroupeprimaire1"),
+              Controle<QAction>(*FichePrincipale, "Copierlesdonnesdesgroupessecondaires1")})
             QVERIFY2(!action->icon().isNull(), qPrintable(action->objectName()));
         QVERIFY(Controle<QAction>(*FichePrincipale, "N1")->icon().isNull());
         QVERIFY(Controle<QMenu>(*FichePrincipale, "Gnral1")->menuAction()->icon().isNull());
@@ -650,22 +652,26 @@ private slots:
         QCOMPARE(surlignage->Opacite, 230);
 
         Controle<QPlainTextEdit>(*FichePrincipale, "MJournal")->setFocus();
-        QTRY_COMPARE(surlignage->Cible(), static_cast<QWidget *>(Controle<QPlainTextEdit>(*FichePrincipale, "MJournal")));
+        QTRY_COMPARE(surlignage->Cible(),
+                     static_cast<QWidget *>(Controle<QPlainTextEdit>(*FichePrincipale, "MJournal")));
         QVERIFY(surlignage->isVisible());
-        const QRect journal(Controle<QPlainTextEdit>(*FichePrincipale, "MJournal")->mapTo(FichePrincipale, QPoint(0, 0)),
-                            Controle<QPlainTextEdit>(*FichePrincipale, "MJournal")->size());
+        const QRect journal(
+            Controle<QPlainTextEdit>(*FichePrincipale, "MJournal")->mapTo(FichePrincipale, QPoint(0, 0)),
+            Controle<QPlainTextEdit>(*FichePrincipale, "MJournal")->size());
         QVERIFY(surlignage->geometry().contains(journal));
         QVERIFY(surlignage->testAttribute(Qt::WA_TransparentForMouseEvents));
 
         Controle<QTreeWidget>(*FichePrincipale, "Arbre")->setFocus();
         QTRY_COMPARE(surlignage->Cible(), static_cast<QWidget *>(Controle<QTreeWidget>(*FichePrincipale, "Arbre")));
-        const QRect arbre(Controle<QTreeWidget>(*FichePrincipale, "Arbre")->mapTo(FichePrincipale, QPoint(0, 0)), Controle<QTreeWidget>(*FichePrincipale, "Arbre")->size());
+        const QRect arbre(Controle<QTreeWidget>(*FichePrincipale, "Arbre")->mapTo(FichePrincipale, QPoint(0, 0)),
+                          Controle<QTreeWidget>(*FichePrincipale, "Arbre")->size());
         QVERIFY(surlignage->geometry().contains(arbre));
         QVERIFY(!surlignage->geometry().contains(journal));
 
         // The marked control's page is put away: the mark leaves it, for the control
         // that has the focus now if there is one.
-        Controle<QTabWidget>(*FichePrincipale, "OngletsGeneral")->setCurrentWidget(Controle<QWidget>(*FichePrincipale, "OngletConfiguration"));
+        Controle<QTabWidget>(*FichePrincipale, "OngletsGeneral")
+            ->setCurrentWidget(Controle<QWidget>(*FichePrincipale, "OngletConfiguration"));
         QTRY_VERIFY(surlignage->Cible() != Controle<QTreeWidget>(*FichePrincipale, "Arbre"));
         if (surlignage->isVisible()) {
             QWidget *cible = surlignage->Cible();

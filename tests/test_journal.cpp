@@ -399,7 +399,8 @@ void TestJournal::defilementSuitLaFin()
     QCoreApplication::processEvents();
     QVERIFY(barre->maximum() > 0);
     QCOMPARE(barre->value(), barre->maximum());
-    QCOMPARE(Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal")->document()->lastBlock().text(), QStringLiteral("[INFO] ligne 299"));
+    QCOMPARE(Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal")->document()->lastBlock().text(),
+             QStringLiteral("[INFO] ligne 299"));
 
     // The last line is in view, not merely the scroll bar at its end.
     QPlainTextEdit *journal = Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal");

@@ -160,7 +160,9 @@ TReponsesDialogue &TestSettings::DialogueDeTest()
 
 std::array<QComboBox *, 5> TestSettings::ListesChamps() const
 {
-    return {Controle<QComboBox>(*m_fiche, "CBGroupe"), Controle<QComboBox>(*m_fiche, "CBNom"), Controle<QComboBox>(*m_fiche, "CBPrenom"), Controle<QComboBox>(*m_fiche, "CBIdentifiantIACA"), Controle<QComboBox>(*m_fiche, "CBDateDeNaissance")};
+    return {Controle<QComboBox>(*m_fiche, "CBGroupe"), Controle<QComboBox>(*m_fiche, "CBNom"),
+            Controle<QComboBox>(*m_fiche, "CBPrenom"), Controle<QComboBox>(*m_fiche, "CBIdentifiantIACA"),
+            Controle<QComboBox>(*m_fiche, "CBDateDeNaissance")};
 }
 
 void TestSettings::controles_data()
@@ -249,24 +251,45 @@ void TestSettings::controles()
 void TestSettings::dispositionDeHautEnBas()
 {
     Demarrer();
-    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
+    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
+        ->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
     m_fiche->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
-    auto rect = [this](const QWidget *w) { return QRect(w->mapTo(Controle<QWidget>(*m_fiche, "OngletConfiguration"), QPoint(0, 0)), w->size()); };
+    auto rect = [this](const QWidget *w) {
+        return QRect(w->mapTo(Controle<QWidget>(*m_fiche, "OngletConfiguration"), QPoint(0, 0)), w->size());
+    };
 
     // From top to bottom, each label above the control it names.
-    const QList<QWidget *> colonne = {Controle<QGroupBox>(*m_fiche, "AdvGroupBox2"), Controle<QGroupBox>(*m_fiche, "AdvGroupBox3"), Controle<QLabel>(*m_fiche, "Label1"),
-                                      Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV"), Controle<QLabel>(*m_fiche, "Label4"), Controle<QComboBox>(*m_fiche, "CBSeparateur"),
-                                      Controle<QLabel>(*m_fiche, "Label14"), Controle<QComboBox>(*m_fiche, "CBGroupe"), Controle<QGroupBox>(*m_fiche, "AdvGroupBox1"), Controle<QLabel>(*m_fiche, "Label2"),
-                                      Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm"), Controle<QGroupBox>(*m_fiche, "AdvGroupBox4"), Controle<QLabel>(*m_fiche, "Label13"),
-                                      Controle<QLineEdit>(*m_fiche, "ECheminSourceGroupes"), Controle<QLabel>(*m_fiche, "Label11"), Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes"),
-                                      Controle<QGroupBox>(*m_fiche, "GBCheminDest"), Controle<QLabel>(*m_fiche, "Label10"), Controle<QLineEdit>(*m_fiche, "ESourceIACA"), Controle<QLabel>(*m_fiche, "Label9"),
-                                      Controle<QComboBox>(*m_fiche, "CBCheminDest"), Controle<QPushButton>(*m_fiche, "BtnAppliquer")};
+    const QList<QWidget *> colonne = {Controle<QGroupBox>(*m_fiche, "AdvGroupBox2"),
+                                      Controle<QGroupBox>(*m_fiche, "AdvGroupBox3"),
+                                      Controle<QLabel>(*m_fiche, "Label1"),
+                                      Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV"),
+                                      Controle<QLabel>(*m_fiche, "Label4"),
+                                      Controle<QComboBox>(*m_fiche, "CBSeparateur"),
+                                      Controle<QLabel>(*m_fiche, "Label14"),
+                                      Controle<QComboBox>(*m_fiche, "CBGroupe"),
+                                      Controle<QGroupBox>(*m_fiche, "AdvGroupBox1"),
+                                      Controle<QLabel>(*m_fiche, "Label2"),
+                                      Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm"),
+                                      Controle<QGroupBox>(*m_fiche, "AdvGroupBox4"),
+                                      Controle<QLabel>(*m_fiche, "Label13"),
+                                      Controle<QLineEdit>(*m_fiche, "ECheminSourceGroupes"),
+                                      Controle<QLabel>(*m_fiche, "Label11"),
+                                      Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes"),
+                                      Controle<QGroupBox>(*m_fiche, "GBCheminDest"),
+                                      Controle<QLabel>(*m_fiche, "Label10"),
+                                      Controle<QLineEdit>(*m_fiche, "ESourceIACA"),
+                                      Controle<QLabel>(*m_fiche, "Label9"),
+                                      Controle<QComboBox>(*m_fiche, "CBCheminDest"),
+                                      Controle<QPushButton>(*m_fiche, "BtnAppliquer")};
     for (int i = 1; i < colonne.size(); ++i)
         QVERIFY2(rect(colonne[i - 1]).top() < rect(colonne[i]).top(), qPrintable(colonne[i]->objectName()));
 
     // The five lists in one row, in their order, each under its label.
-    const std::array<QWidget *, 5> libelles = {Controle<QLabel>(*m_fiche, "Label14"), Controle<QLabel>(*m_fiche, "Label3"), Controle<QLabel>(*m_fiche, "Label5"), Controle<QLabel>(*m_fiche, "Label7"), Controle<QLabel>(*m_fiche, "Label6")};
+    const std::array<QWidget *, 5> libelles = {
+        Controle<QLabel>(*m_fiche, "Label14"), Controle<QLabel>(*m_fiche, "Label3"),
+        Controle<QLabel>(*m_fiche, "Label5"), Controle<QLabel>(*m_fiche, "Label7"),
+        Controle<QLabel>(*m_fiche, "Label6")};
     const std::array<QComboBox *, 5> listes = ListesChamps();
     for (int k = 0; k < 5; ++k) {
         QCOMPARE(rect(listes[k]).top(), rect(Controle<QComboBox>(*m_fiche, "CBGroupe")).top());
@@ -277,15 +300,20 @@ void TestSettings::dispositionDeHautEnBas()
 
     // Picker buttons at the right end of their text boxes; the apply button at the
     // bottom right; the path boxes stretch with the window.
-    QVERIFY(rect(Controle<QPushButton>(*m_fiche, "BtnFichier")).left() > rect(Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")).right());
-    QCOMPARE(rect(Controle<QPushButton>(*m_fiche, "BtnFichier")).center().y(), rect(Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")).center().y());
-    QVERIFY(rect(Controle<QPushButton>(*m_fiche, "BtnBaseVemra")).left() > rect(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")).right());
-    QVERIFY(rect(Controle<QPushButton>(*m_fiche, "BtnAppliquer")).right() > rect(Controle<QComboBox>(*m_fiche, "CBCheminDest")).center().x());
+    QVERIFY(rect(Controle<QPushButton>(*m_fiche, "BtnFichier")).left() >
+            rect(Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")).right());
+    QCOMPARE(rect(Controle<QPushButton>(*m_fiche, "BtnFichier")).center().y(),
+             rect(Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")).center().y());
+    QVERIFY(rect(Controle<QPushButton>(*m_fiche, "BtnBaseVemra")).left() >
+            rect(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")).right());
+    QVERIFY(rect(Controle<QPushButton>(*m_fiche, "BtnAppliquer")).right() >
+            rect(Controle<QComboBox>(*m_fiche, "CBCheminDest")).center().x());
     const int largeur = Controle<QComboBox>(*m_fiche, "CBCheminDest")->width();
     m_fiche->resize(m_fiche->width() + 200, m_fiche->height());
     QTRY_COMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->width(), largeur + 200);
-    QCOMPARE(Controle<QPushButton>(*m_fiche, "BtnFichier")->geometry().right(), Controle<QGroupBox>(*m_fiche, "AdvGroupBox3")->contentsRect().right() -
-                                                           Controle<QGroupBox>(*m_fiche, "AdvGroupBox3")->layout()->contentsMargins().right());
+    QCOMPARE(Controle<QPushButton>(*m_fiche, "BtnFichier")->geometry().right(),
+             Controle<QGroupBox>(*m_fiche, "AdvGroupBox3")->contentsRect().right() -
+                 Controle<QGroupBox>(*m_fiche, "AdvGroupBox3")->layout()->contentsMargins().right());
 }
 
 void TestSettings::listes()
@@ -368,8 +396,10 @@ void TestSettings::remplissageTextesEtPresets()
     Demarrer();
     QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->text(), QStringLiteral("/srv/absent/base.xml"));
     QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")->text(), QStringLiteral("/srv/absent/eleves.csv"));
-    QCOMPARE(Controle<QLineEdit>(*m_fiche, "ESourceIACA")->text(), QStringLiteral("/mnt/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%"));
-    QCOMPARE(Controle<QLineEdit>(*m_fiche, "ECheminSourceGroupes")->text(), QStringLiteral("/mnt/iaca/CLASSES/E%SECONDARY_GROUP%"));
+    QCOMPARE(Controle<QLineEdit>(*m_fiche, "ESourceIACA")->text(),
+             QStringLiteral("/mnt/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%"));
+    QCOMPARE(Controle<QLineEdit>(*m_fiche, "ECheminSourceGroupes")->text(),
+             QStringLiteral("/mnt/iaca/CLASSES/E%SECONDARY_GROUP%"));
     // A saved template equal to a preset shows its text with no entry selected; the
     // lists offer the presets in their order.
     QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->currentText(), PresetsCheminDest[2]);
@@ -380,10 +410,12 @@ void TestSettings::remplissageTextesEtPresets()
     QCOMPARE(Entrees(Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")), PresetsCheminDestGroupes);
     // Opening the list shows them.
     m_fiche->show();
-    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
+    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
+        ->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
     Controle<QComboBox>(*m_fiche, "CBCheminDest")->showPopup();
     QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->view()->model()->rowCount(), PresetsCheminDest.size());
-    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->view()->model()->index(0, 0).data().toString(), PresetsCheminDest[0]);
+    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->view()->model()->index(0, 0).data().toString(),
+             PresetsCheminDest[0]);
     Controle<QComboBox>(*m_fiche, "CBCheminDest")->hidePopup();
     QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->currentText(), PresetsCheminDest[2]);
 }
@@ -496,7 +528,8 @@ void TestSettings::appliquerOteCaracteresInterdits()
     Demarrer();
     Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->setText(QStringLiteral("/data/ba\x01se.xml"));
     Controle<QLineEdit>(*m_fiche, "ESourceIACA")->setText(QStringLiteral("/mnt/iaca/\x1B%IACA_USER_ID%"));
-    Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")->setEditText(QStringLiteral("/mnt/vemra/\x0B%SECONDARY_GROUP%\tx"));
+    Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")
+        ->setEditText(QStringLiteral("/mnt/vemra/\x0B%SECONDARY_GROUP%\tx"));
     Controle<QComboBox>(*m_fiche, "CBCheminDest")->setEditText(QStringLiteral("/mnt/vemra/%USER_ID%"));
     Controle<QComboBox>(*m_fiche, "CBSeparateur")->setCurrentIndex(2);
     QVERIFY(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->text().contains(QChar(1)));
@@ -553,11 +586,15 @@ void TestSettings::optionsCopie()
     QVERIFY(!identiques->isChecked() && !plusRecents->isChecked());
 
     // Below the users' paths.
-    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
+    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
+        ->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
     m_fiche->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
-    const auto haut = [this](const QWidget *w) { return w->mapTo(Controle<QWidget>(*m_fiche, "OngletConfiguration"), QPoint(0, 0)).y(); };
-    QVERIFY(haut(identiques) > haut(Controle<QComboBox>(*m_fiche, "CBCheminDest")) + Controle<QComboBox>(*m_fiche, "CBCheminDest")->height() - 1);
+    const auto haut = [this](const QWidget *w) {
+        return w->mapTo(Controle<QWidget>(*m_fiche, "OngletConfiguration"), QPoint(0, 0)).y();
+    };
+    QVERIFY(haut(identiques) > haut(Controle<QComboBox>(*m_fiche, "CBCheminDest")) +
+                                   Controle<QComboBox>(*m_fiche, "CBCheminDest")->height() - 1);
     QVERIFY(haut(plusRecents) > haut(identiques));
 
     // Checking a box changes nothing until applied.
@@ -584,7 +621,8 @@ void TestSettings::optionsCopie()
     QVERIFY(!contenu.contains("SkipIdenticalFiles"));
 
     Demarrer();
-    QVERIFY(!Controle<QCheckBox>(*m_fiche, "CBFichiersIdentiques")->isChecked() && Controle<QCheckBox>(*m_fiche, "CBFichiersPlusRecents")->isChecked());
+    QVERIFY(!Controle<QCheckBox>(*m_fiche, "CBFichiersIdentiques")->isChecked() &&
+            Controle<QCheckBox>(*m_fiche, "CBFichiersPlusRecents")->isChecked());
     Controle<QCheckBox>(*m_fiche, "CBFichiersPlusRecents")->setChecked(false);
     m_fiche->BtnAppliquerClick();
     QCOMPARE(Contenu(FichierConf).count("\r\n"), 19);
@@ -688,7 +726,9 @@ void TestSettings::piocheAnnulee()
     TReponsesDialogue &dialogue = DialogueDeTest();
     dialogue.Prevoir(QString()); // Cancel
 
-    QTest::mouseClick(base ? Controle<QPushButton>(*m_fiche, "BtnBaseVemra") : Controle<QPushButton>(*m_fiche, "BtnFichier"), Qt::LeftButton);
+    QTest::mouseClick(base ? Controle<QPushButton>(*m_fiche, "BtnBaseVemra")
+                           : Controle<QPushButton>(*m_fiche, "BtnFichier"),
+                      Qt::LeftButton);
     QCOMPARE(dialogue.Demandes().size(), 1);
     QCOMPARE(dialogue.Restantes(), 0);
     QCOMPARE(FichierSourceCSV, exportConfigure);

@@ -241,8 +241,11 @@ private:
     }
     QList<QObject *> CommandesHorsTransfert() const
     {
-        return {Controle<QAction>(*m_fiche, "RechargerlabasedeVemraAdministrator1"), Controle<QAction>(*m_fiche, "PopupCopier"),
-                Controle<QAction>(*m_fiche, "Copierlesdonnesdesgroupessecondaires1"), Controle<QPushButton>(*m_fiche, "BtnFichier"), Controle<QPushButton>(*m_fiche, "BtnBaseVemra"),
+        return {Controle<QAction>(*m_fiche, "RechargerlabasedeVemraAdministrator1"),
+                Controle<QAction>(*m_fiche, "PopupCopier"),
+                Controle<QAction>(*m_fiche, "Copierlesdonnesdesgroupessecondaires1"),
+                Controle<QPushButton>(*m_fiche, "BtnFichier"),
+                Controle<QPushButton>(*m_fiche, "BtnBaseVemra"),
                 Controle<QPushButton>(*m_fiche, "BtnAppliquer")};
     }
     static bool Active(QObject *commande)
@@ -658,7 +661,8 @@ void TestTransfertsFenetre::clicDroitSurUnNoeud()
     const QRect rectangle = Controle<QTreeWidget>(*m_fiche, "Arbre")->visualItemRect(cinqA);
     QVERIFY(rectangle.isValid());
     QTreeWidgetItem *dernier = NoeudRacine->child(NoeudRacine->childCount() - 1);
-    const QPoint vide(rectangle.center().x(), Controle<QTreeWidget>(*m_fiche, "Arbre")->visualItemRect(dernier).bottom() + 4);
+    const QPoint vide(rectangle.center().x(),
+                      Controle<QTreeWidget>(*m_fiche, "Arbre")->visualItemRect(dernier).bottom() + 4);
     QVERIFY(vide.y() < Controle<QTreeWidget>(*m_fiche, "Arbre")->viewport()->height());
     QCOMPARE(Controle<QTreeWidget>(*m_fiche, "Arbre")->itemAt(vide), nullptr);
 

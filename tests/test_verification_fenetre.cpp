@@ -225,7 +225,8 @@ void TestVerificationFenetre::desactiveePendantUnTransfert()
         if (vu || !m_fiche->TransfertEnCours())
             return;
         vu = true;
-        activePendant = Controle<QAction>(*m_fiche, "PopupVerifier")->isEnabled() || Controle<QAction>(*m_fiche, "PopupCopier")->isEnabled();
+        activePendant = Controle<QAction>(*m_fiche, "PopupVerifier")->isEnabled() ||
+                        Controle<QAction>(*m_fiche, "PopupCopier")->isEnabled();
         Controle<QAction>(*m_fiche, "PopupVerifier")->trigger();
         m_fiche->VerifierAvantCopie();
     });
