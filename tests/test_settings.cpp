@@ -3,6 +3,7 @@
 
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
+#include "shell/DialogueEnregistrement.h"
 #include "shell/DialogueOuverture.h"
 #include "shell/UnitFichePrincipale.h"
 #include "fondations/BoiteMessage.h"
@@ -99,6 +100,8 @@ private slots:
     void filtresQt_data();
     void filtresQt();
     void dialogueReel();
+    void reponsesPrevues_data();
+    void reponsesPrevues();
 
 private:
     // A new main window, as at a start of the program in the temporary folder.
@@ -874,4 +877,53 @@ void TestSettings::dialogueReel()
 }
 
 QTEST_MAIN(TestSettings)
+void TestSettings::reponsesPrevues_data()
+{
+    QTest::addColumn<QStringList>("reponses"); // an empty text stands for "Cancel"
+    QTest::newRow("one file") << QStringList{QStringLiteral("/a/eleves.csv")};
+    QTest::newRow("cancel") << QStringList{QString()};
+    QTest::newRow("three, in order") << QStringList{QStringLiteral("/a/eleves.csv"), QString(),
+                                                    QStringLiteral("/b/Users.XML")};
+}
+
+// The planned answers of the open dialog: first planned, first taken, one a run,
+// with what each run asked; the save dialog's answers are its own.
+void TestSettings::reponsesPrevues()
+{
+    QFETCH(QStringList, reponses);
+    TReponsesDialogue &ouverture = DialogueDeTest();
+    TReponsesDialogue &enregistrement = TDialogueEnregistrement::ReponsesPrevues();
+    enregistrement.Vider();
+    enregistrement.Prevoir(QStringLiteral("/j/journal.txt"));
+    for (const QString &reponse : reponses)
+        ouverture.Prevoir(reponse);
+
+    TDialogueOuverture dialogue;
+    dialogue.ExtensionParDefaut = QStringLiteral(".CSV");
+    dialogue.Filtre = FiltreExport;
+    QStringList obtenues;
+    QList<QStringList> demandes;
+    for (int i = 0; i < reponses.size(); ++i) {
+        dialogue.Titre = QStringLiteral("run %1").arg(i);
+        demandes.append({dialogue.Titre, dialogue.ExtensionParDefaut, dialogue.Filtre});
+        QCOMPARE(ouverture.Restantes(), reponses.size() - i);
+        obtenues.append(dialogue.Executer());
+    }
+    QCOMPARE(obtenues, reponses);
+    QCOMPARE(ouverture.Demandes(), demandes);
+    QCOMPARE(ouverture.Restantes(), 0);
+    QCOMPARE(enregistrement.Restantes(), 1);
+    QVERIFY(enregistrement.Demandes().isEmpty());
+
+    TDialogueEnregistrement sauvegarde;
+    sauvegarde.Titre = QStringLiteral("Enregistrer le journal");
+    sauvegarde.Filtre = QStringLiteral("Fichier texte (*.txt)|*.txt");
+    sauvegarde.FichierPropose = QStringLiteral("/j/propose.txt");
+    QCOMPARE(sauvegarde.Executer(), QStringLiteral("/j/journal.txt"));
+    QCOMPARE(enregistrement.Demandes(),
+             QList<QStringList>{(QStringList{sauvegarde.Titre, sauvegarde.Filtre, sauvegarde.FichierPropose})});
+    QCOMPARE(ouverture.Demandes().size(), reponses.size());
+    enregistrement.Vider();
+}
+
 #include "test_settings.moc"
