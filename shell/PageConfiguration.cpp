@@ -148,27 +148,28 @@ void TPageConfiguration::Appliquer()
 
 bool TPageConfiguration::ChoisirExportIACA()
 {
-    m_dialogueOuverture->Titre = QStringLiteral("Ouvrir la base de données au format texte");
-    m_dialogueOuverture->ExtensionParDefaut = QStringLiteral(".CSV");
-    m_dialogueOuverture->Filtre = QStringLiteral("Fichier CSV|*.CSV|Fichier texte |*.TXT|Tous |*.*");
-    const QString chemin = m_dialogueOuverture->Executer();
-    if (chemin.isEmpty())
-        return false;
-    m_ui->EFichierSourceCSV->setText(chemin);
-    FichierSourceCSV = chemin;
-    return true;
+    return Choisir(m_ui->EFichierSourceCSV, FichierSourceCSV, QStringLiteral("Ouvrir la base de données au format texte"),
+                   QStringLiteral(".CSV"), QStringLiteral("Fichier CSV|*.CSV|Fichier texte |*.TXT|Tous |*.*"));
 }
 
 bool TPageConfiguration::ChoisirBaseVemra()
 {
-    m_dialogueOuverture->Titre = QStringLiteral("Ouvrir la base de données de Vemra Administrator");
-    m_dialogueOuverture->ExtensionParDefaut = QStringLiteral(".XML");
-    m_dialogueOuverture->Filtre = QStringLiteral("Fichier XML |*.XML|Tous les fichiers |*.*");
+    return Choisir(m_ui->EFichierUsersVemraAdm, FichierBaseUtilisateurs,
+                   QStringLiteral("Ouvrir la base de données de Vemra Administrator"), QStringLiteral(".XML"),
+                   QStringLiteral("Fichier XML |*.XML|Tous les fichiers |*.*"));
+}
+
+bool TPageConfiguration::Choisir(QLineEdit *texte, QString &reglage, const QString &titre, const QString &extension,
+                                 const QString &filtre)
+{
+    m_dialogueOuverture->Titre = titre;
+    m_dialogueOuverture->ExtensionParDefaut = extension;
+    m_dialogueOuverture->Filtre = filtre;
     const QString chemin = m_dialogueOuverture->Executer();
     if (chemin.isEmpty())
         return false;
-    m_ui->EFichierUsersVemraAdm->setText(chemin);
-    FichierBaseUtilisateurs = chemin;
+    texte->setText(chemin);
+    reglage = chemin;
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QLineEdit;
 class TDialogueOuverture;
 
 namespace Ui {
@@ -44,6 +45,11 @@ signals:
     void AppliquerDemande();
 
 private:
+    // Runs the open dialog with that title, default extension and filter; a file
+    // chosen goes to the text box and to the setting.
+    bool Choisir(QLineEdit *texte, QString &reglage, const QString &titre, const QString &extension,
+                 const QString &filtre);
+
     std::unique_ptr<Ui::PageConfiguration> m_ui;
     // OpenDialog1, shared by the two pickers: each keeps the folder of the last file chosen.
     TDialogueOuverture *m_dialogueOuverture = nullptr;
