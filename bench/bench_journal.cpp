@@ -66,8 +66,9 @@ double Mesurer(int nombre, bool avecStyler, bool cachee)
     }
     QApplication::processEvents();
     const double duree = Mesures::SecondesProcesseur() - debut;
-    if (fiche.MJournal->document()->blockCount() != nombre)
-        std::fprintf(stderr, "unexpected line count %d\n", fiche.MJournal->document()->blockCount());
+    const auto *journal = fiche.findChild<QPlainTextEdit *>(QStringLiteral("MJournal"));
+    if (!journal || journal->document()->blockCount() != nombre)
+        std::fprintf(stderr, "unexpected line count %d\n", journal ? journal->document()->blockCount() : -1);
     return duree;
 }
 

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <cstdio>
@@ -44,9 +45,19 @@ std::vector<PUtilisateur> Utilisateurs(QTreeWidget *arbre)
     return utilisateurs;
 }
 
-int NumeroChamp(const QComboBox *liste)
+// The window's control of that name; the run stops when it is missing.
+template <class T>
+T *Controle(const TFichePrincipale &fiche, const char *nom)
 {
-    return liste->currentIndex() + 1;
+    T *controle = fiche.findChild<T *>(QLatin1String(nom));
+    if (!controle)
+        Echec(QStringLiteral("no control %1").arg(QLatin1String(nom)));
+    return controle;
+}
+
+int NumeroChamp(const TFichePrincipale &fiche, const char *nom)
+{
+    return Controle<QComboBox>(fiche, nom)->currentIndex() + 1;
 }
 
 } // namespace
@@ -63,22 +74,24 @@ int main(int argc, char *argv[])
     const int pas = std::max(1, arguments.at(4).toInt());
 
     TFichePrincipale fiche;
-    LireBaseUtilisateurs(arguments.at(1), fiche.Arbre, NoeudRacine);
+    auto *arbre = Controle<QTreeWidget>(fiche, "Arbre");
+    auto *panneauCSV = Controle<QPlainTextEdit>(fiche, "MCSV");
+    LireBaseUtilisateurs(arguments.at(1), arbre, NoeudRacine);
     FichierSourceCSV = arguments.at(2);
     fiche.ChargerBaseCSV();
-    const std::vector<PUtilisateur> utilisateurs = Utilisateurs(fiche.Arbre);
+    const std::vector<PUtilisateur> utilisateurs = Utilisateurs(arbre);
     const QStringList lignes = fiche.LignesCSV();
-    const QString texte = fiche.MCSV->toPlainText();
+    const QString texte = panneauCSV->toPlainText();
     TNumerosChamps numeros;
-    numeros.Groupe = NumeroChamp(fiche.CBGroupe);
-    numeros.Nom = NumeroChamp(fiche.CBNom);
-    numeros.Prenom = NumeroChamp(fiche.CBPrenom);
-    numeros.IdentifiantIACA = NumeroChamp(fiche.CBIdentifiantIACA);
-    numeros.DateDeNaissance = NumeroChamp(fiche.CBDateDeNaissance);
+    numeros.Groupe = NumeroChamp(fiche, "CBGroupe");
+    numeros.Nom = NumeroChamp(fiche, "CBNom");
+    numeros.Prenom = NumeroChamp(fiche, "CBPrenom");
+    numeros.IdentifiantIACA = NumeroChamp(fiche, "CBIdentifiantIACA");
+    numeros.DateDeNaissance = NumeroChamp(fiche, "CBDateDeNaissance");
 
     std::vector<QString> parIndex(utilisateurs.size());
     const auto avecIndex = [&] {
-        fiche.MCSV->setPlainText(texte);  // the index is built again by the first lookup
+        panneauCSV->setPlainText(texte);  // the index is built again by the first lookup
         const double debut = Mesures::SecondesProcesseur();
         for (size_t i = 0; i < utilisateurs.size(); ++i)
             parIndex[i] = fiche.GetIACA_ID(utilisateurs[i]);

@@ -22,8 +22,16 @@ QString ExtensionDuFiltre(const QString &filtre)
 
 } // namespace
 
+TReponsesDialogue &TDialogueEnregistrement::ReponsesPrevues()
+{
+    static TReponsesDialogue reponses;
+    return reponses;
+}
+
 QString TDialogueEnregistrement::Executer()
 {
+    if (const std::optional<QString> prevue = ReponsesPrevues().Prendre({Titre, Filtre, FichierPropose}))
+        return *prevue;
     QFileDialog dialogue(qobject_cast<QWidget *>(parent()), Titre);
     dialogue.setAcceptMode(QFileDialog::AcceptSave);
     dialogue.setFileMode(QFileDialog::AnyFile);

@@ -1,7 +1,9 @@
 #pragma once
 // The main window's save dialog (SaveDialog1), used to save the journal. The
-// caller sets the title, the filter and the proposed file before each use. Tests
-// derive from it and answer Executer() without a dialog.
+// caller sets the title, the filter and the proposed file before each use. Answers
+// planned in ReponsesPrevues() are taken without a dialog.
+
+#include "shell/ReponsesDialogue.h"
 
 #include <QObject>
 #include <QString>
@@ -22,5 +24,9 @@ public:
 
     // Runs the dialog: the chosen file's full path (with the extension of the
     // chosen filter when none was typed), or an empty text when cancelled.
-    virtual QString Executer();
+    QString Executer();
+
+    // Answers planned for every save dialog; each request kept is
+    // {Titre, Filtre, FichierPropose}.
+    static TReponsesDialogue &ReponsesPrevues();
 };

@@ -55,8 +55,16 @@ static int IndexFiltre(const QStringList &filtres, const QString &choisi)
     return 0;
 }
 
+TReponsesDialogue &TDialogueOuverture::ReponsesPrevues()
+{
+    static TReponsesDialogue reponses;
+    return reponses;
+}
+
 QString TDialogueOuverture::Executer()
 {
+    if (const std::optional<QString> prevue = ReponsesPrevues().Prendre({Titre, ExtensionParDefaut, Filtre}))
+        return *prevue;
     QFileDialog dialogue(qobject_cast<QWidget *>(parent()), Titre);
     dialogue.setAcceptMode(QFileDialog::AcceptOpen);
     dialogue.setFileMode(QFileDialog::ExistingFile);

@@ -2,7 +2,9 @@
 // The main window's file-open dialog (OpenDialog1), shared by the settings page's
 // two pickers. Each picker sets the title, default extension and filter before each
 // use; the starting folder, file name and selected filter entry are those its last
-// accepted use left. Tests derive from it and answer Executer() without a dialog.
+// accepted use left. Answers planned in ReponsesPrevues() are taken without a dialog.
+
+#include "shell/ReponsesDialogue.h"
 
 #include <QObject>
 #include <QString>
@@ -23,7 +25,11 @@ public:
     QString Filtre;
 
     // Runs the dialog: the chosen file's full path, or an empty text when cancelled.
-    virtual QString Executer();
+    QString Executer();
+
+    // Answers planned for every open dialog; each request kept is
+    // {Titre, ExtensionParDefaut, Filtre}.
+    static TReponsesDialogue &ReponsesPrevues();
 
 private:
     QString m_dossier;

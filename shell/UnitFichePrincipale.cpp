@@ -4,11 +4,13 @@
 #include "accounts/NoeudsArbre.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
-#include "journal/advVemraLog.h"
 #include "shell/Application.h"
 #include "shell/BarreProgression.h"
 #include "shell/Centrage.h"
 #include "shell/DialogueEnregistrement.h"
+#include "shell/PageConfiguration.h"
+#include "shell/PanneauExportIACA.h"
+#include "shell/PanneauJournal.h"
 #include "shell/UnitFicheSplash.h"
 
 #include <QAbstractItemDelegate>
@@ -19,7 +21,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
@@ -33,24 +34,6 @@ namespace {
 
 // The window's client area, below the menu.
 const QSize TailleClient(752, 544);
-
-QFont PoliceCourier(int pixels)
-{
-    QFont police(QStringLiteral("Courier New"));
-    police.setStyleHint(QFont::Monospace);
-    police.setPixelSize(pixels);
-    return police;
-}
-
-QPlainTextEdit *CreerMemo(const QString &nom, int taillePolice, QWidget *parent)
-{
-    auto *memo = new QPlainTextEdit(parent);
-    memo->setObjectName(nom);
-    memo->setFont(PoliceCourier(taillePolice));
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setReadOnly(false);
-    return memo;
-}
 
 QWidget *CreerPage(const QString &nom, QWidget *parent)
 {
@@ -114,10 +97,15 @@ void TFichePrincipale::CreerComposants()
     setCentralWidget(centre);
 
     CreerPageBaseUtilisateurs();
-    CreerPageFichierCSV();
-    OngletConfiguration = CreerPage(QStringLiteral("OngletConfiguration"), OngletsGeneral);
+    OngletFichierCSV = new TPanneauExportIACA(OngletsGeneral);
+    OngletsGeneral->addTab(OngletFichierCSV, QStringLiteral("Export IACA (fichier texte tabulé CSV)"));
+    OngletConfiguration = new TPageConfiguration(OngletsGeneral);
     OngletsGeneral->addTab(OngletConfiguration, QStringLiteral("Configuration"));
-    CreerPageConfiguration();
+    ConnecterCommande(OngletConfiguration, &TPageConfiguration::FichierDemande, this, &TFichePrincipale::BtnFichierClick);
+    ConnecterCommande(OngletConfiguration, &TPageConfiguration::BaseVemraDemandee, this,
+                      &TFichePrincipale::BtnBaseVemraClick);
+    ConnecterCommande(OngletConfiguration, &TPageConfiguration::AppliquerDemande, this,
+                      &TFichePrincipale::BtnAppliquerClick);
     // The stored layout opens on the settings page; FormCreate shows the tree page.
     OngletsGeneral->setCurrentWidget(OngletConfiguration);
 
@@ -164,17 +152,7 @@ void TFichePrincipale::CreerPageBaseUtilisateurs()
 
     OngletsBilan = new QTabWidget(Splitter1);
     OngletsBilan->setObjectName(QStringLiteral("OngletsBilan"));
-    OngletJournal = CreerPage(QStringLiteral("OngletJournal"), OngletsBilan);
-    auto *dispositionJournal = new QVBoxLayout(OngletJournal);
-    dispositionJournal->setContentsMargins(0, 0, 0, 0);
-    MJournal = CreerMemo(QStringLiteral("MJournal"), 13, OngletJournal);
-    // Selected text white on navy.
-    QPalette palette = MJournal->palette();
-    palette.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0x80));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    MJournal->setPalette(palette);
-    dispositionJournal->addWidget(MJournal);
+    OngletJournal = new TPanneauJournal(OngletsBilan);
     OngletsBilan->addTab(OngletJournal, QStringLiteral("Journal"));
 
     Splitter1->addWidget(Arbre);
@@ -183,17 +161,8 @@ void TFichePrincipale::CreerPageBaseUtilisateurs()
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({240, 512});
 
+    // The caption's trailing blank is deliberate: keep it.
     OngletsGeneral->addTab(OngletBaseDesUtilisateurs, QStringLiteral("Base des utilisateurs de Vemra Administrator "));
-}
-
-void TFichePrincipale::CreerPageFichierCSV()
-{
-    OngletFichierCSV = CreerPage(QStringLiteral("OngletFichierCSV"), OngletsGeneral);
-    auto *disposition = new QVBoxLayout(OngletFichierCSV);
-    disposition->setContentsMargins(0, 0, 0, 0);
-    MCSV = CreerMemo(QStringLiteral("MCSV"), 11, OngletFichierCSV);
-    disposition->addWidget(MCSV);
-    OngletsGeneral->addTab(OngletFichierCSV, QStringLiteral("Export IACA (fichier texte tabulé CSV)"));
 }
 
 void TFichePrincipale::CreerMenus()
@@ -203,6 +172,7 @@ void TFichePrincipale::CreerMenus()
 
     Gnral1 = AdvMainMenu1->addMenu(QStringLiteral("Général"));
     Gnral1->setObjectName(QStringLiteral("Gnral1"));
+    // The trailing blank of "Recharger les bases " is deliberate: keep it.
     RechargerlabasedeVemraAdministrator1 =
         CreerAction(QStringLiteral("RechargerlabasedeVemraAdministrator1"), QStringLiteral("Recharger les bases "), this);
     EnregistrerJournal1 =
@@ -294,19 +264,16 @@ bool TFichePrincipale::eventFilter(QObject *objet, QEvent *evenement)
 void TFichePrincipale::FormCreate()
 {
     // 1. The journal styler, made once with no owner and kept for the whole run.
-    if (!m_stylerJournal)
-        m_stylerJournal = std::make_unique<TAdvVemraLogMemoStyler>();
-    if (m_stylerJournal->document() != MJournal->document())
-        m_stylerJournal->setDocument(MJournal->document());
+    OngletJournal->PreparerStyler();
 
     // 2.
-    MJournal->clear();
+    OngletJournal->Vider();
 
     // 3.
     InformerSplash(QStringLiteral("Chargement des bases en cours ..."));
 
     // 4.
-    MCSV->clear();
+    OngletFichierCSV->Vider();
 
     // 5. The tree's root, kept for the whole run.
     NoeudRacine = new QTreeWidgetItem(QStringList{QStringLiteral("Utilisateurs")});
@@ -326,7 +293,7 @@ void TFichePrincipale::FormCreate()
     RemplirPageConfiguration();
 
     // 10.
-    MJournal->clear();
+    OngletJournal->Vider();
 
     // 11. The account base is loaded into the tree; the title shows its user count.
     ChargerBaseVemraAdm();

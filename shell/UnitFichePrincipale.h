@@ -16,23 +16,17 @@
 #include <memory>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class TDialogueEnregistrement;
-class TDialogueOuverture;
-class TIndexExportIACA;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TBarreProgression;
+class TDialogueEnregistrement;
+class TPageConfiguration;
+class TPanneauExportIACA;
+class TPanneauJournal;
 class TSurlignageFocus;
 class TAdvVemraLogMemoStyler;
 class THoteTransfert;
@@ -55,35 +49,7 @@ public:
 
     // Appends one line at the end of the journal.
     void AjouterJournal(const QString &ligne);
-    TLignesJournal &LignesJournal() { return m_lignesJournal; }
-
-    // Controls (their objectName is their name).
-    TBarreProgression *ProgressBar = nullptr;
-    QTabWidget *OngletsGeneral = nullptr;
-    QWidget *OngletBaseDesUtilisateurs = nullptr;
-    QTreeWidget *Arbre = nullptr;
-    QSplitter *Splitter1 = nullptr;
-    QTabWidget *OngletsBilan = nullptr;
-    QWidget *OngletJournal = nullptr;
-    QPlainTextEdit *MJournal = nullptr;
-    QWidget *OngletFichierCSV = nullptr;
-    QPlainTextEdit *MCSV = nullptr;
-    QWidget *OngletConfiguration = nullptr;
-
-    QMenuBar *AdvMainMenu1 = nullptr;
-    QMenu *Gnral1 = nullptr;
-    QAction *RechargerlabasedeVemraAdministrator1 = nullptr;
-    QAction *EnregistrerJournal1 = nullptr;
-    QAction *N1 = nullptr;
-    QAction *Quitter1 = nullptr;
-    QMenu *Aide1 = nullptr;
-    QAction *Aproposde1 = nullptr;
-
-    QMenu *PopupArbre = nullptr;
-    QAction *PopupCopier = nullptr;
-    QAction *Cliquerdroitsurungroupeprimaire1 = nullptr;
-    QAction *Copierlesdonnesdesgroupessecondaires1 = nullptr;
-    QAction *PopupVerifier = nullptr;
+    TLignesJournal &LignesJournal();
 
 public slots:
     void FormCreate();
@@ -101,8 +67,6 @@ public:
     bool EcrireJournal(const QString &fichier);
     // What the copies of this run did not copy, and why.
     TRegistreNonCopies &NonCopies() { return m_nonCopies; }
-    // The save dialog; a test may put its own in place (owned by the window).
-    TDialogueEnregistrement *SaveDialog1 = nullptr;
 
     // --- Settings page and IACA export (UnitFichePrincipaleConfiguration.cpp) ---
 public:
@@ -121,54 +85,11 @@ public:
     // The lines of MCSV as they stand (an empty pane has none).
     QStringList LignesCSV() const;
 
-    QGroupBox *AdvGroupBox2 = nullptr;
-    QGroupBox *AdvGroupBox3 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLineEdit *EFichierSourceCSV = nullptr;
-    QPushButton *BtnFichier = nullptr;
-    QLabel *Label4 = nullptr;
-    QComboBox *CBSeparateur = nullptr;
-    QLabel *Label14 = nullptr;
-    QComboBox *CBGroupe = nullptr;
-    QLabel *Label3 = nullptr;
-    QComboBox *CBNom = nullptr;
-    QLabel *Label5 = nullptr;
-    QComboBox *CBPrenom = nullptr;
-    QLabel *Label7 = nullptr;
-    QComboBox *CBIdentifiantIACA = nullptr;
-    QLabel *Label6 = nullptr;
-    QComboBox *CBDateDeNaissance = nullptr;
-    QGroupBox *AdvGroupBox1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLineEdit *EFichierUsersVemraAdm = nullptr;
-    QPushButton *BtnBaseVemra = nullptr;
-    QGroupBox *AdvGroupBox4 = nullptr;
-    QLabel *Label13 = nullptr;
-    QLineEdit *ECheminSourceGroupes = nullptr;
-    QLabel *Label11 = nullptr;
-    QComboBox *CBCheminDestGroupes = nullptr;
-    QGroupBox *GBCheminDest = nullptr;
-    QLabel *Label10 = nullptr;
-    QLineEdit *ESourceIACA = nullptr;
-    QLabel *Label9 = nullptr;
-    QComboBox *CBCheminDest = nullptr;
-    // What a copy does with files already at the destination.
-    QCheckBox *CBFichiersIdentiques = nullptr;
-    QCheckBox *CBFichiersPlusRecents = nullptr;
-    QPushButton *BtnAppliquer = nullptr;
-    // Shared by the two pickers; a test may put its own in place (owned by the window).
-    TDialogueOuverture *OpenDialog1 = nullptr;
-
 public slots:
     void BtnFichierClick();
     void BtnBaseVemraClick();
     void BtnAppliquerClick();
 
-private:
-    void CreerPageConfiguration();
-    // The lookup's index over MCSV's lines; dropped when the pane changes, rebuilt
-    // when missing or built with another separator or other field numbers.
-    mutable std::shared_ptr<const TIndexExportIACA> m_indexIACA;
     // --- end of settings page and IACA export ---
 
     // --- Users' and classes' data transfers (UnitFichePrincipaleTransferts.cpp) ---
@@ -223,50 +144,57 @@ protected:
     void showEvent(QShowEvent *evenement) override;
 
 private:
-    class TLignesMJournal : public TLignesJournal
-    {
-    public:
-        explicit TLignesMJournal(TFichePrincipale &fiche) : m_fiche(fiche) {}
-        void Add(const QString &ligne) override { m_fiche.AjouterJournal(ligne); }
-
-    private:
-        TFichePrincipale &m_fiche;
-    };
-
     void CreerComposants();
     // The records of this window's tree are freed with it.
     void ViderArbreAvantDestruction();
     void CreerPageBaseUtilisateurs();
-    void CreerPageFichierCSV();
     void CreerMenus();
     void CreerMenuContextuel();
 
-    TLignesMJournal m_lignesJournal{*this};
+    // Controls (their objectName is their name).
+    TBarreProgression *ProgressBar = nullptr;
+    QTabWidget *OngletsGeneral = nullptr;
+    QWidget *OngletBaseDesUtilisateurs = nullptr;
+    QTreeWidget *Arbre = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QTabWidget *OngletsBilan = nullptr;
+    TPanneauJournal *OngletJournal = nullptr;       // MJournal
+    TPanneauExportIACA *OngletFichierCSV = nullptr; // MCSV
+    TPageConfiguration *OngletConfiguration = nullptr;
+
+    QMenuBar *AdvMainMenu1 = nullptr;
+    QMenu *Gnral1 = nullptr;
+    QAction *RechargerlabasedeVemraAdministrator1 = nullptr;
+    QAction *EnregistrerJournal1 = nullptr;
+    QAction *N1 = nullptr;
+    QAction *Quitter1 = nullptr;
+    QMenu *Aide1 = nullptr;
+    QAction *Aproposde1 = nullptr;
+
+    QMenu *PopupArbre = nullptr;
+    QAction *PopupCopier = nullptr;
+    QAction *Cliquerdroitsurungroupeprimaire1 = nullptr;
+    QAction *Copierlesdonnesdesgroupessecondaires1 = nullptr;
+    QAction *PopupVerifier = nullptr;
+
+    // The save dialog (SaveDialog1), owned by the window.
+    TDialogueEnregistrement *SaveDialog1 = nullptr;
 
     // -- About window, pictures and focus highlighter (UnitFichePrincipaleAide.cpp)
-public:
-    QList<QIcon> ImageOnglets;  // tabs: users, journal, CSV export, configuration
-    QList<QIcon> ImageMenu;     // reload, quit, about, copy users, hint, copy groups
-    TSurlignageFocus *AdvFocusHelper1 = nullptr;
 public slots:
     // Shows the about window modally; returns when it is closed.
     void Aproposde1Click();
 private:
     // Icons of the window, its tabs and menu items, the focus highlighter, the about command.
     void CreerComposantsAide();
+    QList<QIcon> ImageOnglets;  // tabs: users, journal, CSV export, configuration
+    QList<QIcon> ImageMenu;     // reload, quit, about, copy users, hint, copy groups
+    TSurlignageFocus *AdvFocusHelper1 = nullptr;
 
     // -- Journal (UnitFichePrincipaleJournal.cpp): its styler, made once by FormCreate
-    // and kept until the window goes; the pane's scroll bars, repaint and scroll to
-    // the end, brought up to date once per round of events.
+    // and kept until the window goes.
 public:
-    TAdvVemraLogMemoStyler *StylerJournal() const { return m_stylerJournal.get(); }
-
-private:
-    void MettreAJourJournalPlusTard();
-
-    std::unique_ptr<TAdvVemraLogMemoStyler> m_stylerJournal;
-    bool m_miseAJourJournalPrevue = false;
-    bool m_journalSuivaitLaFin = false; // before the lines not yet shown
+    TAdvVemraLogMemoStyler *StylerJournal() const;
 };
 
 // The program's main window, once created.

@@ -3,6 +3,9 @@
 #include "shell/UnitFichePrincipale.h"
 
 #include "shell/Application.h"
+#include "shell/PageConfiguration.h"
+#include "shell/PanneauExportIACA.h"
+#include "shell/PanneauJournal.h"
 #include "shell/SurlignageFocus.h"
 #include "shell/UnitFicheAPropos.h"
 
@@ -40,6 +43,7 @@ void TFichePrincipale::CreerComposantsAide()
     Copierlesdonnesdesgroupessecondaires1->setIcon(ImageMenu[5]);
 
     AdvFocusHelper1 = new TSurlignageFocus(this);
+    AdvFocusHelper1->setObjectName(QStringLiteral("AdvFocusHelper1"));
     AdvFocusHelper1->Opacite = 230;
 
     ConnecterCommande(Aproposde1, &QAction::triggered, this, &TFichePrincipale::Aproposde1Click);

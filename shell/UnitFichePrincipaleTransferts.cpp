@@ -8,13 +8,13 @@
 #include "config/Variables.h"
 #include "fondations/BoiteMessage.h"
 #include "shell/BarreProgression.h"
+#include "shell/PageConfiguration.h"
 #include "shell/UnitFicheEnCours.h"
 #include "shell/UnitFichePatientez.h"
 #include "transfer/Transferts.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -23,25 +23,27 @@ namespace {
 class THoteFenetres : public THoteTransfert
 {
 public:
-    explicit THoteFenetres(TFichePrincipale &fiche) : m_fiche(fiche) {}
+    THoteFenetres(TFichePrincipale &fiche, TBarreProgression &progression) : m_fiche(fiche), m_progression(progression)
+    {
+    }
 
     TLignesJournal &Journal() override { return m_fiche.LignesJournal(); }
 
     void DemarrerProgression(int maximum) override
     {
-        m_fiche.ProgressBar->setValue(0);
-        m_fiche.ProgressBar->setMaximum(maximum);
-        m_fiche.ProgressBar->repaint();
+        m_progression.setValue(0);
+        m_progression.setMaximum(maximum);
+        m_progression.repaint();
     }
     void AvancerProgression() override
     {
-        m_fiche.ProgressBar->setValue(m_fiche.ProgressBar->value() + 1);
-        m_fiche.ProgressBar->repaint();
+        m_progression.setValue(m_progression.value() + 1);
+        m_progression.repaint();
     }
     void RemettreProgressionAZero() override
     {
-        m_fiche.ProgressBar->setValue(0);
-        m_fiche.ProgressBar->repaint();
+        m_progression.setValue(0);
+        m_progression.repaint();
     }
 
     // Showing the progress window clears ArretDemande; its stop button sets it.
@@ -68,6 +70,7 @@ public:
 
 private:
     TFichePrincipale &m_fiche;
+    TBarreProgression &m_progression;
 };
 
 template <typename T>
@@ -249,7 +252,7 @@ void TFichePrincipale::ExecuterTransfert(const std::function<void(THoteTransfert
         m_transfertEnCours = true;
         ActiverCommandesHorsTransfert(false);
         TFinTransfert fin{*this};
-        THoteFenetres hote(*this);
+        THoteFenetres hote(*this, *ProgressBar);
         transfert(hote);
     }
     if (m_fermetureDemandee) {
@@ -263,8 +266,7 @@ void TFichePrincipale::ActiverCommandesHorsTransfert(bool actives)
     for (QAction *commande :
          {RechargerlabasedeVemraAdministrator1, PopupCopier, Copierlesdonnesdesgroupessecondaires1, PopupVerifier})
         commande->setEnabled(actives);
-    for (QPushButton *bouton : {BtnFichier, BtnBaseVemra, BtnAppliquer})
-        bouton->setEnabled(actives);
+    OngletConfiguration->ActiverCommandes(actives);
 }
 
 void TFichePrincipale::closeEvent(QCloseEvent *evenement)

@@ -7,6 +7,7 @@
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "shell/UnitFichePrincipale.h"
+#include "support/Controles.h"
 
 #include <QAction>
 #include <QCollator>
@@ -448,19 +449,19 @@ void TestAccounts::fenetrePrincipale()
     {
         TFichePrincipale fiche;
         QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 7 utilisateur(s) dans la base de Vemra Administrator"));
-        QCOMPARE(fiche.Arbre->topLevelItemCount(), 1);
-        QCOMPARE(fiche.Arbre->topLevelItem(0), NoeudRacine);
+        QCOMPARE(Controle<QTreeWidget>(fiche, "Arbre")->topLevelItemCount(), 1);
+        QCOMPARE(Controle<QTreeWidget>(fiche, "Arbre")->topLevelItem(0), NoeudRacine);
         QCOMPARE(NoeudRacine->text(0), QStringLiteral("Utilisateurs"));
         QCOMPARE(ImageNoeud(NoeudRacine), int(ImageDossier));
         QCOMPARE(Dessin(NoeudRacine).count(QLatin1Char('\n')), 3 + 4 + 7);
         VerifierStructure(NoeudRacine);
 
-        fiche.Arbre->setCurrentItem(NoeudRacine->child(0)->child(0));
+        Controle<QTreeWidget>(fiche, "Arbre")->setCurrentItem(NoeudRacine->child(0)->child(0));
         QVERIFY(QFile::remove(base));
-        fiche.RechargerlabasedeVemraAdministrator1->trigger();
+        Controle<QAction>(fiche, "RechargerlabasedeVemraAdministrator1")->trigger();
         QCOMPARE(EnregistrementsVivants(), 0);
         QCOMPARE(NoeudRacine->childCount(), 0);
-        QCOMPARE(fiche.Arbre->topLevelItemCount(), 1);
+        QCOMPARE(Controle<QTreeWidget>(fiche, "Arbre")->topLevelItemCount(), 1);
         QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 0 utilisateur(s) dans la base de Vemra Administrator"));
 
         // The base comes back: a reload shows it again.

@@ -13,6 +13,7 @@
 #include "accounts/CleUtilisateurIACA.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
+#include "support/Controles.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -511,7 +512,7 @@ void TestEntreesHostiles::exportLigneDeDixMo()
     // The same file in the main window's pane, and the lookup over the pane.
     FichierSourceCSV = chemin;
     TFichePrincipale fiche;
-    QCOMPARE(fiche.MCSV->document()->blockCount(), 4);
+    QCOMPARE(Controle<QPlainTextEdit>(fiche, "MCSV")->document()->blockCount(), 4);
     QCOMPARE(fiche.GetIACA_ID(&martin.utilisateur), "4568");
     QVERIFY(m_messages.isEmpty());
 }
@@ -568,7 +569,7 @@ void TestEntreesHostiles::fichierBinaire()
     FichierSourceCSV = chemin;
     TFichePrincipale fiche;
     QCOMPARE(NbUtilisateurs, 0);
-    QCOMPARE(fiche.Arbre->topLevelItem(0)->childCount(), 0);
+    QCOMPARE(Controle<QTreeWidget>(fiche, "Arbre")->topLevelItem(0)->childCount(), 0);
     QCOMPARE(fiche.GetIACA_ID(&inconnu.utilisateur), QString());
     QVERIFY(m_messages.isEmpty());
     VERIFIER_MEMOIRE(mesure, 40 * QFileInfo(chemin).size() + 256 * Mo);
@@ -634,12 +635,14 @@ void TestEntreesHostiles::configurationVideOuAbsurde()
     const TMesureMemoire mesure;
     TFichePrincipale fiche;
     QCOMPARE(IndexSeparateur, separateur);
-    QCOMPARE(fiche.CBSeparateur->currentIndex(), entreeSeparateur);
+    QCOMPARE(Controle<QComboBox>(fiche, "CBSeparateur")->currentIndex(), entreeSeparateur);
     // An index outside the list gives the default separator.
     QCOMPARE(CarSeparateur, entreeSeparateur >= 0 ? CodeSeparateur(separateur) : QChar(';'));
-    const QList<int> entrees = {fiche.CBGroupe->currentIndex(), fiche.CBNom->currentIndex(),
-                                fiche.CBPrenom->currentIndex(), fiche.CBIdentifiantIACA->currentIndex(),
-                                fiche.CBDateDeNaissance->currentIndex()};
+    const QList<int> entrees = {Controle<QComboBox>(fiche, "CBGroupe")->currentIndex(),
+                                Controle<QComboBox>(fiche, "CBNom")->currentIndex(),
+                                Controle<QComboBox>(fiche, "CBPrenom")->currentIndex(),
+                                Controle<QComboBox>(fiche, "CBIdentifiantIACA")->currentIndex(),
+                                Controle<QComboBox>(fiche, "CBDateDeNaissance")->currentIndex()};
     QCOMPARE(entrees, entreesChamps);
     const QStringList chemins = {FichierBaseUtilisateurs, FichierSourceCSV,    CheminDestUtilisateurs,
                                  CheminSourceUtilisateurs, CheminSourceGroupes, CheminDestGroupes};
@@ -650,12 +653,12 @@ void TestEntreesHostiles::configurationVideOuAbsurde()
     } else {
         QCOMPARE(chemins, QStringList(6, chemin));
         // The page shows the path (a line edit holds its first 32,767 characters).
-        QVERIFY(!fiche.EFichierUsersVemraAdm->text().isEmpty());
-        QVERIFY(chemin.startsWith(fiche.EFichierUsersVemraAdm->text()));
+        QVERIFY(!Controle<QLineEdit>(fiche, "EFichierUsersVemraAdm")->text().isEmpty());
+        QVERIFY(chemin.startsWith(Controle<QLineEdit>(fiche, "EFichierUsersVemraAdm")->text()));
     }
     // Nothing was loaded from paths that name no file.
     QCOMPARE(NbUtilisateurs, 0);
-    QVERIFY(fiche.MCSV->document()->isEmpty());
+    QVERIFY(Controle<QPlainTextEdit>(fiche, "MCSV")->document()->isEmpty());
     QVERIFY(m_messages.isEmpty());
     VERIFIER_MEMOIRE(mesure, 256 * Mo);
 }

@@ -2,11 +2,11 @@
 // line breaks), when it is loaded, a file that cannot be read, and the lookup of a
 // user's IACA identifier over the pane's lines.
 
-#include "DialogueReponse.h"
 #include "accounts/TypesAppli.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "shell/Application.h"
+#include "shell/DialogueOuverture.h"
 #include "shell/UnitFichePrincipale.h"
 #include "fondations/BoiteMessage.h"
 #include "fondations/CodePageAnsi.h"
@@ -14,6 +14,7 @@
 #include "accounts/CleUtilisateurIACA.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
+#include "support/Controles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -255,7 +256,7 @@ void TestExport::lectureFichier()
     // Accents, the Windows-1252 "Œ" and the no-break space come through; the mark
     // is not part of the first line; no empty line is added at the end.
     QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
-    QCOMPARE(m_fiche->MCSV->document()->blockCount(), LignesFixture.size());
+    QCOMPARE(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document()->blockCount(), LignesFixture.size());
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -348,10 +349,12 @@ void TestExport::recherche()
     Demarrer();
     FichierSourceCSV = Donnee(fichier);
     m_fiche->ChargerBaseCSV();
-    m_fiche->CBSeparateur->setCurrentIndex(separateur);
+    Controle<QComboBox>(*m_fiche, "CBSeparateur")->setCurrentIndex(separateur);
     m_fiche->BtnAppliquerClick();
-    QComboBox *listes[] = {m_fiche->CBGroupe, m_fiche->CBNom, m_fiche->CBPrenom, m_fiche->CBIdentifiantIACA,
-                                 m_fiche->CBDateDeNaissance};
+    QComboBox *listes[] = {Controle<QComboBox>(*m_fiche, "CBGroupe"), Controle<QComboBox>(*m_fiche, "CBNom"),
+                           Controle<QComboBox>(*m_fiche, "CBPrenom"),
+                           Controle<QComboBox>(*m_fiche, "CBIdentifiantIACA"),
+                           Controle<QComboBox>(*m_fiche, "CBDateDeNaissance")};
     for (int k = 0; k < 5; ++k)
         listes[k]->setCurrentIndex(selection[k]);
 
@@ -372,7 +375,7 @@ void TestExport::ligneModifieeDansLePanneau()
     QCOMPARE(m_fiche->GetIACA_ID(&jean.utilisateur), QString());
 
     // The user corrects the upper line's class: the next lookup finds the other one.
-    QTextCursor curseur(m_fiche->MCSV->document()->findBlockByNumber(1));
+    QTextCursor curseur(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document()->findBlockByNumber(1));
     curseur.select(QTextCursor::LineUnderCursor);
     curseur.insertText(QStringLiteral("4567;Jean Pierre;DUPONT;M;6B;x;01/02/2005"));
     QCOMPARE(m_fiche->GetIACA_ID(&jean.utilisateur), QStringLiteral("4568"));
@@ -380,7 +383,7 @@ void TestExport::ligneModifieeDansLePanneau()
     // A line added at the end is looked at as well.
     TUtilisateurTest luc(QStringLiteral("6C"), QStringLiteral("NOUVEAU"), QStringLiteral("Luc"), QString());
     QCOMPARE(m_fiche->GetIACA_ID(&luc.utilisateur), QString());
-    m_fiche->MCSV->appendPlainText(QStringLiteral("9001;Luc;NOUVEAU;M;6C;x;"));
+    Controle<QPlainTextEdit>(*m_fiche, "MCSV")->appendPlainText(QStringLiteral("9001;Luc;NOUVEAU;M;6C;x;"));
     QCOMPARE(m_fiche->GetIACA_ID(&luc.utilisateur), QStringLiteral("9001"));
 
     // Nothing is written back to the file.
@@ -411,7 +414,7 @@ void TestExport::chargementAuDemarrage()
     // A configured file that does not exist leaves the pane empty, silently.
     EcrireConfigurationAvecExport(m_dossier->filePath(QStringLiteral("absent.csv")));
     Demarrer();
-    QVERIFY(m_fiche->MCSV->document()->isEmpty());
+    QVERIFY(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document()->isEmpty());
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -424,13 +427,13 @@ void TestExport::rechargementParLeMenu()
     QCOMPARE(m_fiche->LignesCSV(), (QStringList{QStringLiteral("1;a"), QStringLiteral("2;b")}));
 
     Ecrire(chemin, "3;c\n");
-    m_fiche->MCSV->appendPlainText(QStringLiteral("edited"));
-    m_fiche->RechargerlabasedeVemraAdministrator1->trigger();
+    Controle<QPlainTextEdit>(*m_fiche, "MCSV")->appendPlainText(QStringLiteral("edited"));
+    Controle<QAction>(*m_fiche, "RechargerlabasedeVemraAdministrator1")->trigger();
     QCOMPARE(m_fiche->LignesCSV(), QStringList{QStringLiteral("3;c")});
 
     // The file gone: the pane keeps what it shows.
     QVERIFY(QFile::remove(chemin));
-    m_fiche->RechargerlabasedeVemraAdministrator1->trigger();
+    Controle<QAction>(*m_fiche, "RechargerlabasedeVemraAdministrator1")->trigger();
     QCOMPARE(m_fiche->LignesCSV(), QStringList{QStringLiteral("3;c")});
     QVERIFY(m_messages.isEmpty());
 }
@@ -438,12 +441,12 @@ void TestExport::rechargementParLeMenu()
 void TestExport::nomApplique_chargeAuRechargementSeulement()
 {
     Demarrer();
-    m_fiche->EFichierSourceCSV->setText(Donnee(QStringLiteral("eleves_ansi.csv")));
+    Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")->setText(Donnee(QStringLiteral("eleves_ansi.csv")));
     m_fiche->BtnAppliquerClick();
     QCOMPARE(FichierSourceCSV, Donnee(QStringLiteral("eleves_ansi.csv")));
-    QVERIFY(m_fiche->MCSV->document()->isEmpty());
+    QVERIFY(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document()->isEmpty());
 
-    m_fiche->RechargerlabasedeVemraAdministrator1->trigger();
+    Controle<QAction>(*m_fiche, "RechargerlabasedeVemraAdministrator1")->trigger();
     QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
 
     // And the next start loads the applied file.
@@ -462,7 +465,7 @@ void TestExport::fichierIllisible_demarrage()
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].startsWith(QStringLiteral("Impossible de lire l'export IACA \"%1\" : ").arg(illisible)),
              qPrintable(m_messages[0]));
-    QVERIFY(m_fiche->MCSV->document()->isEmpty());
+    QVERIFY(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document()->isEmpty());
 }
 
 void TestExport::fichierIllisible_pioche()
@@ -481,15 +484,16 @@ void TestExport::fichierIllisible_pioche()
 
     // Picked with the button: the click's error reaches the general error handler,
     // and the pane keeps its lines.
-    delete m_fiche->OpenDialog1;
-    auto *dialogue = new TDialogueReponse(m_fiche.get());
-    dialogue->Reponses = QStringList{illisible};
-    m_fiche->OpenDialog1 = dialogue;
+    TReponsesDialogue &dialogue = TDialogueOuverture::ReponsesPrevues();
+    dialogue.Vider();
+    dialogue.Prevoir(illisible);
     m_fiche->show();
-    m_fiche->OngletsGeneral->setCurrentWidget(m_fiche->OngletConfiguration);
+    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
+        ->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
     QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
-    QTest::mouseClick(m_fiche->BtnFichier, Qt::LeftButton);
-    QCOMPARE(dialogue->Demandes.size(), 1);
+    QTest::mouseClick(Controle<QPushButton>(*m_fiche, "BtnFichier"), Qt::LeftButton);
+    QCOMPARE(dialogue.Demandes().size(), 1);
+    dialogue.Vider();
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].contains(illisible), qPrintable(m_messages[0]));
     QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
@@ -571,13 +575,15 @@ void TestExport::indexCommeParcours_modificationsAleatoires()
 {
     Demarrer();
     TGenerateur generateur(4242);
-    m_fiche->MCSV->setPlainText(generateur.Lignes().join(QLatin1Char('\n')));
-    QComboBox *listes[] = {m_fiche->CBGroupe, m_fiche->CBNom, m_fiche->CBPrenom, m_fiche->CBIdentifiantIACA,
-                           m_fiche->CBDateDeNaissance};
+    Controle<QPlainTextEdit>(*m_fiche, "MCSV")->setPlainText(generateur.Lignes().join(QLatin1Char('\n')));
+    QComboBox *listes[] = {Controle<QComboBox>(*m_fiche, "CBGroupe"), Controle<QComboBox>(*m_fiche, "CBNom"),
+                           Controle<QComboBox>(*m_fiche, "CBPrenom"),
+                           Controle<QComboBox>(*m_fiche, "CBIdentifiantIACA"),
+                           Controle<QComboBox>(*m_fiche, "CBDateDeNaissance")};
     int trouves = 0;
     for (int pas = 0; pas < 400; ++pas) {
         // One change of what the lookup reads, as a user makes it between two users.
-        QTextDocument *document = m_fiche->MCSV->document();
+        QTextDocument *document = Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document();
         QTextCursor curseur(document->findBlockByNumber(generateur.Entier(document->blockCount() - 1)));
         switch (generateur.Entier(5)) {
         case 0: // a line changed

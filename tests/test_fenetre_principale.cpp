@@ -6,6 +6,7 @@
 #include "shell/UnitFichePrincipale.h"
 #include "fondations/BoiteMessage.h"
 #include "fondations/Erreurs.h"
+#include "support/Controles.h"
 
 #include <QAction>
 #include <QMenu>
@@ -66,22 +67,26 @@ void TestFenetrePrincipale::cleanup()
 void TestFenetrePrincipale::premierLancement()
 {
     QCOMPARE(m_fiche->windowTitle(), QStringLiteral(":: Tramelo :: 0 utilisateur(s) dans la base de Vemra Administrator"));
-    QCOMPARE(m_fiche->Arbre->topLevelItemCount(), 1);
-    QCOMPARE(m_fiche->Arbre->topLevelItem(0), NoeudRacine);
+    QCOMPARE(Controle<QTreeWidget>(*m_fiche, "Arbre")->topLevelItemCount(), 1);
+    QCOMPARE(Controle<QTreeWidget>(*m_fiche, "Arbre")->topLevelItem(0), NoeudRacine);
     QCOMPARE(NoeudRacine->text(0), QStringLiteral("Utilisateurs"));
     QCOMPARE(NoeudRacine->childCount(), 0);
     QCOMPARE(DonneesNoeud(NoeudRacine), nullptr);
-    QVERIFY(m_fiche->MJournal->document()->isEmpty());
-    QVERIFY(m_fiche->MCSV->document()->isEmpty());
-    QCOMPARE(m_fiche->OngletsGeneral->currentWidget(), m_fiche->OngletBaseDesUtilisateurs);
-    QCOMPARE(m_fiche->OngletsBilan->currentWidget(), m_fiche->OngletJournal);
-    QVERIFY(!m_fiche->MJournal->isReadOnly());
-    QVERIFY(!m_fiche->MCSV->isReadOnly());
-    QCOMPARE(m_fiche->OngletsGeneral->count(), 3);
-    QCOMPARE(m_fiche->OngletsGeneral->tabText(0), QStringLiteral("Base des utilisateurs de Vemra Administrator "));
-    QCOMPARE(m_fiche->OngletsGeneral->tabText(1), QStringLiteral("Export IACA (fichier texte tabulé CSV)"));
-    QCOMPARE(m_fiche->OngletsGeneral->tabText(2), QStringLiteral("Configuration"));
-    QCOMPARE(m_fiche->OngletsBilan->tabText(0), QStringLiteral("Journal"));
+    QVERIFY(Controle<QPlainTextEdit>(*m_fiche, "MJournal")->document()->isEmpty());
+    QVERIFY(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document()->isEmpty());
+    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->currentWidget(),
+             Controle<QWidget>(*m_fiche, "OngletBaseDesUtilisateurs"));
+    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsBilan")->currentWidget(),
+             Controle<QWidget>(*m_fiche, "OngletJournal"));
+    QVERIFY(!Controle<QPlainTextEdit>(*m_fiche, "MJournal")->isReadOnly());
+    QVERIFY(!Controle<QPlainTextEdit>(*m_fiche, "MCSV")->isReadOnly());
+    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->count(), 3);
+    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->tabText(0),
+             QStringLiteral("Base des utilisateurs de Vemra Administrator "));
+    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->tabText(1),
+             QStringLiteral("Export IACA (fichier texte tabulé CSV)"));
+    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->tabText(2), QStringLiteral("Configuration"));
+    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsBilan")->tabText(0), QStringLiteral("Journal"));
     QVERIFY(m_messages.isEmpty());
     // Every control can be found by its name.
     for (const char *nom : {"ProgressBar", "Arbre", "MJournal", "MCSV", "OngletConfiguration", "PopupArbre",
@@ -113,20 +118,20 @@ void TestFenetrePrincipale::menuContextuel()
         noeud = new QTreeWidgetItem(noeud, QStringList{QStringLiteral("niveau %1").arg(n)});
     while (niveau >= 0 && NiveauNoeud(noeud) > niveau)
         noeud = noeud->parent();
-    m_fiche->Arbre->setCurrentItem(niveau >= 0 ? noeud : nullptr);
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(niveau >= 0 ? noeud : nullptr);
 
     m_fiche->PopupArbrePopup();
-    QCOMPARE(m_fiche->PopupCopier->isVisible(), copier);
-    QCOMPARE(m_fiche->Cliquerdroitsurungroupeprimaire1->isVisible(), indication);
-    QCOMPARE(m_fiche->Copierlesdonnesdesgroupessecondaires1->isVisible(), copierGroupes);
+    QCOMPARE(Controle<QAction>(*m_fiche, "PopupCopier")->isVisible(), copier);
+    QCOMPARE(Controle<QAction>(*m_fiche, "Cliquerdroitsurungroupeprimaire1")->isVisible(), indication);
+    QCOMPARE(Controle<QAction>(*m_fiche, "Copierlesdonnesdesgroupessecondaires1")->isVisible(), copierGroupes);
 }
 
 void TestFenetrePrincipale::elementIndicationNeFaitRien()
 {
-    m_fiche->Arbre->setCurrentItem(NoeudRacine);
-    m_fiche->Cliquerdroitsurungroupeprimaire1->trigger();
-    QVERIFY(m_fiche->MJournal->document()->isEmpty());
-    QCOMPARE(m_fiche->Arbre->currentItem(), NoeudRacine);
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(NoeudRacine);
+    Controle<QAction>(*m_fiche, "Cliquerdroitsurungroupeprimaire1")->trigger();
+    QVERIFY(Controle<QPlainTextEdit>(*m_fiche, "MJournal")->document()->isEmpty());
+    QCOMPARE(Controle<QTreeWidget>(*m_fiche, "Arbre")->currentItem(), NoeudRacine);
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -134,7 +139,7 @@ void TestFenetrePrincipale::quitterFermeLaFenetre()
 {
     m_fiche->show();
     QVERIFY(m_fiche->isVisible());
-    m_fiche->Quitter1->trigger();
+    Controle<QAction>(*m_fiche, "Quitter1")->trigger();
     QVERIFY(!m_fiche->isVisible());
 }
 
@@ -180,7 +185,8 @@ void TestFenetrePrincipale::tailleFenetre()
     QVERIFY(nouveauStyle);
     QApplication::setStyle(nouveauStyle);
     m_fiche = std::make_unique<TFichePrincipale>();
-    m_fiche->OngletsGeneral->setCurrentWidget(m_fiche->OngletConfiguration);
+    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
+        ->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
     m_fiche->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
 
@@ -193,12 +199,14 @@ void TestFenetrePrincipale::tailleFenetre()
     QVERIFY(qAbs(cadre.left() - ecran.left() - (ecran.right() - cadre.right())) <= 1);
     QVERIFY(qAbs(cadre.top() - ecran.top() - (ecran.bottom() - cadre.bottom())) <= 1);
 
-    auto *defilement = m_fiche->OngletConfiguration->findChild<QScrollArea *>(QStringLiteral("DefilementConfiguration"));
+    auto *defilement = Controle<QWidget>(*m_fiche, "OngletConfiguration")
+                           ->findChild<QScrollArea *>(QStringLiteral("DefilementConfiguration"));
     QVERIFY(defilement);
     QVERIFY(!defilement->verticalScrollBar()->isVisible());
     QVERIFY(!defilement->horizontalScrollBar()->isVisible());
-    QVERIFY(m_fiche->BtnAppliquer->isVisible());
-    const QRect bouton(m_fiche->BtnAppliquer->mapTo(defilement->viewport(), QPoint(0, 0)), m_fiche->BtnAppliquer->size());
+    QVERIFY(Controle<QPushButton>(*m_fiche, "BtnAppliquer")->isVisible());
+    const QRect bouton(Controle<QPushButton>(*m_fiche, "BtnAppliquer")->mapTo(defilement->viewport(), QPoint(0, 0)),
+                       Controle<QPushButton>(*m_fiche, "BtnAppliquer")->size());
     QVERIFY(defilement->viewport()->rect().contains(bouton));
 
     // The user may still make the window larger.
@@ -209,7 +217,7 @@ void TestFenetrePrincipale::tailleFenetre()
 // Qt's own texts are French: the journal's context menu.
 void TestFenetrePrincipale::menuJournalEnFrancais()
 {
-    const std::unique_ptr<QMenu> menu(m_fiche->MJournal->createStandardContextMenu());
+    const std::unique_ptr<QMenu> menu(Controle<QPlainTextEdit>(*m_fiche, "MJournal")->createStandardContextMenu());
     QStringList textes;
     for (const QAction *action : menu->actions()) {
         if (!action->isSeparator())

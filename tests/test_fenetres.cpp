@@ -13,6 +13,7 @@
 #include "shell/UnitFichePrincipale.h"
 #include "shell/UnitFicheSplash.h"
 #include "fondations/BoiteMessage.h"
+#include "support/Controles.h"
 
 #include <QAction>
 #include <QLabel>
@@ -558,7 +559,7 @@ private slots:
             else
                 FicheAPropos->close();
         });
-        FichePrincipale->Aproposde1->trigger(); // returns when the window is closed
+        Controle<QAction>(*FichePrincipale, "Aproposde1")->trigger(); // returns when the window is closed
 
         QVERIFY(modale);
         QVERIFY2(point.x() >= 0, "link not found on the panel");
@@ -614,7 +615,7 @@ private slots:
             FicheAPropos->BtnFermer->setFocus();
             QTest::keyClick(FicheAPropos->BtnFermer, Qt::Key_Space);
         });
-        FichePrincipale->Aproposde1->trigger(); // returns when the window is closed
+        Controle<QAction>(*FichePrincipale, "Aproposde1")->trigger(); // returns when the window is closed
         QVERIFY(ouverteApresEchap);
         QVERIFY(!FicheAPropos->isVisible());
         QVERIFY(m_liens.isEmpty());
@@ -625,18 +626,20 @@ private slots:
     void iconesFichePrincipale()
     {
         CreerFenetres();
-        QTabWidget *onglets = FichePrincipale->OngletsGeneral;
+        QTabWidget *onglets = Controle<QTabWidget>(*FichePrincipale, "OngletsGeneral");
         for (int i = 0; i < onglets->count(); ++i)
             QVERIFY(!onglets->tabIcon(i).isNull());
-        QVERIFY(!FichePrincipale->OngletsBilan->tabIcon(0).isNull());
-        for (QAction *action : {FichePrincipale->RechargerlabasedeVemraAdministrator1, FichePrincipale->Quitter1,
-                                FichePrincipale->Aproposde1, FichePrincipale->PopupCopier,
-                                FichePrincipale->Cliquerdroitsurungroupeprimaire1,
-                                FichePrincipale->Copierlesdonnesdesgroupessecondaires1})
+        QVERIFY(!Controle<QTabWidget>(*FichePrincipale, "OngletsBilan")->tabIcon(0).isNull());
+        for (QAction *action :
+             {Controle<QAction>(*FichePrincipale, "RechargerlabasedeVemraAdministrator1"),
+              Controle<QAction>(*FichePrincipale, "Quitter1"), Controle<QAction>(*FichePrincipale, "Aproposde1"),
+              Controle<QAction>(*FichePrincipale, "PopupCopier"),
+              Controle<QAction>(*FichePrincipale, "Cliquerdroitsurungroupeprimaire1"),
+              Controle<QAction>(*FichePrincipale, "Copierlesdonnesdesgroupessecondaires1")})
             QVERIFY2(!action->icon().isNull(), qPrintable(action->objectName()));
-        QVERIFY(FichePrincipale->N1->icon().isNull());
-        QVERIFY(FichePrincipale->Gnral1->menuAction()->icon().isNull());
-        QVERIFY(FichePrincipale->Aide1->menuAction()->icon().isNull());
+        QVERIFY(Controle<QAction>(*FichePrincipale, "N1")->icon().isNull());
+        QVERIFY(Controle<QMenu>(*FichePrincipale, "Gnral1")->menuAction()->icon().isNull());
+        QVERIFY(Controle<QMenu>(*FichePrincipale, "Aide1")->menuAction()->icon().isNull());
         QVERIFY(!FichePrincipale->windowIcon().isNull());
     }
 
@@ -645,27 +648,31 @@ private slots:
         CreerFenetres();
         FichePrincipale->show();
         QVERIFY(QTest::qWaitForWindowActive(FichePrincipale));
-        TSurlignageFocus *surlignage = FichePrincipale->AdvFocusHelper1;
+        TSurlignageFocus *surlignage = Controle<TSurlignageFocus>(*FichePrincipale, "AdvFocusHelper1");
         QCOMPARE(surlignage->Opacite, 230);
 
-        FichePrincipale->MJournal->setFocus();
-        QTRY_COMPARE(surlignage->Cible(), static_cast<QWidget *>(FichePrincipale->MJournal));
+        Controle<QPlainTextEdit>(*FichePrincipale, "MJournal")->setFocus();
+        QTRY_COMPARE(surlignage->Cible(),
+                     static_cast<QWidget *>(Controle<QPlainTextEdit>(*FichePrincipale, "MJournal")));
         QVERIFY(surlignage->isVisible());
-        const QRect journal(FichePrincipale->MJournal->mapTo(FichePrincipale, QPoint(0, 0)),
-                            FichePrincipale->MJournal->size());
+        const QRect journal(
+            Controle<QPlainTextEdit>(*FichePrincipale, "MJournal")->mapTo(FichePrincipale, QPoint(0, 0)),
+            Controle<QPlainTextEdit>(*FichePrincipale, "MJournal")->size());
         QVERIFY(surlignage->geometry().contains(journal));
         QVERIFY(surlignage->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-        FichePrincipale->Arbre->setFocus();
-        QTRY_COMPARE(surlignage->Cible(), static_cast<QWidget *>(FichePrincipale->Arbre));
-        const QRect arbre(FichePrincipale->Arbre->mapTo(FichePrincipale, QPoint(0, 0)), FichePrincipale->Arbre->size());
+        Controle<QTreeWidget>(*FichePrincipale, "Arbre")->setFocus();
+        QTRY_COMPARE(surlignage->Cible(), static_cast<QWidget *>(Controle<QTreeWidget>(*FichePrincipale, "Arbre")));
+        const QRect arbre(Controle<QTreeWidget>(*FichePrincipale, "Arbre")->mapTo(FichePrincipale, QPoint(0, 0)),
+                          Controle<QTreeWidget>(*FichePrincipale, "Arbre")->size());
         QVERIFY(surlignage->geometry().contains(arbre));
         QVERIFY(!surlignage->geometry().contains(journal));
 
         // The marked control's page is put away: the mark leaves it, for the control
         // that has the focus now if there is one.
-        FichePrincipale->OngletsGeneral->setCurrentWidget(FichePrincipale->OngletConfiguration);
-        QTRY_VERIFY(surlignage->Cible() != FichePrincipale->Arbre);
+        Controle<QTabWidget>(*FichePrincipale, "OngletsGeneral")
+            ->setCurrentWidget(Controle<QWidget>(*FichePrincipale, "OngletConfiguration"));
+        QTRY_VERIFY(surlignage->Cible() != Controle<QTreeWidget>(*FichePrincipale, "Arbre"));
         if (surlignage->isVisible()) {
             QWidget *cible = surlignage->Cible();
             QVERIFY(cible && cible->isVisible());

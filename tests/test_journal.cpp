@@ -5,6 +5,7 @@
 #include "journal/advVemraLog.h"
 #include "shell/UnitFichePrincipale.h"
 #include "fondations/BoiteMessage.h"
+#include "support/Controles.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -347,7 +348,7 @@ private:
 void TestJournal::panneauDuJournal()
 {
     TFenetreDeTest fenetre;
-    const QPlainTextEdit *journal = fenetre.fiche->MJournal;
+    const QPlainTextEdit *journal = Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal");
     QCOMPARE(journal->font().family(), QStringLiteral("Courier New"));
     QCOMPARE(journal->font().pixelSize(), 13);
     QCOMPARE(journal->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -379,7 +380,7 @@ void TestJournal::journalDansLaFenetre()
     for (const QString &ligne : lignes)
         fenetre.fiche->LignesJournal().Add(ligne);
 
-    QTextDocument &document = *fenetre.fiche->MJournal->document();
+    QTextDocument &document = *Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal")->document();
     QCOMPARE(document.toPlainText(), lignes.join(QLatin1Char('\n')));
     VerifierAspects(document, {Repete('#', 100), Repete('.', 100), "IIIIII..........................................",
                                ".........QQQQQQQQQQQQQQ......QQQQQQQQQQQQ",
@@ -392,16 +393,17 @@ void TestJournal::defilementSuitLaFin()
 {
     TFenetreDeTest fenetre;
     fenetre.fiche->show();
-    QScrollBar *barre = fenetre.fiche->MJournal->verticalScrollBar();
+    QScrollBar *barre = Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal")->verticalScrollBar();
     for (int n = 0; n < 300; ++n)
         fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] ligne %1").arg(n));
     QCoreApplication::processEvents();
     QVERIFY(barre->maximum() > 0);
     QCOMPARE(barre->value(), barre->maximum());
-    QCOMPARE(fenetre.fiche->MJournal->document()->lastBlock().text(), QStringLiteral("[INFO] ligne 299"));
+    QCOMPARE(Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal")->document()->lastBlock().text(),
+             QStringLiteral("[INFO] ligne 299"));
 
     // The last line is in view, not merely the scroll bar at its end.
-    QPlainTextEdit *journal = fenetre.fiche->MJournal;
+    QPlainTextEdit *journal = Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal");
     QTextCursor fin(journal->document());
     fin.movePosition(QTextCursor::End);
     QVERIFY(journal->viewport()->rect().contains(journal->cursorRect(fin)));
@@ -422,7 +424,7 @@ void TestJournal::defilementRemonteAvantLaMiseAJour()
 {
     TFenetreDeTest fenetre;
     fenetre.fiche->show();
-    QScrollBar *barre = fenetre.fiche->MJournal->verticalScrollBar();
+    QScrollBar *barre = Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal")->verticalScrollBar();
     for (int n = 0; n < 300; ++n)
         fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] ligne %1").arg(n));
     QCoreApplication::processEvents();
@@ -455,7 +457,7 @@ void TestJournal::nouvelleLigneDessinee()
     QVERIFY(QTest::qWaitForWindowExposed(fenetre.fiche.get()));
     QCoreApplication::processEvents();
     TCompteurDessins compteur;
-    fenetre.fiche->MJournal->viewport()->installEventFilter(&compteur);
+    Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal")->viewport()->installEventFilter(&compteur);
     fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] ligne"));
     QTRY_VERIFY(compteur.Dessins > 0);
 }
@@ -466,7 +468,7 @@ void TestJournal::nouvelleLigneDessinee()
 void TestJournal::lignesHorsDeLaPileAnnulation()
 {
     TFenetreDeTest fenetre;
-    QPlainTextEdit *journal = fenetre.fiche->MJournal;
+    QPlainTextEdit *journal = Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal");
     QTextDocument *document = journal->document();
     for (int n = 0; n < 3; ++n)
         fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] ligne %1").arg(n));

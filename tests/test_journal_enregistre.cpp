@@ -5,7 +5,8 @@
 #include "fondations/BoiteMessage.h"
 #include "journal/JournalEnregistre.h"
 #include "shell/UnitFichePrincipale.h"
-#include "tests/DialogueReponse.h"
+#include "shell/DialogueEnregistrement.h"
+#include "support/Controles.h"
 
 #include <QAction>
 #include <QDir>
@@ -116,40 +117,46 @@ void TestJournalEnregistre::commandeDuMenu()
     DossierProgrammeImpose = dossier.path();
     TFichePrincipale fiche;
     fiche.FormCreate();
-    auto *dialogue = new TDialogueReponseEnregistrement(&fiche);
-    delete fiche.SaveDialog1;
-    fiche.SaveDialog1 = dialogue;
-    auto *action = fiche.findChild<QAction *>(QStringLiteral("EnregistrerJournal1"));
+    TReponsesDialogue &dialogue = TDialogueEnregistrement::ReponsesPrevues();
+    dialogue.Vider();
+    auto *action = Controle<QAction>(fiche, "EnregistrerJournal1");
     QVERIFY(action);
-    const QList<QAction *> menu = fiche.Gnral1->actions();
-    QCOMPARE(menu.indexOf(action), menu.indexOf(fiche.RechargerlabasedeVemraAdministrator1) + 1);
+    const QList<QAction *> menu = Controle<QMenu>(fiche, "Gnral1")->actions();
+    QCOMPARE(menu.indexOf(action), menu.indexOf(Controle<QAction>(fiche, "RechargerlabasedeVemraAdministrator1")) + 1);
     QCOMPARE(action->text(), QStringLiteral("Enregistrer le journal..."));
     QCOMPARE(action->shortcut(), QKeySequence(QKeySequence::Save));
 
     fiche.AjouterJournal(QStringLiteral("[INFO] première ligne"));
     fiche.AjouterJournal(QStringLiteral("[ERROR] Le dossier \"x\" est introuvable !"));
-    dialogue->Reponse = dossier.filePath(QStringLiteral("journal.txt"));
+    const QString texte = dossier.filePath(QStringLiteral("journal.txt"));
+    dialogue.Prevoir(texte);
     action->trigger();
 
-    QCOMPARE(dialogue->Appels, 1);
-    QVERIFY(dialogue->FichierPropose.startsWith(QDir::toNativeSeparators(dossier.path()) + QDir::separator() +
-                                                QStringLiteral("Journal Tramelo ")));
-    QVERIFY(dialogue->FichierPropose.endsWith(QStringLiteral(".txt")));
-    QCOMPARE(dialogue->Filtre, QStringLiteral("Fichier texte (*.txt)|*.txt|Page web (*.html)|*.html"));
-    const QStringList lignes = Lire(dialogue->Reponse).split(u'\n');
+    // Asked once, with {title, filter, proposed file}.
+    QCOMPARE(dialogue.Demandes().size(), 1);
+    const QString filtre = dialogue.Demandes()[0][1];
+    const QString propose = dialogue.Demandes()[0][2];
+    QVERIFY(propose.startsWith(QDir::toNativeSeparators(dossier.path()) + QDir::separator() +
+                               QStringLiteral("Journal Tramelo ")));
+    QVERIFY(propose.endsWith(QStringLiteral(".txt")));
+    QCOMPARE(filtre, QStringLiteral("Fichier texte (*.txt)|*.txt|Page web (*.html)|*.html"));
+    const QStringList lignes = Lire(texte).split(u'\n');
     QCOMPARE(lignes.first(), QStringLiteral("Journal de Tramelo"));
     QCOMPARE(lignes.mid(5, 2), (QStringList{QStringLiteral("[INFO] première ligne"),
                                             QStringLiteral("[ERROR] Le dossier \"x\" est introuvable !")}));
 
     // The web form keeps the styler's colours.
-    dialogue->Reponse = dossier.filePath(QStringLiteral("journal.html"));
+    const QString page = dossier.filePath(QStringLiteral("journal.html"));
+    dialogue.Prevoir(page);
     action->trigger();
-    const QString html = Lire(dialogue->Reponse);
+    const QString html = Lire(page);
     QVERIFY(html.contains(QStringLiteral("<span style=\"color:#ffffff;background:#0000ff;font-weight:bold\">[INFO]</span>")));
 
     // Cancelled: nothing written.
-    dialogue->Reponse.clear();
+    dialogue.Prevoir(QString());
     action->trigger();
+    QCOMPARE(dialogue.Demandes().size(), 3);
+    dialogue.Vider();
     QCOMPARE(QDir(dossier.path()).entryList(QDir::Files).size(), 2);
     DossierProgrammeImpose.clear();
 }

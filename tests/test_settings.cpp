@@ -1,12 +1,13 @@
 // The settings page: its controls, its filling from the settings at start-up, the
 // apply button, the two file pickers and the file-open dialog behind them.
 
-#include "DialogueReponse.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
+#include "shell/DialogueEnregistrement.h"
 #include "shell/DialogueOuverture.h"
 #include "shell/UnitFichePrincipale.h"
 #include "fondations/BoiteMessage.h"
+#include "support/Controles.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -99,6 +100,8 @@ private slots:
     void filtresQt_data();
     void filtresQt();
     void dialogueReel();
+    void reponsesPrevues_data();
+    void reponsesPrevues();
 
 private:
     // A new main window, as at a start of the program in the temporary folder.
@@ -106,7 +109,7 @@ private:
     // The settings file written with the defaults changed by `modifier`.
     template <typename F>
     void Configurer(F modifier);
-    TDialogueReponse *DialogueDeTest();
+    TReponsesDialogue &DialogueDeTest();
     std::array<QComboBox *, 5> ListesChamps() const;
 
     std::unique_ptr<QTemporaryDir> m_dossier;
@@ -128,6 +131,7 @@ void TestSettings::init()
 void TestSettings::cleanup()
 {
     m_fiche.reset();
+    TDialogueOuverture::ReponsesPrevues().Vider();
     InterceptionMessages(nullptr);
     DossierProgrammeImpose.clear();
     m_dossier.reset();
@@ -149,17 +153,19 @@ void TestSettings::Configurer(F modifier)
     QVERIFY(QFile::exists(FichierConf));
 }
 
-TDialogueReponse *TestSettings::DialogueDeTest()
+// The open dialog's planned answers, with none left from an earlier run.
+TReponsesDialogue &TestSettings::DialogueDeTest()
 {
-    delete m_fiche->OpenDialog1;
-    auto *dialogue = new TDialogueReponse(m_fiche.get());
-    m_fiche->OpenDialog1 = dialogue;
-    return dialogue;
+    TReponsesDialogue &reponses = TDialogueOuverture::ReponsesPrevues();
+    reponses.Vider();
+    return reponses;
 }
 
 std::array<QComboBox *, 5> TestSettings::ListesChamps() const
 {
-    return {m_fiche->CBGroupe, m_fiche->CBNom, m_fiche->CBPrenom, m_fiche->CBIdentifiantIACA, m_fiche->CBDateDeNaissance};
+    return {Controle<QComboBox>(*m_fiche, "CBGroupe"), Controle<QComboBox>(*m_fiche, "CBNom"),
+            Controle<QComboBox>(*m_fiche, "CBPrenom"), Controle<QComboBox>(*m_fiche, "CBIdentifiantIACA"),
+            Controle<QComboBox>(*m_fiche, "CBDateDeNaissance")};
 }
 
 void TestSettings::controles_data()
@@ -227,7 +233,7 @@ void TestSettings::controles()
     QFETCH(QString, parent);
     QFETCH(QString, compagnon);
     Demarrer();
-    auto *controle = m_fiche->OngletConfiguration->findChild<QWidget *>(nom);
+    auto *controle = Controle<QWidget>(*m_fiche, "OngletConfiguration")->findChild<QWidget *>(nom);
     QVERIFY(controle);
     QCOMPARE(QString::fromLatin1(controle->metaObject()->className()), classe);
     QCOMPARE(controle->parentWidget()->objectName(), parent);
@@ -242,33 +248,54 @@ void TestSettings::controles()
         QCOMPARE(libelle->buddy()->objectName(), compagnon);
     }
     QVERIFY(m_fiche->findChild<TDialogueOuverture *>(QStringLiteral("OpenDialog1")));
-    QVERIFY(!m_fiche->BtnAppliquer->icon().isNull());
+    QVERIFY(!Controle<QPushButton>(*m_fiche, "BtnAppliquer")->icon().isNull());
 }
 
 void TestSettings::dispositionDeHautEnBas()
 {
     Demarrer();
-    m_fiche->OngletsGeneral->setCurrentWidget(m_fiche->OngletConfiguration);
+    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
+        ->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
     m_fiche->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
-    auto rect = [this](const QWidget *w) { return QRect(w->mapTo(m_fiche->OngletConfiguration, QPoint(0, 0)), w->size()); };
+    auto rect = [this](const QWidget *w) {
+        return QRect(w->mapTo(Controle<QWidget>(*m_fiche, "OngletConfiguration"), QPoint(0, 0)), w->size());
+    };
 
     // From top to bottom, each label above the control it names.
-    const QList<QWidget *> colonne = {m_fiche->AdvGroupBox2, m_fiche->AdvGroupBox3, m_fiche->Label1,
-                                      m_fiche->EFichierSourceCSV, m_fiche->Label4, m_fiche->CBSeparateur,
-                                      m_fiche->Label14, m_fiche->CBGroupe, m_fiche->AdvGroupBox1, m_fiche->Label2,
-                                      m_fiche->EFichierUsersVemraAdm, m_fiche->AdvGroupBox4, m_fiche->Label13,
-                                      m_fiche->ECheminSourceGroupes, m_fiche->Label11, m_fiche->CBCheminDestGroupes,
-                                      m_fiche->GBCheminDest, m_fiche->Label10, m_fiche->ESourceIACA, m_fiche->Label9,
-                                      m_fiche->CBCheminDest, m_fiche->BtnAppliquer};
+    const QList<QWidget *> colonne = {Controle<QGroupBox>(*m_fiche, "AdvGroupBox2"),
+                                      Controle<QGroupBox>(*m_fiche, "AdvGroupBox3"),
+                                      Controle<QLabel>(*m_fiche, "Label1"),
+                                      Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV"),
+                                      Controle<QLabel>(*m_fiche, "Label4"),
+                                      Controle<QComboBox>(*m_fiche, "CBSeparateur"),
+                                      Controle<QLabel>(*m_fiche, "Label14"),
+                                      Controle<QComboBox>(*m_fiche, "CBGroupe"),
+                                      Controle<QGroupBox>(*m_fiche, "AdvGroupBox1"),
+                                      Controle<QLabel>(*m_fiche, "Label2"),
+                                      Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm"),
+                                      Controle<QGroupBox>(*m_fiche, "AdvGroupBox4"),
+                                      Controle<QLabel>(*m_fiche, "Label13"),
+                                      Controle<QLineEdit>(*m_fiche, "ECheminSourceGroupes"),
+                                      Controle<QLabel>(*m_fiche, "Label11"),
+                                      Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes"),
+                                      Controle<QGroupBox>(*m_fiche, "GBCheminDest"),
+                                      Controle<QLabel>(*m_fiche, "Label10"),
+                                      Controle<QLineEdit>(*m_fiche, "ESourceIACA"),
+                                      Controle<QLabel>(*m_fiche, "Label9"),
+                                      Controle<QComboBox>(*m_fiche, "CBCheminDest"),
+                                      Controle<QPushButton>(*m_fiche, "BtnAppliquer")};
     for (int i = 1; i < colonne.size(); ++i)
         QVERIFY2(rect(colonne[i - 1]).top() < rect(colonne[i]).top(), qPrintable(colonne[i]->objectName()));
 
     // The five lists in one row, in their order, each under its label.
-    const std::array<QWidget *, 5> libelles = {m_fiche->Label14, m_fiche->Label3, m_fiche->Label5, m_fiche->Label7, m_fiche->Label6};
+    const std::array<QWidget *, 5> libelles = {
+        Controle<QLabel>(*m_fiche, "Label14"), Controle<QLabel>(*m_fiche, "Label3"),
+        Controle<QLabel>(*m_fiche, "Label5"), Controle<QLabel>(*m_fiche, "Label7"),
+        Controle<QLabel>(*m_fiche, "Label6")};
     const std::array<QComboBox *, 5> listes = ListesChamps();
     for (int k = 0; k < 5; ++k) {
-        QCOMPARE(rect(listes[k]).top(), rect(m_fiche->CBGroupe).top());
+        QCOMPARE(rect(listes[k]).top(), rect(Controle<QComboBox>(*m_fiche, "CBGroupe")).top());
         QCOMPARE(rect(libelles[k]).left(), rect(listes[k]).left());
         if (k > 0)
             QVERIFY(rect(listes[k - 1]).right() < rect(listes[k]).left());
@@ -276,23 +303,28 @@ void TestSettings::dispositionDeHautEnBas()
 
     // Picker buttons at the right end of their text boxes; the apply button at the
     // bottom right; the path boxes stretch with the window.
-    QVERIFY(rect(m_fiche->BtnFichier).left() > rect(m_fiche->EFichierSourceCSV).right());
-    QCOMPARE(rect(m_fiche->BtnFichier).center().y(), rect(m_fiche->EFichierSourceCSV).center().y());
-    QVERIFY(rect(m_fiche->BtnBaseVemra).left() > rect(m_fiche->EFichierUsersVemraAdm).right());
-    QVERIFY(rect(m_fiche->BtnAppliquer).right() > rect(m_fiche->CBCheminDest).center().x());
-    const int largeur = m_fiche->CBCheminDest->width();
+    QVERIFY(rect(Controle<QPushButton>(*m_fiche, "BtnFichier")).left() >
+            rect(Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")).right());
+    QCOMPARE(rect(Controle<QPushButton>(*m_fiche, "BtnFichier")).center().y(),
+             rect(Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")).center().y());
+    QVERIFY(rect(Controle<QPushButton>(*m_fiche, "BtnBaseVemra")).left() >
+            rect(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")).right());
+    QVERIFY(rect(Controle<QPushButton>(*m_fiche, "BtnAppliquer")).right() >
+            rect(Controle<QComboBox>(*m_fiche, "CBCheminDest")).center().x());
+    const int largeur = Controle<QComboBox>(*m_fiche, "CBCheminDest")->width();
     m_fiche->resize(m_fiche->width() + 200, m_fiche->height());
-    QTRY_COMPARE(m_fiche->CBCheminDest->width(), largeur + 200);
-    QCOMPARE(m_fiche->BtnFichier->geometry().right(), m_fiche->AdvGroupBox3->contentsRect().right() -
-                                                           m_fiche->AdvGroupBox3->layout()->contentsMargins().right());
+    QTRY_COMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->width(), largeur + 200);
+    QCOMPARE(Controle<QPushButton>(*m_fiche, "BtnFichier")->geometry().right(),
+             Controle<QGroupBox>(*m_fiche, "AdvGroupBox3")->contentsRect().right() -
+                 Controle<QGroupBox>(*m_fiche, "AdvGroupBox3")->layout()->contentsMargins().right());
 }
 
 void TestSettings::listes()
 {
     Demarrer();
-    QCOMPARE(Entrees(m_fiche->CBSeparateur),
+    QCOMPARE(Entrees(Controle<QComboBox>(*m_fiche, "CBSeparateur")),
              (QStringList{QStringLiteral("Point virgule"), QStringLiteral("Virgule"), QStringLiteral("Tabulation")}));
-    QVERIFY(!m_fiche->CBSeparateur->isEditable());
+    QVERIFY(!Controle<QComboBox>(*m_fiche, "CBSeparateur")->isEditable());
     QStringList champs;
     for (int i = 1; i <= 30; ++i)
         champs << QStringLiteral("Champ %1").arg(i);
@@ -301,8 +333,8 @@ void TestSettings::listes()
         QCOMPARE(Entrees(liste), champs);
         QVERIFY(!liste->isEditable());
     }
-    QVERIFY(m_fiche->CBCheminDest->isEditable());
-    QVERIFY(m_fiche->CBCheminDestGroupes->isEditable());
+    QVERIFY(Controle<QComboBox>(*m_fiche, "CBCheminDest")->isEditable());
+    QVERIFY(Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")->isEditable());
 }
 
 void TestSettings::remplissageChamps_data()
@@ -351,7 +383,7 @@ void TestSettings::remplissageSeparateur()
     CarSeparateur = QChar(u'#');
     Demarrer();
     QCOMPARE(IndexSeparateur, index);
-    QCOMPARE(m_fiche->CBSeparateur->currentIndex(), entree);
+    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBSeparateur")->currentIndex(), entree);
     QCOMPARE(CarSeparateur, caractere);
 }
 
@@ -365,26 +397,30 @@ void TestSettings::remplissageTextesEtPresets()
         CheminSourceGroupes = QStringLiteral("/mnt/iaca/CLASSES/E%SECONDARY_GROUP%");
     });
     Demarrer();
-    QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), QStringLiteral("/srv/absent/base.xml"));
-    QCOMPARE(m_fiche->EFichierSourceCSV->text(), QStringLiteral("/srv/absent/eleves.csv"));
-    QCOMPARE(m_fiche->ESourceIACA->text(), QStringLiteral("/mnt/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%"));
-    QCOMPARE(m_fiche->ECheminSourceGroupes->text(), QStringLiteral("/mnt/iaca/CLASSES/E%SECONDARY_GROUP%"));
+    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->text(), QStringLiteral("/srv/absent/base.xml"));
+    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")->text(), QStringLiteral("/srv/absent/eleves.csv"));
+    QCOMPARE(Controle<QLineEdit>(*m_fiche, "ESourceIACA")->text(),
+             QStringLiteral("/mnt/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%"));
+    QCOMPARE(Controle<QLineEdit>(*m_fiche, "ECheminSourceGroupes")->text(),
+             QStringLiteral("/mnt/iaca/CLASSES/E%SECONDARY_GROUP%"));
     // A saved template equal to a preset shows its text with no entry selected; the
     // lists offer the presets in their order.
-    QCOMPARE(m_fiche->CBCheminDest->currentText(), PresetsCheminDest[2]);
-    QCOMPARE(m_fiche->CBCheminDest->currentIndex(), -1);
-    QCOMPARE(Entrees(m_fiche->CBCheminDest), PresetsCheminDest);
-    QCOMPARE(m_fiche->CBCheminDestGroupes->currentText(), Defauts::CheminDestGroupes);
-    QCOMPARE(m_fiche->CBCheminDestGroupes->currentIndex(), -1);
-    QCOMPARE(Entrees(m_fiche->CBCheminDestGroupes), PresetsCheminDestGroupes);
+    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->currentText(), PresetsCheminDest[2]);
+    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->currentIndex(), -1);
+    QCOMPARE(Entrees(Controle<QComboBox>(*m_fiche, "CBCheminDest")), PresetsCheminDest);
+    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")->currentText(), Defauts::CheminDestGroupes);
+    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")->currentIndex(), -1);
+    QCOMPARE(Entrees(Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")), PresetsCheminDestGroupes);
     // Opening the list shows them.
     m_fiche->show();
-    m_fiche->OngletsGeneral->setCurrentWidget(m_fiche->OngletConfiguration);
-    m_fiche->CBCheminDest->showPopup();
-    QCOMPARE(m_fiche->CBCheminDest->view()->model()->rowCount(), PresetsCheminDest.size());
-    QCOMPARE(m_fiche->CBCheminDest->view()->model()->index(0, 0).data().toString(), PresetsCheminDest[0]);
-    m_fiche->CBCheminDest->hidePopup();
-    QCOMPARE(m_fiche->CBCheminDest->currentText(), PresetsCheminDest[2]);
+    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
+        ->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
+    Controle<QComboBox>(*m_fiche, "CBCheminDest")->showPopup();
+    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->view()->model()->rowCount(), PresetsCheminDest.size());
+    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->view()->model()->index(0, 0).data().toString(),
+             PresetsCheminDest[0]);
+    Controle<QComboBox>(*m_fiche, "CBCheminDest")->hidePopup();
+    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->currentText(), PresetsCheminDest[2]);
 }
 
 void TestSettings::appliquer_data()
@@ -424,20 +460,20 @@ void TestSettings::appliquer()
     QFETCH(QChar, caractere);
 
     Demarrer();
-    m_fiche->CBSeparateur->setCurrentIndex(separateur);
+    Controle<QComboBox>(*m_fiche, "CBSeparateur")->setCurrentIndex(separateur);
     std::array<QComboBox *, 5> listes = ListesChamps();
     for (int k = 0; k < 5; ++k)
         listes[k]->setCurrentIndex(entrees[k]);
     if (presetDest >= 0) {
-        m_fiche->CBCheminDest->setCurrentIndex(presetDest);
+        Controle<QComboBox>(*m_fiche, "CBCheminDest")->setCurrentIndex(presetDest);
     } else {
-        m_fiche->CBCheminDest->lineEdit()->clear();
-        QTest::keyClicks(m_fiche->CBCheminDest->lineEdit(), cheminDest);
-        QTest::keyClick(m_fiche->CBCheminDest->lineEdit(), Qt::Key_Return);
+        Controle<QComboBox>(*m_fiche, "CBCheminDest")->lineEdit()->clear();
+        QTest::keyClicks(Controle<QComboBox>(*m_fiche, "CBCheminDest")->lineEdit(), cheminDest);
+        QTest::keyClick(Controle<QComboBox>(*m_fiche, "CBCheminDest")->lineEdit(), Qt::Key_Return);
         // Typing adds no entry to the list.
-        QCOMPARE(Entrees(m_fiche->CBCheminDest), PresetsCheminDest);
+        QCOMPARE(Entrees(Controle<QComboBox>(*m_fiche, "CBCheminDest")), PresetsCheminDest);
     }
-    QTest::mouseClick(m_fiche->BtnAppliquer, Qt::LeftButton);
+    QTest::mouseClick(Controle<QPushButton>(*m_fiche, "BtnAppliquer"), Qt::LeftButton);
 
     QCOMPARE(IndexSeparateur, separateur);
     QCOMPARE(CarSeparateur, caractere);
@@ -451,13 +487,13 @@ void TestSettings::appliquer()
     QCOMPARE(IndexSeparateur, separateur);
     QCOMPARE(CarSeparateur, caractere);
     QCOMPARE(OrdreChamps, ordre);
-    QCOMPARE(m_fiche->CBSeparateur->currentIndex(), separateur);
+    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBSeparateur")->currentIndex(), separateur);
     listes = ListesChamps();
     for (int k = 0; k < 5; ++k)
         QVERIFY2(listes[k]->currentIndex() == entrees[k], qPrintable(listes[k]->objectName()));
-    QCOMPARE(m_fiche->CBCheminDest->currentText(), cheminDest);
-    QCOMPARE(m_fiche->CBCheminDest->currentIndex(), -1);
-    QCOMPARE(Entrees(m_fiche->CBCheminDest), PresetsCheminDest);
+    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->currentText(), cheminDest);
+    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->currentIndex(), -1);
+    QCOMPARE(Entrees(Controle<QComboBox>(*m_fiche, "CBCheminDest")), PresetsCheminDest);
 }
 
 void TestSettings::appliquerPrendLesTextesTelsQuels()
@@ -468,12 +504,12 @@ void TestSettings::appliquerPrendLesTextesTelsQuels()
     const QString sourceUtilisateurs = QStringLiteral("pas un chemin");
     const QString sourceGroupes = QString();
     const QString destGroupes = QStringLiteral("D:\\Classes\\%SECONDARY_GROUP%");
-    m_fiche->EFichierUsersVemraAdm->setText(base);
-    m_fiche->EFichierSourceCSV->setText(export_);
-    m_fiche->ESourceIACA->setText(sourceUtilisateurs);
-    m_fiche->ECheminSourceGroupes->setText(sourceGroupes);
-    m_fiche->CBCheminDestGroupes->setEditText(destGroupes);
-    m_fiche->MCSV->setPlainText(QStringLiteral("1;a"));
+    Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->setText(base);
+    Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")->setText(export_);
+    Controle<QLineEdit>(*m_fiche, "ESourceIACA")->setText(sourceUtilisateurs);
+    Controle<QLineEdit>(*m_fiche, "ECheminSourceGroupes")->setText(sourceGroupes);
+    Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")->setEditText(destGroupes);
+    Controle<QPlainTextEdit>(*m_fiche, "MCSV")->setPlainText(QStringLiteral("1;a"));
 
     m_fiche->BtnAppliquerClick();
     QCOMPARE(FichierBaseUtilisateurs, base);
@@ -483,7 +519,7 @@ void TestSettings::appliquerPrendLesTextesTelsQuels()
     QCOMPARE(CheminDestGroupes, destGroupes);
     QVERIFY(m_messages.isEmpty());
     // Applying reloads nothing.
-    QCOMPARE(m_fiche->MCSV->toPlainText(), QStringLiteral("1;a"));
+    QCOMPARE(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->toPlainText(), QStringLiteral("1;a"));
     QCOMPARE(NoeudRacine->childCount(), 0);
     QVERIFY(Contenu(FichierConf).contains("<IACAUsersSourcePath>pas un chemin</IACAUsersSourcePath>"));
 }
@@ -493,22 +529,23 @@ void TestSettings::appliquerPrendLesTextesTelsQuels()
 void TestSettings::appliquerOteCaracteresInterdits()
 {
     Demarrer();
-    m_fiche->EFichierUsersVemraAdm->setText(QStringLiteral("/data/ba\x01se.xml"));
-    m_fiche->ESourceIACA->setText(QStringLiteral("/mnt/iaca/\x1B%IACA_USER_ID%"));
-    m_fiche->CBCheminDestGroupes->setEditText(QStringLiteral("/mnt/vemra/\x0B%SECONDARY_GROUP%\tx"));
-    m_fiche->CBCheminDest->setEditText(QStringLiteral("/mnt/vemra/%USER_ID%"));
-    m_fiche->CBSeparateur->setCurrentIndex(2);
-    QVERIFY(m_fiche->EFichierUsersVemraAdm->text().contains(QChar(1)));
-    QVERIFY(m_fiche->CBCheminDestGroupes->currentText().contains(QChar(0x0B)));
+    Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->setText(QStringLiteral("/data/ba\x01se.xml"));
+    Controle<QLineEdit>(*m_fiche, "ESourceIACA")->setText(QStringLiteral("/mnt/iaca/\x1B%IACA_USER_ID%"));
+    Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")
+        ->setEditText(QStringLiteral("/mnt/vemra/\x0B%SECONDARY_GROUP%\tx"));
+    Controle<QComboBox>(*m_fiche, "CBCheminDest")->setEditText(QStringLiteral("/mnt/vemra/%USER_ID%"));
+    Controle<QComboBox>(*m_fiche, "CBSeparateur")->setCurrentIndex(2);
+    QVERIFY(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->text().contains(QChar(1)));
+    QVERIFY(Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")->currentText().contains(QChar(0x0B)));
 
     m_fiche->BtnAppliquerClick();
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(FichierBaseUtilisateurs, QStringLiteral("/data/base.xml"));
     QCOMPARE(CheminSourceUtilisateurs, QStringLiteral("/mnt/iaca/%IACA_USER_ID%"));
     QCOMPARE(CheminDestGroupes, QStringLiteral("/mnt/vemra/%SECONDARY_GROUP%\tx"));
-    QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), FichierBaseUtilisateurs);
-    QCOMPARE(m_fiche->ESourceIACA->text(), CheminSourceUtilisateurs);
-    QCOMPARE(m_fiche->CBCheminDestGroupes->currentText(), CheminDestGroupes);
+    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->text(), FichierBaseUtilisateurs);
+    QCOMPARE(Controle<QLineEdit>(*m_fiche, "ESourceIACA")->text(), CheminSourceUtilisateurs);
+    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")->currentText(), CheminDestGroupes);
 
     Demarrer();
     QCOMPARE(FichierBaseUtilisateurs, QStringLiteral("/data/base.xml"));
@@ -536,7 +573,7 @@ void TestSettings::appliquerPremierLancement()
     QCOMPARE(CheminDestUtilisateurs, Defauts::CheminDestUtilisateurs);
     QCOMPARE(CheminDestGroupes, Defauts::CheminDestGroupes);
     QCOMPARE(IndexSeparateur, 0);
-    QCOMPARE(m_fiche->CBGroupe->currentIndex(), 4);
+    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBGroupe")->currentIndex(), 4);
 }
 
 // The two boxes of the copy's options: unchecked at a first start, applied to the
@@ -552,11 +589,15 @@ void TestSettings::optionsCopie()
     QVERIFY(!identiques->isChecked() && !plusRecents->isChecked());
 
     // Below the users' paths.
-    m_fiche->OngletsGeneral->setCurrentWidget(m_fiche->OngletConfiguration);
+    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
+        ->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
     m_fiche->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
-    const auto haut = [this](const QWidget *w) { return w->mapTo(m_fiche->OngletConfiguration, QPoint(0, 0)).y(); };
-    QVERIFY(haut(identiques) > haut(m_fiche->CBCheminDest) + m_fiche->CBCheminDest->height() - 1);
+    const auto haut = [this](const QWidget *w) {
+        return w->mapTo(Controle<QWidget>(*m_fiche, "OngletConfiguration"), QPoint(0, 0)).y();
+    };
+    QVERIFY(haut(identiques) > haut(Controle<QComboBox>(*m_fiche, "CBCheminDest")) +
+                                   Controle<QComboBox>(*m_fiche, "CBCheminDest")->height() - 1);
     QVERIFY(haut(plusRecents) > haut(identiques));
 
     // Checking a box changes nothing until applied.
@@ -570,8 +611,8 @@ void TestSettings::optionsCopie()
     QVERIFY(!contenu.contains("KeepNewerFiles"));
 
     Demarrer();
-    identiques = m_fiche->CBFichiersIdentiques;
-    plusRecents = m_fiche->CBFichiersPlusRecents;
+    identiques = Controle<QCheckBox>(*m_fiche, "CBFichiersIdentiques");
+    plusRecents = Controle<QCheckBox>(*m_fiche, "CBFichiersPlusRecents");
     QVERIFY(identiques->isChecked() && !plusRecents->isChecked());
     identiques->setChecked(false);
     plusRecents->setChecked(true);
@@ -583,8 +624,9 @@ void TestSettings::optionsCopie()
     QVERIFY(!contenu.contains("SkipIdenticalFiles"));
 
     Demarrer();
-    QVERIFY(!m_fiche->CBFichiersIdentiques->isChecked() && m_fiche->CBFichiersPlusRecents->isChecked());
-    m_fiche->CBFichiersPlusRecents->setChecked(false);
+    QVERIFY(!Controle<QCheckBox>(*m_fiche, "CBFichiersIdentiques")->isChecked() &&
+            Controle<QCheckBox>(*m_fiche, "CBFichiersPlusRecents")->isChecked());
+    Controle<QCheckBox>(*m_fiche, "CBFichiersPlusRecents")->setChecked(false);
     m_fiche->BtnAppliquerClick();
     QCOMPARE(Contenu(FichierConf).count("\r\n"), 19);
     QVERIFY(m_messages.isEmpty());
@@ -595,8 +637,8 @@ void TestSettings::appliquerEchecEcriture()
     // The program's folder is gone: the file cannot be created.
     DossierProgrammeImpose = m_dossier->filePath(QStringLiteral("absent"));
     Demarrer();
-    m_fiche->CBSeparateur->setCurrentIndex(1);
-    m_fiche->CBNom->setCurrentIndex(8);
+    Controle<QComboBox>(*m_fiche, "CBSeparateur")->setCurrentIndex(1);
+    Controle<QComboBox>(*m_fiche, "CBNom")->setCurrentIndex(8);
     m_fiche->BtnAppliquerClick();
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages[0].startsWith(QStringLiteral("Impossible d'écrire le fichier : \n%1\n").arg(FichierConf)));
@@ -609,13 +651,13 @@ void TestSettings::appliquerEchecEcriture()
 void TestSettings::piocheExport()
 {
     Demarrer();
-    TDialogueReponse *dialogue = DialogueDeTest();
+    TReponsesDialogue &dialogue = DialogueDeTest();
     const QString chemin = Donnee(QStringLiteral("export/eleves_utf8.csv"));
-    dialogue->Reponses = QStringList{chemin};
-    QTest::mouseClick(m_fiche->BtnFichier, Qt::LeftButton);
+    dialogue.Prevoir(chemin);
+    QTest::mouseClick(Controle<QPushButton>(*m_fiche, "BtnFichier"), Qt::LeftButton);
 
-    QCOMPARE(dialogue->Demandes, QList<QStringList>{(QStringList{TitreExport, QStringLiteral(".CSV"), FiltreExport})});
-    QCOMPARE(m_fiche->EFichierSourceCSV->text(), chemin);
+    QCOMPARE(dialogue.Demandes(), QList<QStringList>{(QStringList{TitreExport, QStringLiteral(".CSV"), FiltreExport})});
+    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")->text(), chemin);
     QCOMPARE(FichierSourceCSV, chemin);
     // Loaded at once; not saved until applied.
     QCOMPARE(m_fiche->LignesCSV().size(), 10);
@@ -632,7 +674,7 @@ void TestSettings::piocheBase_redemarrageSansAppliquer()
     const QString titreConfiguree = m_fiche->windowTitle();
     QVERIFY(titreConfiguree.contains(QStringLiteral(":: 7 utilisateur(s)")));
 
-    TDialogueReponse *dialogue = DialogueDeTest();
+    TReponsesDialogue &dialogue = DialogueDeTest();
     const QString chemin = m_dossier->filePath(QStringLiteral("autre.XML"));
     {
         QFile autre(chemin);
@@ -641,11 +683,11 @@ void TestSettings::piocheBase_redemarrageSansAppliquer()
                     "<Users><User><UserId>z1</UserId><Name>Zed</Name></User></Users></SecondaryGroup>"
                     "</SecondaryGroups></PrimaryGroup></PrimaryGroups>");
     }
-    dialogue->Reponses = QStringList{chemin};
-    QTest::mouseClick(m_fiche->BtnBaseVemra, Qt::LeftButton);
+    dialogue.Prevoir(chemin);
+    QTest::mouseClick(Controle<QPushButton>(*m_fiche, "BtnBaseVemra"), Qt::LeftButton);
 
-    QCOMPARE(dialogue->Demandes, QList<QStringList>{(QStringList{TitreBase, QStringLiteral(".XML"), FiltreBase})});
-    QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), chemin);
+    QCOMPARE(dialogue.Demandes(), QList<QStringList>{(QStringList{TitreBase, QStringLiteral(".XML"), FiltreBase})});
+    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->text(), chemin);
     QCOMPARE(FichierBaseUtilisateurs, chemin);
     // The tree is rebuilt from the picked base at once, and the caption follows.
     QCOMPARE(NoeudRacine->childCount(), 1);
@@ -656,7 +698,7 @@ void TestSettings::piocheBase_redemarrageSansAppliquer()
     // Not written: the next start goes back to the configured base.
     Demarrer();
     QCOMPARE(FichierBaseUtilisateurs, configuree);
-    QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), configuree);
+    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->text(), configuree);
     QCOMPARE(NoeudRacine->childCount(), 3);
     QCOMPARE(m_fiche->windowTitle(), titreConfiguree);
 }
@@ -681,17 +723,21 @@ void TestSettings::piocheAnnulee()
     const QByteArray configuration = Contenu(FichierConf);
     QTreeWidgetItem *premierGroupe = NoeudRacine->child(0);
     QVERIFY(premierGroupe);
-    m_fiche->MCSV->appendPlainText(QStringLiteral("edited"));
+    Controle<QPlainTextEdit>(*m_fiche, "MCSV")->appendPlainText(QStringLiteral("edited"));
     const QStringList lignes = m_fiche->LignesCSV();
-    m_fiche->EFichierSourceCSV->setText(QStringLiteral("typed, not applied"));
-    TDialogueReponse *dialogue = DialogueDeTest();
+    Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")->setText(QStringLiteral("typed, not applied"));
+    TReponsesDialogue &dialogue = DialogueDeTest();
+    dialogue.Prevoir(QString()); // Cancel
 
-    QTest::mouseClick(base ? m_fiche->BtnBaseVemra : m_fiche->BtnFichier, Qt::LeftButton);
-    QCOMPARE(dialogue->Demandes.size(), 1);
+    QTest::mouseClick(base ? Controle<QPushButton>(*m_fiche, "BtnBaseVemra")
+                           : Controle<QPushButton>(*m_fiche, "BtnFichier"),
+                      Qt::LeftButton);
+    QCOMPARE(dialogue.Demandes().size(), 1);
+    QCOMPARE(dialogue.Restantes(), 0);
     QCOMPARE(FichierSourceCSV, exportConfigure);
     QCOMPARE(FichierBaseUtilisateurs, baseConfiguree);
-    QCOMPARE(m_fiche->EFichierSourceCSV->text(), QStringLiteral("typed, not applied"));
-    QCOMPARE(m_fiche->EFichierUsersVemraAdm->text(), baseConfiguree);
+    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")->text(), QStringLiteral("typed, not applied"));
+    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->text(), baseConfiguree);
     // Nothing reloaded: the same nodes are still there.
     QCOMPARE(NoeudRacine->child(0), premierGroupe);
     QCOMPARE(NoeudRacine->childCount(), 3);
@@ -831,4 +877,53 @@ void TestSettings::dialogueReel()
 }
 
 QTEST_MAIN(TestSettings)
+void TestSettings::reponsesPrevues_data()
+{
+    QTest::addColumn<QStringList>("reponses"); // an empty text stands for "Cancel"
+    QTest::newRow("one file") << QStringList{QStringLiteral("/a/eleves.csv")};
+    QTest::newRow("cancel") << QStringList{QString()};
+    QTest::newRow("three, in order") << QStringList{QStringLiteral("/a/eleves.csv"), QString(),
+                                                    QStringLiteral("/b/Users.XML")};
+}
+
+// The planned answers of the open dialog: first planned, first taken, one a run,
+// with what each run asked; the save dialog's answers are its own.
+void TestSettings::reponsesPrevues()
+{
+    QFETCH(QStringList, reponses);
+    TReponsesDialogue &ouverture = DialogueDeTest();
+    TReponsesDialogue &enregistrement = TDialogueEnregistrement::ReponsesPrevues();
+    enregistrement.Vider();
+    enregistrement.Prevoir(QStringLiteral("/j/journal.txt"));
+    for (const QString &reponse : reponses)
+        ouverture.Prevoir(reponse);
+
+    TDialogueOuverture dialogue;
+    dialogue.ExtensionParDefaut = QStringLiteral(".CSV");
+    dialogue.Filtre = FiltreExport;
+    QStringList obtenues;
+    QList<QStringList> demandes;
+    for (int i = 0; i < reponses.size(); ++i) {
+        dialogue.Titre = QStringLiteral("run %1").arg(i);
+        demandes.append({dialogue.Titre, dialogue.ExtensionParDefaut, dialogue.Filtre});
+        QCOMPARE(ouverture.Restantes(), reponses.size() - i);
+        obtenues.append(dialogue.Executer());
+    }
+    QCOMPARE(obtenues, reponses);
+    QCOMPARE(ouverture.Demandes(), demandes);
+    QCOMPARE(ouverture.Restantes(), 0);
+    QCOMPARE(enregistrement.Restantes(), 1);
+    QVERIFY(enregistrement.Demandes().isEmpty());
+
+    TDialogueEnregistrement sauvegarde;
+    sauvegarde.Titre = QStringLiteral("Enregistrer le journal");
+    sauvegarde.Filtre = QStringLiteral("Fichier texte (*.txt)|*.txt");
+    sauvegarde.FichierPropose = QStringLiteral("/j/propose.txt");
+    QCOMPARE(sauvegarde.Executer(), QStringLiteral("/j/journal.txt"));
+    QCOMPARE(enregistrement.Demandes(),
+             QList<QStringList>{(QStringList{sauvegarde.Titre, sauvegarde.Filtre, sauvegarde.FichierPropose})});
+    QCOMPARE(ouverture.Demandes().size(), reponses.size());
+    enregistrement.Vider();
+}
+
 #include "test_settings.moc"

@@ -10,7 +10,8 @@
 #include "shell/UnitFichePrincipale.h"
 #include "fondations/BoiteMessage.h"
 #include "source/Utils.h"
-#include "tests/DialogueReponse.h"
+#include "shell/DialogueEnregistrement.h"
+#include "support/Controles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -194,7 +195,7 @@ private:
     QString Vemra(const QString &relatif) const { return Racine(QStringLiteral("vemra/") + relatif); }
     QStringList Journal() const
     {
-        const QString texte = m_fiche->MJournal->toPlainText();
+        const QString texte = Controle<QPlainTextEdit>(*m_fiche, "MJournal")->toPlainText();
         return texte.isEmpty() ? QStringList() : texte.split(u'\n');
     }
     // Selects the node reached by the texts, from the root's children down.
@@ -209,40 +210,43 @@ private:
             noeud = suivant;
         }
         QVERIFY2(noeud, qPrintable(chemin.join(u'/')));
-        m_fiche->Arbre->setCurrentItem(noeud);
+        Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(noeud);
     }
     void CopierUtilisateurs(const QStringList &chemin)
     {
         Selectionner(chemin);
         m_fiche->PopupArbrePopup();
-        QVERIFY(m_fiche->PopupCopier->isVisible());
-        m_fiche->PopupCopier->trigger();
+        QVERIFY(Controle<QAction>(*m_fiche, "PopupCopier")->isVisible());
+        Controle<QAction>(*m_fiche, "PopupCopier")->trigger();
     }
     void CopierPartages(const QStringList &chemin)
     {
         Selectionner(chemin);
         m_fiche->PopupArbrePopup();
-        QVERIFY(m_fiche->Copierlesdonnesdesgroupessecondaires1->isVisible());
-        m_fiche->Copierlesdonnesdesgroupessecondaires1->trigger();
+        QVERIFY(Controle<QAction>(*m_fiche, "Copierlesdonnesdesgroupessecondaires1")->isVisible());
+        Controle<QAction>(*m_fiche, "Copierlesdonnesdesgroupessecondaires1")->trigger();
     }
     // A right-click on the tree's viewport, as the mouse delivers it.
     void ClicDroit(const QPoint &position)
     {
-        QWidget *vue = m_fiche->Arbre->viewport();
+        QWidget *vue = Controle<QTreeWidget>(*m_fiche, "Arbre")->viewport();
         QContextMenuEvent evenement(QContextMenuEvent::Mouse, position, vue->mapToGlobal(position));
         QApplication::sendEvent(vue, &evenement);
-        m_fiche->PopupArbre->hide();
+        Controle<QMenu>(*m_fiche, "PopupArbre")->hide();
     }
     QTreeWidgetItem *Noeud(const QStringList &chemin)
     {
         Selectionner(chemin);
-        return m_fiche->Arbre->currentItem();
+        return Controle<QTreeWidget>(*m_fiche, "Arbre")->currentItem();
     }
     QList<QObject *> CommandesHorsTransfert() const
     {
-        return {m_fiche->RechargerlabasedeVemraAdministrator1, m_fiche->PopupCopier,
-                m_fiche->Copierlesdonnesdesgroupessecondaires1, m_fiche->BtnFichier, m_fiche->BtnBaseVemra,
-                m_fiche->BtnAppliquer};
+        return {Controle<QAction>(*m_fiche, "RechargerlabasedeVemraAdministrator1"),
+                Controle<QAction>(*m_fiche, "PopupCopier"),
+                Controle<QAction>(*m_fiche, "Copierlesdonnesdesgroupessecondaires1"),
+                Controle<QPushButton>(*m_fiche, "BtnFichier"),
+                Controle<QPushButton>(*m_fiche, "BtnBaseVemra"),
+                Controle<QPushButton>(*m_fiche, "BtnAppliquer")};
     }
     static bool Active(QObject *commande)
     {
@@ -376,7 +380,7 @@ void TestTransfertsFenetre::unUtilisateur()
     QCOMPARE(QFileInfo(dest + QStringLiteral("cours/maths.txt")).size(), 2048);
     QVERIFY(QFileInfo::exists(dest + QStringLiteral(".cache")));
     QVERIFY(!FichePatientez->isVisible());
-    QCOMPARE(m_fiche->ProgressBar->value(), 0);
+    QCOMPARE(Controle<TBarreProgression>(*m_fiche, "ProgressBar")->value(), 0);
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -465,7 +469,7 @@ void TestTransfertsFenetre::rienATraiter()
     QCOMPARE(m_messages, QStringList{message});
     QCOMPARE(Journal(), QStringList());
     QVERIFY(!FicheEnCours->isVisible());
-    QCOMPARE(m_fiche->ProgressBar->value(), 0);
+    QCOMPARE(Controle<TBarreProgression>(*m_fiche, "ProgressBar")->value(), 0);
 }
 
 void TestTransfertsFenetre::partageUneClasse()
@@ -517,7 +521,7 @@ void TestTransfertsFenetre::arretPendantLeQuatriemeDeDix()
     int clics = 0;
     {
         TPendantTransfert pendant([&] {
-            if (m_fiche->ProgressBar->value() == 4 && FicheEnCours->isVisible()) {
+            if (Controle<TBarreProgression>(*m_fiche, "ProgressBar")->value() == 4 && FicheEnCours->isVisible()) {
                 ++clics;
                 arret->click();
             }
@@ -539,11 +543,11 @@ void TestTransfertsFenetre::arretPendantLeQuatriemeDeDix()
     ComparerLignes(Journal(), attendu);
     QVERIFY(QFileInfo::exists(Vemra("COLLEGE/5A/e04/Documents/devoir.txt")));
     QVERIFY(!QFileInfo::exists(Vemra("COLLEGE/5A/e05")));
-    QCOMPARE(m_fiche->ProgressBar->value(), 0);
+    QCOMPARE(Controle<TBarreProgression>(*m_fiche, "ProgressBar")->value(), 0);
     QVERIFY(!FicheEnCours->isVisible());
 
     // The next transfer shows the progress window again, which forgets the stop.
-    m_fiche->MJournal->clear();
+    Controle<QPlainTextEdit>(*m_fiche, "MJournal")->clear();
     CopierUtilisateurs({"COLLEGE", "5A"});
     const QStringList journal = Journal();
     QCOMPARE(journal.count(Element()), 10);
@@ -555,9 +559,9 @@ void TestTransfertsFenetre::barreDeProgression()
 {
     QList<int> valeurs;
     int maximum = -1;
-    connect(m_fiche->ProgressBar, &QProgressBar::valueChanged, this, [&](int valeur) {
+    connect(Controle<TBarreProgression>(*m_fiche, "ProgressBar"), &QProgressBar::valueChanged, this, [&](int valeur) {
         valeurs << valeur;
-        maximum = m_fiche->ProgressBar->maximum();
+        maximum = Controle<TBarreProgression>(*m_fiche, "ProgressBar")->maximum();
     });
 
     CopierUtilisateurs({"COLLEGE", "6A"});
@@ -573,7 +577,7 @@ void TestTransfertsFenetre::barreDeProgression()
     CopierUtilisateurs({"COLLEGE", "6A", "M. ALPHA Anne (a1)"});
     CopierPartages({"COLLEGE", "6A"});
     QCOMPARE(valeurs, QList<int>());
-    QCOMPARE(m_fiche->ProgressBar->value(), 0);
+    QCOMPARE(Controle<TBarreProgression>(*m_fiche, "ProgressBar")->value(), 0);
 }
 
 // While a transfer runs, the commands that would reload the base or start another
@@ -594,7 +598,7 @@ void TestTransfertsFenetre::commandesDesactiveesPendantUnTransfert()
             for (QObject *commande : commandes)
                 if (Active(commande))
                     activesPendant << commande->objectName();
-            m_fiche->PopupCopier->trigger();
+            Controle<QAction>(*m_fiche, "PopupCopier")->trigger();
             m_fiche->CopierGroupeGS();
         });
         CopierUtilisateurs({"COLLEGE", "6A"});
@@ -617,7 +621,7 @@ void TestTransfertsFenetre::fermeturePendantUnTransfert()
     bool ouverteApresFermeture = false;
     {
         TPendantTransfert pendant([&] {
-            if (!ferme && m_fiche->ProgressBar->value() == 2) {
+            if (!ferme && Controle<TBarreProgression>(*m_fiche, "ProgressBar")->value() == 2) {
                 ferme = true;
                 m_fiche->close();
                 // Still open: the transfer is finishing its user.
@@ -650,24 +654,25 @@ void TestTransfertsFenetre::clicDroitSurUnNoeud()
     QTreeWidgetItem *cinqA = Noeud({"COLLEGE", "5A"});
     QTreeWidgetItem *college = Noeud({"COLLEGE"});
     // Only the root and the primary group open: empty space below the last node.
-    m_fiche->Arbre->collapseAll();
-    m_fiche->Arbre->expandItem(NoeudRacine);
-    m_fiche->Arbre->expandItem(college);
-    m_fiche->Arbre->scrollToItem(cinqA);
-    const QRect rectangle = m_fiche->Arbre->visualItemRect(cinqA);
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->collapseAll();
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->expandItem(NoeudRacine);
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->expandItem(college);
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->scrollToItem(cinqA);
+    const QRect rectangle = Controle<QTreeWidget>(*m_fiche, "Arbre")->visualItemRect(cinqA);
     QVERIFY(rectangle.isValid());
     QTreeWidgetItem *dernier = NoeudRacine->child(NoeudRacine->childCount() - 1);
-    const QPoint vide(rectangle.center().x(), m_fiche->Arbre->visualItemRect(dernier).bottom() + 4);
-    QVERIFY(vide.y() < m_fiche->Arbre->viewport()->height());
-    QCOMPARE(m_fiche->Arbre->itemAt(vide), nullptr);
+    const QPoint vide(rectangle.center().x(),
+                      Controle<QTreeWidget>(*m_fiche, "Arbre")->visualItemRect(dernier).bottom() + 4);
+    QVERIFY(vide.y() < Controle<QTreeWidget>(*m_fiche, "Arbre")->viewport()->height());
+    QCOMPARE(Controle<QTreeWidget>(*m_fiche, "Arbre")->itemAt(vide), nullptr);
 
     ClicDroit(vide);
-    QCOMPARE(m_fiche->Arbre->currentItem(), college);
+    QCOMPARE(Controle<QTreeWidget>(*m_fiche, "Arbre")->currentItem(), college);
 
     ClicDroit(rectangle.center());
-    QCOMPARE(m_fiche->Arbre->currentItem(), cinqA);
+    QCOMPARE(Controle<QTreeWidget>(*m_fiche, "Arbre")->currentItem(), cinqA);
     m_fiche->PopupArbrePopup();
-    m_fiche->PopupCopier->trigger();
+    Controle<QAction>(*m_fiche, "PopupCopier")->trigger();
 
     const QStringList journal = Journal();
     QCOMPARE(journal.count(Element()), 10);
@@ -684,24 +689,24 @@ void TestTransfertsFenetre::texteCoupeEnInfobulle()
     QTreeWidgetItem *eleve = Noeud({"COLLEGE", "6A", "M. ALPHA Anne (a1)"});
     QTreeWidgetItem *classe = Noeud({"COLLEGE", "6A"});
     m_fiche->show();
-    m_fiche->Arbre->expandAll();
-    m_fiche->Arbre->header()->setStretchLastSection(true);
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->expandAll();
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->header()->setStretchLastSection(true);
     const auto infobulle = [&](QTreeWidgetItem *noeud) -> QString {
         QToolTip::hideText();
         if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000))
             return QStringLiteral("(tooltip still shown)");
-        const QPoint position = m_fiche->Arbre->visualItemRect(noeud).center();
-        QWidget *vue = m_fiche->Arbre->viewport();
+        const QPoint position = Controle<QTreeWidget>(*m_fiche, "Arbre")->visualItemRect(noeud).center();
+        QWidget *vue = Controle<QTreeWidget>(*m_fiche, "Arbre")->viewport();
         QHelpEvent evenement(QEvent::ToolTip, position, vue->mapToGlobal(position));
         QApplication::sendEvent(vue, &evenement);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
 
-    m_fiche->Arbre->setFixedWidth(140);
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->setFixedWidth(140);
     QCOMPARE(infobulle(eleve), QStringLiteral("M. ALPHA Anne (a1)"));
     QCOMPARE(infobulle(classe), QString());
-    m_fiche->Arbre->setMinimumWidth(0);
-    m_fiche->Arbre->setMaximumWidth(QWIDGETSIZE_MAX);
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->setMinimumWidth(0);
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->setMaximumWidth(QWIDGETSIZE_MAX);
     m_fiche->hide();
 }
 
@@ -712,7 +717,7 @@ void TestTransfertsFenetre::identifiantEnDouble()
 {
     const QStringList classe{"MELANGE", "DOUBLON"};
     Selectionner(classe);
-    QTreeWidgetItem *noeudClasse = m_fiche->Arbre->currentItem();
+    QTreeWidgetItem *noeudClasse = Controle<QTreeWidget>(*m_fiche, "Arbre")->currentItem();
     QCOMPARE(noeudClasse->childCount(), 2);
     for (int i = 0; i < 2; ++i)
         QCOMPARE(noeudClasse->child(i)->toolTip(0), QStringLiteral("Identifiant en double"));
@@ -735,8 +740,8 @@ void TestTransfertsFenetre::identifiantEnDouble()
              QStringList{QStringLiteral("jdupont")});
 
     // Julie alone, after a reload of the bases: still refused.
-    m_fiche->RechargerlabasedeVemraAdministrator1->trigger();
-    m_fiche->MJournal->clear();
+    Controle<QAction>(*m_fiche, "RechargerlabasedeVemraAdministrator1")->trigger();
+    Controle<QPlainTextEdit>(*m_fiche, "MJournal")->clear();
     CopierUtilisateurs({"MELANGE", "DOUBLON", "M. DUPONT Julie (jdupont)"});
     attendu = QStringList{Bloc(), Element(), Info("DUPONT", "Julie", "jdupont", "DOUBLON"), refus, Bloc()};
     attendu << Conclusion(QStringLiteral("Copie des données de l'utilisateur terminée !"), 0, 1);
@@ -797,7 +802,7 @@ void TestTransfertsFenetre::gabaritsParDefaut()
 
     CopierUtilisateurs({"COLLEGE", "6A"});
     const QStringList utilisateurs = Journal();
-    m_fiche->MJournal->clear();
+    Controle<QPlainTextEdit>(*m_fiche, "MJournal")->clear();
     CopierPartages({"COLLEGE", "6A"});
     const QStringList partages = Journal();
     QVERIFY(QDir::setCurrent(avant));
@@ -872,16 +877,18 @@ void TestTransfertsFenetre::journalEnregistreApresTransfert()
     QCOMPARE(::setegid(0), 0);
     QCOMPARE(::chmod(QFile::encodeName(m_dossier.path()).constData(), 0700), 0);
 
-    auto *dialogue = new TDialogueReponseEnregistrement(m_fiche.get());
-    delete m_fiche->SaveDialog1;
-    m_fiche->SaveDialog1 = dialogue;
-    dialogue->Reponse = Racine(QStringLiteral("journal.txt"));
-    m_fiche->EnregistrerJournal1->trigger();
+    const QString enregistre = Racine(QStringLiteral("journal.txt"));
+    TReponsesDialogue &dialogue = TDialogueEnregistrement::ReponsesPrevues();
+    dialogue.Vider();
+    dialogue.Prevoir(enregistre);
+    Controle<QAction>(*m_fiche, "EnregistrerJournal1")->trigger();
+    QCOMPARE(dialogue.Demandes().size(), 1);
+    dialogue.Vider();
 
-    QFile fichier(dialogue->Reponse);
+    QFile fichier(enregistre);
     QVERIFY(fichier.open(QIODevice::ReadOnly));
     const QStringList lignes = QString::fromUtf8(fichier.readAll()).split(u'\n');
-    QFile::remove(dialogue->Reponse);
+    QFile::remove(enregistre);
     const QStringList journal = Journal();
     QCOMPARE(lignes.mid(5, journal.size()), journal);
     QVERIFY(journal.contains(QStringLiteral("[STORAGE_COPY] ") + dest + QStringLiteral(" || Nombre de fichiers non copiés : 4")));

@@ -11,6 +11,7 @@
 #include "shell/UnitFichePrincipale.h"
 #include "tests/SupportVerification.h"
 #include "transfer/CopieArborescence.h"
+#include "support/Controles.h"
 
 #include <QAction>
 #include <QDir>
@@ -61,7 +62,7 @@ private slots:
 private:
     QStringList Journal() const
     {
-        const QString texte = m_fiche->MJournal->toPlainText();
+        const QString texte = Controle<QPlainTextEdit>(*m_fiche, "MJournal")->toPlainText();
         return texte.isEmpty() ? QStringList() : texte.split(u'\n');
     }
     QString Ecole() const { return m_dossier.path() + QStringLiteral("/ecole"); }
@@ -113,16 +114,16 @@ void TestVerificationFenetre::cleanup()
 // Shown on every level, after the copy items; on the root, beside the hint alone.
 void TestVerificationFenetre::commandeSurChaqueNiveau()
 {
-    const QList<QAction *> actions = m_fiche->PopupArbre->actions();
-    QCOMPARE(actions.last(), m_fiche->PopupVerifier);
-    QCOMPARE(m_fiche->PopupVerifier->text(), QStringLiteral("Vérifier avant la copie"));
+    const QList<QAction *> actions = Controle<QMenu>(*m_fiche, "PopupArbre")->actions();
+    QCOMPARE(actions.last(), Controle<QAction>(*m_fiche, "PopupVerifier"));
+    QCOMPARE(Controle<QAction>(*m_fiche, "PopupVerifier")->text(), QStringLiteral("Vérifier avant la copie"));
     QTreeWidgetItem *primaire = NoeudRacine->child(0);
     QTreeWidgetItem *classe = primaire->child(0);
     QTreeWidgetItem *utilisateur = classe->child(0);
     for (QTreeWidgetItem *noeud : {NoeudRacine, primaire, classe, utilisateur}) {
-        m_fiche->Arbre->setCurrentItem(noeud);
+        Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(noeud);
         m_fiche->PopupArbrePopup();
-        QVERIFY2(m_fiche->PopupVerifier->isVisible(), qPrintable(noeud->text(0)));
+        QVERIFY2(Controle<QAction>(*m_fiche, "PopupVerifier")->isVisible(), qPrintable(noeud->text(0)));
         QStringList visibles;
         for (QAction *action : actions)
             if (action->isVisible())
@@ -132,17 +133,17 @@ void TestVerificationFenetre::commandeSurChaqueNiveau()
     }
 
     // On a user: that user alone; on the root: every user and every class.
-    m_fiche->Arbre->setCurrentItem(utilisateur);
-    m_fiche->PopupVerifier->trigger();
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(utilisateur);
+    Controle<QAction>(*m_fiche, "PopupVerifier")->trigger();
     QStringList journal = Journal();
     QCOMPARE(journal.count(Element), 1);
     QVERIFY(journal.at(2).startsWith(QStringLiteral("[INFO] Vérification des données de ")));
     QVERIFY(journal.at(2).endsWith(QStringLiteral(" du groupe secondaire ") + classe->text(0)));
     QVERIFY(journal.last().startsWith(QStringLiteral("Il y a eu ")));
 
-    m_fiche->MJournal->clear();
-    m_fiche->Arbre->setCurrentItem(NoeudRacine);
-    m_fiche->PopupVerifier->trigger();
+    Controle<QPlainTextEdit>(*m_fiche, "MJournal")->clear();
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(NoeudRacine);
+    Controle<QAction>(*m_fiche, "PopupVerifier")->trigger();
     journal = Journal();
     QCOMPARE(journal.count(Element), 120 + 8);
     QVERIFY(journal.at(journal.size() - 3).startsWith(QStringLiteral("Vérification de 128 élément(s) terminée : ")));
@@ -163,19 +164,19 @@ void TestVerificationFenetre::verificationPuisCopieDUnGroupePrimaire()
     QVERIFY(utilisateurs > 0 && classes > 0);
 
     const QStringList avant = Empreinte(Ecole());
-    m_fiche->Arbre->setCurrentItem(primaire);
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(primaire);
     m_fiche->PopupArbrePopup();
-    m_fiche->PopupVerifier->trigger();
+    Controle<QAction>(*m_fiche, "PopupVerifier")->trigger();
     ComparerLignes(Empreinte(Ecole()), avant);
     const QStringList verification = Journal();
     QVERIFY(!m_fiche->TransfertEnCours());
 
-    m_fiche->MJournal->clear();
-    m_fiche->Arbre->setCurrentItem(primaire);
-    m_fiche->PopupCopier->trigger();
+    Controle<QPlainTextEdit>(*m_fiche, "MJournal")->clear();
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(primaire);
+    Controle<QAction>(*m_fiche, "PopupCopier")->trigger();
     const QStringList copieUtilisateurs = Journal();
-    m_fiche->MJournal->clear();
-    m_fiche->Copierlesdonnesdesgroupessecondaires1->trigger();
+    Controle<QPlainTextEdit>(*m_fiche, "MJournal")->clear();
+    Controle<QAction>(*m_fiche, "Copierlesdonnesdesgroupessecondaires1")->trigger();
     const QStringList copieGroupes = Journal();
 
     const QMap<QString, TResume> prevus = Resumes(verification);
@@ -217,25 +218,26 @@ void TestVerificationFenetre::verificationPuisCopieDUnGroupePrimaire()
 // second one asked for does not start.
 void TestVerificationFenetre::desactiveePendantUnTransfert()
 {
-    QVERIFY(m_fiche->PopupVerifier->isEnabled());
+    QVERIFY(Controle<QAction>(*m_fiche, "PopupVerifier")->isEnabled());
     bool vu = false, activePendant = true;
     QTimer minuterie;
     QObject::connect(&minuterie, &QTimer::timeout, [&] {
         if (vu || !m_fiche->TransfertEnCours())
             return;
         vu = true;
-        activePendant = m_fiche->PopupVerifier->isEnabled() || m_fiche->PopupCopier->isEnabled();
-        m_fiche->PopupVerifier->trigger();
+        activePendant = Controle<QAction>(*m_fiche, "PopupVerifier")->isEnabled() ||
+                        Controle<QAction>(*m_fiche, "PopupCopier")->isEnabled();
+        Controle<QAction>(*m_fiche, "PopupVerifier")->trigger();
         m_fiche->VerifierAvantCopie();
     });
     minuterie.start(0);
-    m_fiche->Arbre->setCurrentItem(NoeudRacine->child(0));
-    m_fiche->PopupVerifier->trigger();
+    Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(NoeudRacine->child(0));
+    Controle<QAction>(*m_fiche, "PopupVerifier")->trigger();
     minuterie.stop();
     QVERIFY(vu);
     QVERIFY(!activePendant);
     QCOMPARE(Journal().filter(QRegularExpression(QStringLiteral("^Vérification de "))).size(), 1);
-    QVERIFY(m_fiche->PopupVerifier->isEnabled());
+    QVERIFY(Controle<QAction>(*m_fiche, "PopupVerifier")->isEnabled());
 }
 
 QTEST_MAIN(TestVerificationFenetre)

@@ -67,6 +67,16 @@ protected:
     }
 };
 
+// The main window's control of that name (the objectName of every control is its name).
+template <class T>
+T *Controle(const char *nom)
+{
+    T *controle = FichePrincipale->findChild<T *>(QLatin1String(nom));
+    if (!controle)
+        qFatal("Contrôle introuvable : %s", nom);
+    return controle;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -105,15 +115,17 @@ int main(int argc, char *argv[])
     };
     SequenceDemarrage();
     FichePrincipale->activateWindow();
-    FichePrincipale->Arbre->setFocus();
+    auto *arbre = Controle<QTreeWidget>("Arbre");
+    auto *onglets = Controle<QTabWidget>("OngletsGeneral");
+    arbre->setFocus();
     Attendre(800);
     Capturer(FichePrincipale, QStringLiteral("fenetre-principale.png"));
 
-    FichePrincipale->OngletsGeneral->setCurrentWidget(FichePrincipale->OngletConfiguration);
+    onglets->setCurrentWidget(Controle<QWidget>("OngletConfiguration"));
     Attendre(400);
     Capturer(FichePrincipale, QStringLiteral("configuration.png"));
-    FichePrincipale->OngletsGeneral->setCurrentWidget(FichePrincipale->OngletBaseDesUtilisateurs);
-    FichePrincipale->Arbre->setFocus();
+    onglets->setCurrentWidget(Controle<QWidget>("OngletBaseDesUtilisateurs"));
+    arbre->setFocus();
 
     QTimer::singleShot(800, [] {
         Capturer(FicheAPropos, QStringLiteral("a-propos.png"));
@@ -133,8 +145,8 @@ int main(int argc, char *argv[])
 
     if (copieClasse && NoeudRacine->childCount() > 0 && NoeudRacine->child(0)->childCount() > 0) {
         QTreeWidgetItem *classe = NoeudRacine->child(0)->child(0);
-        FichePrincipale->Arbre->expandItem(classe->parent());
-        FichePrincipale->Arbre->setCurrentItem(classe);
+        arbre->expandItem(classe->parent());
+        arbre->setCurrentItem(classe);
         FichePrincipale->CopierGS();
         Attendre(800);
         Capturer(FichePrincipale, QStringLiteral("demo-copie-classe.png"));

@@ -1,0 +1,191 @@
+#include "shell/PageConfiguration.h"
+
+#include "config/API_GestionFichierConf.h"
+#include "config/Variables.h"
+#include "shell/DialogueOuverture.h"
+#include "source/Utils.h"
+
+#include "ui_PageConfiguration.h"
+
+#include <QStyle>
+
+#include <array>
+
+namespace {
+
+const QStringList PreselectionsCheminDest = {
+    QStringLiteral("E:\\VemraData\\%PRIMARY_GROUP%\\%SECONDARY_GROUP%\\%USER_ID%\\Documents"),
+    QStringLiteral("E:\\VemraData\\ELEVES_COLLEGE\\%SECONDARY_GROUP%\\%USER_ID%\\Documents"),
+    QStringLiteral("E:\\VemraData\\ELEVES_LYCEE\\%SECONDARY_GROUP%\\%USER_ID%\\Documents"),
+    QStringLiteral("E:\\VemraData\\%PRIMARY_GROUP%\\%SECONDARY_GROUP%\\%USER_LAST_NAME%_%USER_FIRST_NAME%_(%USER_ID%)\\Documents"),
+    QStringLiteral("E:\\VemraData\\ELEVES_COLLEGE\\%SECONDARY_GROUP%\\%USER_LAST_NAME%_%USER_FIRST_NAME%_(%USER_ID%)\\Documents"),
+    QStringLiteral("E:\\VemraData\\ELEVES_LYCEE\\%SECONDARY_GROUP%\\%USER_LAST_NAME%_%USER_FIRST_NAME%_(%USER_ID%)\\Documents"),
+};
+
+const QStringList PreselectionsCheminDestGroupes = {
+    QStringLiteral("E:\\VemraData\\CLASSES\\%SECONDARY_GROUP%\\Espace d'échange"),
+    QStringLiteral("E:\\VemraData\\CLASSES_COLLEGE\\%SECONDARY_GROUP%\\Espace d'échange"),
+    QStringLiteral("E:\\VemraData\\CLASSES_LYCEE\\%SECONDARY_GROUP%\\Espace d'échange"),
+};
+
+// Appends the presets to a path combo and leaves its text as it was, with no entry
+// selected (a text equal to a preset does not select it).
+void AjouterPreselections(QComboBox *combo, const QStringList &preselections)
+{
+    const QString texte = combo->currentText();
+    combo->addItems(preselections);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(texte);
+}
+
+// Selects entry `index` (from 0) of a list; none when out of the list's range.
+void SelectionnerEntree(QComboBox *liste, int index)
+{
+    liste->setCurrentIndex(index >= 0 && index < liste->count() ? index : -1);
+}
+
+// Number from 1 of the selected entry; 0 when none is selected.
+int NumeroSelectionne(const QComboBox *liste)
+{
+    return liste->currentIndex() + 1;
+}
+
+// The text of a control as it is applied: without the characters the
+// configuration file cannot hold, which the control no longer shows either.
+QString TexteApplique(QLineEdit *texte)
+{
+    const QString enregistrable = TexteEnregistrable(texte->text());
+    if (enregistrable != texte->text())
+        texte->setText(enregistrable);
+    return enregistrable;
+}
+
+QString TexteApplique(QComboBox *combo)
+{
+    const QString enregistrable = TexteEnregistrable(combo->currentText());
+    if (enregistrable != combo->currentText())
+        combo->setEditText(enregistrable);
+    return enregistrable;
+}
+
+// The five field-number lists, in the order of OrdreChamps.
+std::array<QComboBox *, 5> ListesChamps(const Ui::PageConfiguration &ui)
+{
+    return {ui.CBGroupe, ui.CBNom, ui.CBPrenom, ui.CBIdentifiantIACA, ui.CBDateDeNaissance};
+}
+
+} // namespace
+
+TPageConfiguration::TPageConfiguration(QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::PageConfiguration>())
+{
+    m_ui->setupUi(this);
+    // The page's own background shows through, as without the scroll area.
+    m_ui->DefilementConfiguration->viewport()->setAutoFillBackground(false);
+    // The style's own save icon: a form can name theme icons only.
+    m_ui->BtnAppliquer->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+
+    m_dialogueOuverture = new TDialogueOuverture(this);
+    m_dialogueOuverture->setObjectName(QStringLiteral("OpenDialog1"));
+
+    connect(m_ui->BtnFichier, &QPushButton::clicked, this, &TPageConfiguration::FichierDemande);
+    connect(m_ui->BtnBaseVemra, &QPushButton::clicked, this, &TPageConfiguration::BaseVemraDemandee);
+    connect(m_ui->BtnAppliquer, &QPushButton::clicked, this, &TPageConfiguration::AppliquerDemande);
+}
+
+TPageConfiguration::~TPageConfiguration() = default;
+
+void TPageConfiguration::Remplir()
+{
+    m_ui->EFichierSourceCSV->setText(FichierSourceCSV);
+    m_ui->EFichierUsersVemraAdm->setText(FichierBaseUtilisateurs);
+    m_ui->CBCheminDest->setEditText(CheminDestUtilisateurs);
+    m_ui->ESourceIACA->setText(CheminSourceUtilisateurs);
+    m_ui->ECheminSourceGroupes->setText(CheminSourceGroupes);
+    m_ui->CBCheminDestGroupes->setEditText(CheminDestGroupes);
+    m_ui->CBFichiersIdentiques->setChecked(IgnorerFichiersIdentiques);
+    m_ui->CBFichiersPlusRecents->setChecked(ConserverFichiersPlusRecents);
+
+    AjouterPreselections(m_ui->CBCheminDest, PreselectionsCheminDest);
+    AjouterPreselections(m_ui->CBCheminDestGroupes, PreselectionsCheminDestGroupes);
+
+    // An index outside the list (only from a hand-edited file) selects no entry;
+    // CodeSeparateur then gives ";", the default separator.
+    SelectionnerEntree(m_ui->CBSeparateur, IndexSeparateur);
+    CarSeparateur = CodeSeparateur(IndexSeparateur);
+
+    // Each list on its own: a field that is not an integer selects "Champ 1", a
+    // number outside 1..32 selects no entry.
+    const std::array<QComboBox *, 5> listes = ListesChamps(*m_ui);
+    for (int k = 0; k < 5; ++k) {
+        bool entier = false;
+        int numero = ExtraireChampPointVirgule(OrdreChamps, k + 1).toInt(&entier);
+        if (!entier)
+            numero = 1;
+        SelectionnerEntree(listes[k], numero >= 1 ? numero - 1 : -1);
+    }
+}
+
+void TPageConfiguration::Appliquer()
+{
+    // The texts as they stand, but for the characters the file cannot hold: in
+    // memory as in the file, so the next start reads back the same.
+    FichierBaseUtilisateurs = TexteApplique(m_ui->EFichierUsersVemraAdm);
+    FichierSourceCSV = TexteApplique(m_ui->EFichierSourceCSV);
+    CheminDestUtilisateurs = TexteApplique(m_ui->CBCheminDest);
+    CheminSourceUtilisateurs = TexteApplique(m_ui->ESourceIACA);
+    CheminSourceGroupes = TexteApplique(m_ui->ECheminSourceGroupes);
+    CheminDestGroupes = TexteApplique(m_ui->CBCheminDestGroupes);
+    IndexSeparateur = m_ui->CBSeparateur->currentIndex();
+    CarSeparateur = CodeSeparateur(IndexSeparateur);
+    const TNumerosChamps numeros = NumerosChamps();
+    OrdreChamps = QString::asprintf("%d;%d;%d;%d;%d", numeros.Groupe, numeros.Nom, numeros.Prenom,
+                                    numeros.IdentifiantIACA, numeros.DateDeNaissance);
+    IgnorerFichiersIdentiques = m_ui->CBFichiersIdentiques->isChecked();
+    ConserverFichiersPlusRecents = m_ui->CBFichiersPlusRecents->isChecked();
+    EcrireConfiguration();
+}
+
+bool TPageConfiguration::ChoisirExportIACA()
+{
+    return Choisir(m_ui->EFichierSourceCSV, FichierSourceCSV, QStringLiteral("Ouvrir la base de données au format texte"),
+                   QStringLiteral(".CSV"), QStringLiteral("Fichier CSV|*.CSV|Fichier texte |*.TXT|Tous |*.*"));
+}
+
+bool TPageConfiguration::ChoisirBaseVemra()
+{
+    return Choisir(m_ui->EFichierUsersVemraAdm, FichierBaseUtilisateurs,
+                   QStringLiteral("Ouvrir la base de données de Vemra Administrator"), QStringLiteral(".XML"),
+                   QStringLiteral("Fichier XML |*.XML|Tous les fichiers |*.*"));
+}
+
+bool TPageConfiguration::Choisir(QLineEdit *texte, QString &reglage, const QString &titre, const QString &extension,
+                                 const QString &filtre)
+{
+    m_dialogueOuverture->Titre = titre;
+    m_dialogueOuverture->ExtensionParDefaut = extension;
+    m_dialogueOuverture->Filtre = filtre;
+    const QString chemin = m_dialogueOuverture->Executer();
+    if (chemin.isEmpty())
+        return false;
+    texte->setText(chemin);
+    reglage = chemin;
+    return true;
+}
+
+TNumerosChamps TPageConfiguration::NumerosChamps() const
+{
+    TNumerosChamps numeros;
+    numeros.Groupe = NumeroSelectionne(m_ui->CBGroupe);
+    numeros.Nom = NumeroSelectionne(m_ui->CBNom);
+    numeros.Prenom = NumeroSelectionne(m_ui->CBPrenom);
+    numeros.IdentifiantIACA = NumeroSelectionne(m_ui->CBIdentifiantIACA);
+    numeros.DateDeNaissance = NumeroSelectionne(m_ui->CBDateDeNaissance);
+    return numeros;
+}
+
+void TPageConfiguration::ActiverCommandes(bool actives)
+{
+    for (QPushButton *bouton : {m_ui->BtnFichier, m_ui->BtnBaseVemra, m_ui->BtnAppliquer})
+        bouton->setEnabled(actives);
+}

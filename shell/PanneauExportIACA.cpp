@@ -1,0 +1,56 @@
+#include "shell/PanneauExportIACA.h"
+
+#include "accounts/CleUtilisateurIACA.h"
+#include "shell/PoliceMemo.h"
+
+#include "ui_PanneauExportIACA.h"
+
+#include <QFileInfo>
+#include <QTextBlock>
+#include <QTextDocument>
+
+TPanneauExportIACA::TPanneauExportIACA(QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::PanneauExportIACA>())
+{
+    m_ui->setupUi(this);
+    m_ui->MCSV->setFont(PoliceMemo(11));
+    connect(m_ui->MCSV->document(), &QTextDocument::contentsChanged, this, [this] { m_index.reset(); });
+}
+
+TPanneauExportIACA::~TPanneauExportIACA() = default;
+
+void TPanneauExportIACA::Charger(const QString &fichier)
+{
+    if (!QFileInfo(fichier).isFile())
+        return;
+    // Read whole before the pane is touched: a read error leaves it as it was.
+    const QStringList lignes = LireLignesExport(fichier);
+    m_ui->MCSV->setPlainText(lignes.join(QLatin1Char('\n')));
+}
+
+void TPanneauExportIACA::Vider()
+{
+    m_ui->MCSV->clear();
+}
+
+QStringList TPanneauExportIACA::Lignes() const
+{
+    // Block by block: QTextDocument::toPlainText would turn no-break spaces into
+    // blanks, and the lookup compares every character as it stands.
+    QStringList lignes;
+    const QTextDocument *document = m_ui->MCSV->document();
+    if (document->isEmpty())
+        return lignes;
+    lignes.reserve(document->blockCount());
+    for (QTextBlock bloc = document->begin(); bloc.isValid(); bloc = bloc.next())
+        lignes.append(bloc.text());
+    return lignes;
+}
+
+TIdentifiantIACA TPanneauExportIACA::Rechercher(const TUtilisateur &utilisateur, QChar separateur,
+                                                 const TNumerosChamps &numeros) const
+{
+    if (!m_index || !m_index->ConstruitAvec(separateur, numeros))
+        m_index = std::make_shared<const TIndexExportIACA>(Lignes(), separateur, numeros);
+    return m_index->Chercher(CleUtilisateur(utilisateur));
+}

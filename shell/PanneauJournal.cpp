@@ -1,0 +1,121 @@
+#include "shell/PanneauJournal.h"
+
+#include "config/Constantes.h"
+#include "journal/advVemraLog.h"
+#include "shell/PoliceMemo.h"
+
+#include "ui_PanneauJournal.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSysInfo>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
+
+namespace {
+
+// The pane's lines with the formats the styler gave them.
+QList<TLigneMiseEnForme> LignesMisesEnForme(const QTextDocument &document)
+{
+    QList<TLigneMiseEnForme> lignes;
+    for (QTextBlock bloc = document.begin(); bloc.isValid(); bloc = bloc.next())
+        lignes.append(TLigneMiseEnForme{bloc.text(), bloc.layout() ? bloc.layout()->formats()
+                                                                   : QList<QTextLayout::FormatRange>()});
+    return lignes;
+}
+
+bool EstPageWeb(const QString &fichier)
+{
+    const QString suffixe = QFileInfo(fichier).suffix().toLower();
+    return suffixe == QLatin1String("html") || suffixe == QLatin1String("htm");
+}
+
+} // namespace
+
+TPanneauJournal::TPanneauJournal(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::PanneauJournal>())
+{
+    m_ui->setupUi(this);
+    m_ui->MJournal->setFont(PoliceMemo(13));
+}
+
+TPanneauJournal::~TPanneauJournal() = default;
+
+void TPanneauJournal::PreparerStyler()
+{
+    if (!m_styler)
+        m_styler = std::make_unique<TAdvVemraLogMemoStyler>();
+    if (m_styler->document() != m_ui->MJournal->document())
+        m_styler->setDocument(m_ui->MJournal->document());
+}
+
+void TPanneauJournal::Vider()
+{
+    m_ui->MJournal->clear();
+}
+
+void TPanneauJournal::Ajouter(const QString &ligne)
+{
+    QTextDocument *document = m_ui->MJournal->document();
+    if (!m_miseAJourPrevue) {
+        // First line since the pane was last brought up to date: whether it
+        // showed the end is read now, while its scroll bar still tells.
+        const QScrollBar *barre = m_ui->MJournal->verticalScrollBar();
+        m_suivaitLaFin = barre->value() >= barre->maximum();
+        MettreAJourPlusTard();
+    }
+
+    // The document's layout tells the pane of every line as it arrives, and the
+    // pane then lays out the new line and the one before it (the inserted line
+    // break belongs to it) to size its scroll bar: most of a line's cost, spent
+    // again on every line between two repaints. Held back here, the pane is
+    // brought up to date once, when events are next handled, and then lays out
+    // only the lines it shows.
+    const QSignalBlocker silence(document->documentLayout());
+
+    // A line of the journal is not an edit of the user's: it never goes on the
+    // undo stack, which would otherwise grow with the journal for the whole run
+    // and let Undo remove journal lines. Switching undo off empties the stack,
+    // so the user's own edits can be undone until the next journal line.
+    const bool annulable = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor fin(document);
+    fin.beginEditBlock();
+    fin.movePosition(QTextCursor::End);
+    if (!document->isEmpty())
+        fin.insertBlock();
+    fin.insertText(ligne);
+    fin.endEditBlock();
+    document->setUndoRedoEnabled(annulable);
+}
+
+void TPanneauJournal::MettreAJourPlusTard()
+{
+    m_miseAJourPrevue = true;
+    QTimer::singleShot(0, this, [this] {
+        m_miseAJourPrevue = false;
+        QScrollBar *barre = m_ui->MJournal->verticalScrollBar();
+        // Still at the end unless the user scrolled up since the first line.
+        const bool suivre = m_suivaitLaFin && barre->value() >= barre->maximum();
+        // What the layout held back: the document's new size, which sets the
+        // scroll bars, and the lines to draw.
+        QAbstractTextDocumentLayout *miseEnPage = m_ui->MJournal->document()->documentLayout();
+        emit miseEnPage->documentSizeChanged(miseEnPage->documentSize());
+        emit miseEnPage->update();
+        if (suivre)
+            barre->setValue(barre->maximum());
+    });
+}
+
+QString TPanneauJournal::Contenu(const QString &fichier, const TRegistreNonCopies &nonCopies) const
+{
+    const TEnTeteJournal entete{Constantes::Version, QDateTime::currentDateTime(), QSysInfo::machineHostName()};
+    const QTextDocument &document = *m_ui->MJournal->document();
+    return EstPageWeb(fichier) ? JournalEnHtml(entete, LignesMisesEnForme(document), nonCopies)
+                               : JournalEnTexte(entete, m_ui->MJournal->toPlainText().split(u'\n'), nonCopies);
+}
