@@ -1,82 +1,25 @@
-// The account base: records, the user base reader, the account tree and its
-// loading into the main window.
+// The account base: records, the user base reader and the account tree.
 
 #include "accounts/API_GestionUtilisateursVemraAdm.h"
 #include "accounts/ImagesArbre.h"
 #include "accounts/NoeudsArbre.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
-#include "shell/UnitFichePrincipale.h"
-#include "support/Controles.h"
+#include "support/ArbreComptes.h"
 
-#include <QAction>
 #include <QCollator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Support;
+
 namespace {
 
 QString Donnees(const QString &fichier)
 {
     return QStringLiteral(TRAMELO_TEST_DATA "/accounts/") + fichier;
-}
-
-// The tree below the root, one node a line, indented by level; users end with
-// their image index.
-QString Dessin(const QTreeWidgetItem *noeud, int niveau = 0)
-{
-    QString dessin;
-    for (int i = 0; i < noeud->childCount(); ++i) {
-        const QTreeWidgetItem *enfant = noeud->child(i);
-        dessin += QString(2 * niveau, QLatin1Char(' ')) + enfant->text(0);
-        if (niveau == 2)
-            dessin += QStringLiteral(" #%1").arg(ImageNoeud(enfant));
-        dessin += QLatin1Char('\n') + Dessin(enfant, niveau + 1);
-    }
-    return dessin;
-}
-
-template <typename T>
-T *Enregistrement(const QTreeWidgetItem *noeud)
-{
-    return static_cast<T *>(DonneesNoeud(noeud));
-}
-
-// What holds of every tree the reader builds: each node carries a record linked to
-// its parent's record, groups show the folder, a group's name is its node's text
-// cut to 100 characters, a user's node text is made from its record, and only the
-// root is expanded.
-void VerifierStructure(const QTreeWidgetItem *racine)
-{
-    QCOMPARE(DonneesNoeud(racine), nullptr);
-    QVERIFY(racine->isExpanded());
-    for (int p = 0; p < racine->childCount(); ++p) {
-        const QTreeWidgetItem *noeudPrimaire = racine->child(p);
-        const auto *primaire = Enregistrement<TGroupePrimaire>(noeudPrimaire);
-        QVERIFY(primaire);
-        QCOMPARE(ImageNoeud(noeudPrimaire), int(ImageDossier));
-        QVERIFY(!noeudPrimaire->isExpanded());
-        QCOMPARE(primaire->Nom.Texte(), noeudPrimaire->text(0).left(100));
-        for (int s = 0; s < noeudPrimaire->childCount(); ++s) {
-            const QTreeWidgetItem *noeudSecondaire = noeudPrimaire->child(s);
-            const auto *secondaire = Enregistrement<TGroupeSecondaire>(noeudSecondaire);
-            QVERIFY(secondaire);
-            QCOMPARE(secondaire->P_GroupePrimaire, primaire);
-            QCOMPARE(ImageNoeud(noeudSecondaire), int(ImageDossier));
-            QCOMPARE(secondaire->Nom.Texte(), noeudSecondaire->text(0).left(100));
-            for (int u = 0; u < noeudSecondaire->childCount(); ++u) {
-                const QTreeWidgetItem *noeudUtilisateur = noeudSecondaire->child(u);
-                const auto *utilisateur = Enregistrement<TUtilisateur>(noeudUtilisateur);
-                QVERIFY(utilisateur);
-                QCOMPARE(utilisateur->P_GroupeSecondaire, secondaire);
-                QVERIFY(!utilisateur->Identifiant.EstVide());
-                QCOMPARE(noeudUtilisateur->childCount(), 0);
-                QCOMPARE(noeudUtilisateur->text(0), TexteUtilisateur(*utilisateur));
-            }
-        }
-    }
 }
 
 // A root in a tree view, as the main window has it; frees its records when done.
@@ -127,7 +70,7 @@ const QTreeWidgetItem *Chemin(const QTreeWidgetItem *noeud, std::initializer_lis
 
 } // namespace
 
-class TestAccounts : public QObject
+class TestBaseUtilisateurs : public QObject
 {
     Q_OBJECT
 private slots:
@@ -147,27 +90,26 @@ private slots:
     void liberationArbreVide();
     void rechargementsLiberentChaqueEnregistrementUneFois();
     void imagesArbre();
-    void fenetrePrincipale();
     void identifiantsEnDouble();
 };
 
-void TestAccounts::initTestCase()
+void TestBaseUtilisateurs::initTestCase()
 {
     // The tree is sorted in the user's language: the administrators are French.
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
 }
 
-void TestAccounts::init()
+void TestBaseUtilisateurs::init()
 {
     QCOMPARE(EnregistrementsVivants(), 0);
 }
 
-void TestAccounts::cleanup()
+void TestBaseUtilisateurs::cleanup()
 {
     QCOMPARE(EnregistrementsVivants(), 0);
 }
 
-void TestAccounts::lecture_data()
+void TestBaseUtilisateurs::lecture_data()
 {
     QTest::addColumn<QString>("fichier");
     QTest::addColumn<QString>("attendu");
@@ -259,7 +201,7 @@ void TestAccounts::lecture_data()
                                                     << 1;
 }
 
-void TestAccounts::lecture()
+void TestBaseUtilisateurs::lecture()
 {
     QFETCH(QString, fichier);
     QFETCH(QString, attendu);
@@ -276,7 +218,7 @@ void TestAccounts::lecture()
     QCOMPARE(arbre.arbre.topLevelItem(0), arbre.racine);
 }
 
-void TestAccounts::ordreIndependantDeLaLangue_data()
+void TestBaseUtilisateurs::ordreIndependantDeLaLangue_data()
 {
     QTest::addColumn<QString>("langue");
     QTest::newRow("C") << "C";
@@ -287,7 +229,7 @@ void TestAccounts::ordreIndependantDeLaLangue_data()
 }
 
 // The tree's order is French whatever the language the program runs in.
-void TestAccounts::ordreIndependantDeLaLangue()
+void TestBaseUtilisateurs::ordreIndependantDeLaLangue()
 {
     QFETCH(QString, langue);
     if (!CollationFrancaise())
@@ -300,7 +242,7 @@ void TestAccounts::ordreIndependantDeLaLangue()
     QCOMPARE(Dessin(arbre.racine), ArbreTrie);
 }
 
-void TestAccounts::champsCoupes()
+void TestBaseUtilisateurs::champsCoupes()
 {
     TArbreDeTest arbre;
     QCOMPARE(arbre.Lire(QStringLiteral("coupes.xml")), 2);
@@ -332,7 +274,7 @@ void TestAccounts::champsCoupes()
     QCOMPARE(accents->Nom.Texte(), QString(49, u'é') + u'¿');
 }
 
-void TestAccounts::titres_data()
+void TestBaseUtilisateurs::titres_data()
 {
     QTest::addColumn<QByteArray>("titre");
     QTest::addColumn<bool>("masculin");
@@ -349,7 +291,7 @@ void TestAccounts::titres_data()
     QTest::newRow("empty") << QByteArray() << true;
 }
 
-void TestAccounts::titres()
+void TestBaseUtilisateurs::titres()
 {
     QFETCH(QByteArray, titre);
     QFETCH(bool, masculin);
@@ -358,7 +300,7 @@ void TestAccounts::titres()
     QCOMPARE(TitreMasculin(texte), masculin);
 }
 
-void TestAccounts::fichierAbsent()
+void TestBaseUtilisateurs::fichierAbsent()
 {
     QTemporaryDir dossier;
     TArbreDeTest arbre;
@@ -371,7 +313,7 @@ void TestAccounts::fichierAbsent()
     QCOMPARE(arbre.racine->childCount(), 0);
 }
 
-void TestAccounts::comptes()
+void TestBaseUtilisateurs::comptes()
 {
     TArbreDeTest arbre;
     QCOMPARE(arbre.Lire(QStringLiteral("comptes.xml")), 7);
@@ -390,7 +332,7 @@ void TestAccounts::comptes()
     QCOMPARE(NbEnfants(nullptr), 0);
 }
 
-void TestAccounts::liberationArbreVide()
+void TestBaseUtilisateurs::liberationArbreVide()
 {
     TArbreDeTest arbre;
     LibererArbre(arbre.racine);
@@ -401,7 +343,7 @@ void TestAccounts::liberationArbreVide()
     LibererGroupeSecondaire(nullptr);
 }
 
-void TestAccounts::rechargementsLiberentChaqueEnregistrementUneFois()
+void TestBaseUtilisateurs::rechargementsLiberentChaqueEnregistrementUneFois()
 {
     TArbreDeTest arbre;
     arbre.Lire(QStringLiteral("comptes.xml"));
@@ -420,7 +362,7 @@ void TestAccounts::rechargementsLiberentChaqueEnregistrementUneFois()
     QCOMPARE(EnregistrementsVivants(), 2 + 3 + 4);
 }
 
-void TestAccounts::imagesArbre()
+void TestBaseUtilisateurs::imagesArbre()
 {
     for (const QIcon &image : ImagesArbre()) {
         QVERIFY(!image.isNull());
@@ -433,54 +375,11 @@ void TestAccounts::imagesArbre()
     QCOMPARE(ImageNoeud(nullptr), -1);
 }
 
-// The main window at start-up with a configured base, then reloaded after the base
-// file is gone.
-void TestAccounts::fenetrePrincipale()
-{
-    QTemporaryDir dossier;
-    QVERIFY(dossier.isValid());
-    const QString base = dossier.filePath(QStringLiteral("base.xml"));
-    QVERIFY(QFile::copy(Donnees(QStringLiteral("comptes.xml")), base));
-    DossierProgrammeImpose = dossier.path();
-    InitialiserReglages();
-    FichierBaseUtilisateurs = base;
-    EcrireConfiguration();
-
-    {
-        TFichePrincipale fiche;
-        QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 7 utilisateur(s) dans la base de Vemra Administrator"));
-        QCOMPARE(Controle<QTreeWidget>(fiche, "Arbre")->topLevelItemCount(), 1);
-        QCOMPARE(Controle<QTreeWidget>(fiche, "Arbre")->topLevelItem(0), NoeudRacine);
-        QCOMPARE(NoeudRacine->text(0), QStringLiteral("Utilisateurs"));
-        QCOMPARE(ImageNoeud(NoeudRacine), int(ImageDossier));
-        QCOMPARE(Dessin(NoeudRacine).count(QLatin1Char('\n')), 3 + 4 + 7);
-        VerifierStructure(NoeudRacine);
-
-        Controle<QTreeWidget>(fiche, "Arbre")->setCurrentItem(NoeudRacine->child(0)->child(0));
-        QVERIFY(QFile::remove(base));
-        Controle<QAction>(fiche, "RechargerlabasedeVemraAdministrator1")->trigger();
-        QCOMPARE(EnregistrementsVivants(), 0);
-        QCOMPARE(NoeudRacine->childCount(), 0);
-        QCOMPARE(Controle<QTreeWidget>(fiche, "Arbre")->topLevelItemCount(), 1);
-        QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 0 utilisateur(s) dans la base de Vemra Administrator"));
-
-        // The base comes back: a reload shows it again.
-        QVERIFY(QFile::copy(Donnees(QStringLiteral("textes.xml")), base));
-        fiche.RechargerlabasedeVemraAdministrator1Click();
-        QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 4 utilisateur(s) dans la base de Vemra Administrator"));
-        QCOMPARE(EnregistrementsVivants(), 6);
-        VerifierStructure(NoeudRacine);
-
-        // Records are not freed with the window when the program ends.
-        LibererArbre(NoeudRacine);
-    }
-    DossierProgrammeImpose.clear();
-}
 
 
 // Users sharing an identifier, wherever they are in the tree, are shown apart; the
 // others, and the node texts and counts, stay as they are.
-void TestAccounts::identifiantsEnDouble()
+void TestBaseUtilisateurs::identifiantsEnDouble()
 {
     const auto utilisateur = [](const char *id, const char *nom) {
         return QByteArray("<User><UserId>") + id + "</UserId><Title>M.</Title><Name>" + nom +
@@ -524,5 +423,5 @@ void TestAccounts::identifiantsEnDouble()
     QVERIFY(arbre.racine->child(0)->child(0)->toolTip(0).isEmpty());
 }
 
-QTEST_MAIN(TestAccounts)
-#include "test_accounts.moc"
+QTEST_MAIN(TestBaseUtilisateurs)
+#include "test_base_utilisateurs.moc"

@@ -145,7 +145,7 @@ struct TGenerateur
 
 } // namespace
 
-class TestExport : public QObject
+class TestPanneauExport : public QObject
 {
     Q_OBJECT
 private slots:
@@ -180,7 +180,7 @@ private:
     QStringList m_messages;
 };
 
-void TestExport::init()
+void TestPanneauExport::init()
 {
     m_dossier = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dossier->isValid());
@@ -188,7 +188,7 @@ void TestExport::init()
     InterceptionMessages([this](const QString &, const QString &texte) { m_messages << texte; });
 }
 
-void TestExport::cleanup()
+void TestPanneauExport::cleanup()
 {
     m_fiche.reset();
     InterceptionMessages(nullptr);
@@ -197,13 +197,13 @@ void TestExport::cleanup()
     m_messages.clear();
 }
 
-void TestExport::Demarrer()
+void TestPanneauExport::Demarrer()
 {
     m_fiche.reset();
     m_fiche = std::make_unique<TFichePrincipale>();
 }
 
-void TestExport::EcrireConfigurationAvecExport(const QString &chemin)
+void TestPanneauExport::EcrireConfigurationAvecExport(const QString &chemin)
 {
     InitialiserReglages();
     FichierSourceCSV = chemin;
@@ -211,7 +211,7 @@ void TestExport::EcrireConfigurationAvecExport(const QString &chemin)
     QVERIFY(QFile::exists(FichierConf));
 }
 
-void TestExport::decouperLignes_data()
+void TestPanneauExport::decouperLignes_data()
 {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QStringList>("lignes");
@@ -231,14 +231,14 @@ void TestExport::decouperLignes_data()
     QTest::newRow("tabs stay in the line") << QStringLiteral("a\tb\n") << QStringList{QStringLiteral("a\tb")};
 }
 
-void TestExport::decouperLignes()
+void TestPanneauExport::decouperLignes()
 {
     QFETCH(QString, texte);
     QFETCH(QStringList, lignes);
     QCOMPARE(DecouperLignes(texte), lignes);
 }
 
-void TestExport::lectureFichier_data()
+void TestPanneauExport::lectureFichier_data()
 {
     QTest::addColumn<QString>("fichier");
     QTest::newRow("Windows-1252, CR LF") << QStringLiteral("eleves_ansi.csv");
@@ -247,7 +247,7 @@ void TestExport::lectureFichier_data()
     QTest::newRow("UTF-16 BE mark, CR LF") << QStringLiteral("eleves_utf16be.csv");
 }
 
-void TestExport::lectureFichier()
+void TestPanneauExport::lectureFichier()
 {
     QFETCH(QString, fichier);
     Demarrer();
@@ -260,7 +260,7 @@ void TestExport::lectureFichier()
     QVERIFY(m_messages.isEmpty());
 }
 
-void TestExport::recherche_data()
+void TestPanneauExport::recherche_data()
 {
     QTest::addColumn<QString>("fichier");
     QTest::addColumn<int>("separateur");      // entry of CBSeparateur, applied
@@ -337,7 +337,7 @@ void TestExport::recherche_data()
     }
 }
 
-void TestExport::recherche()
+void TestPanneauExport::recherche()
 {
     QFETCH(QString, fichier);
     QFETCH(int, separateur);
@@ -363,7 +363,7 @@ void TestExport::recherche()
     QCOMPARE(m_fiche->RechercherIACA_ID(&u.utilisateur), (TIdentifiantIACA{identifiant, ambigu}));
 }
 
-void TestExport::ligneModifieeDansLePanneau()
+void TestPanneauExport::ligneModifieeDansLePanneau()
 {
     const QString copie = m_dossier->filePath(QStringLiteral("eleves.csv"));
     QVERIFY(QFile::copy(Donnee(QStringLiteral("eleves_ansi.csv")), copie));
@@ -394,7 +394,7 @@ void TestExport::ligneModifieeDansLePanneau()
     QCOMPARE(fichier.readAll(), original.readAll());
 }
 
-void TestExport::panneauVide()
+void TestPanneauExport::panneauVide()
 {
     Demarrer();
     QVERIFY(m_fiche->LignesCSV().isEmpty());
@@ -404,7 +404,7 @@ void TestExport::panneauVide()
     QCOMPARE(m_fiche->GetIACA_ID(nullptr), QString());
 }
 
-void TestExport::chargementAuDemarrage()
+void TestPanneauExport::chargementAuDemarrage()
 {
     EcrireConfigurationAvecExport(Donnee(QStringLiteral("eleves_utf8.csv")));
     Demarrer();
@@ -418,7 +418,7 @@ void TestExport::chargementAuDemarrage()
     QVERIFY(m_messages.isEmpty());
 }
 
-void TestExport::rechargementParLeMenu()
+void TestPanneauExport::rechargementParLeMenu()
 {
     const QString chemin = m_dossier->filePath(QStringLiteral("eleves.csv"));
     Ecrire(chemin, "1;a\r\n2;b\r\n");
@@ -438,7 +438,7 @@ void TestExport::rechargementParLeMenu()
     QVERIFY(m_messages.isEmpty());
 }
 
-void TestExport::nomApplique_chargeAuRechargementSeulement()
+void TestPanneauExport::nomApplique_chargeAuRechargementSeulement()
 {
     Demarrer();
     Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")->setText(Donnee(QStringLiteral("eleves_ansi.csv")));
@@ -454,7 +454,7 @@ void TestExport::nomApplique_chargeAuRechargementSeulement()
     QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
 }
 
-void TestExport::fichierIllisible_demarrage()
+void TestPanneauExport::fichierIllisible_demarrage()
 {
     const QString illisible = FichierIllisible(*m_dossier);
     if (illisible.isEmpty())
@@ -468,7 +468,7 @@ void TestExport::fichierIllisible_demarrage()
     QVERIFY(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document()->isEmpty());
 }
 
-void TestExport::fichierIllisible_pioche()
+void TestPanneauExport::fichierIllisible_pioche()
 {
     const QString illisible = FichierIllisible(*m_dossier);
     if (illisible.isEmpty())
@@ -501,7 +501,7 @@ void TestExport::fichierIllisible_pioche()
 
 // Several lines for one user: one answer when they give the same identifier, an
 // ambiguous lookup when they do not. The scan and the index agree on every row.
-void TestExport::lignesEnDouble_data()
+void TestPanneauExport::lignesEnDouble_data()
 {
     QTest::addColumn<QStringList>("lignes");
     QTest::addColumn<QString>("identifiant");
@@ -530,7 +530,7 @@ void TestExport::lignesEnDouble_data()
     QTest::newRow("no line") << QStringList{autre} << "" << false;
 }
 
-void TestExport::lignesEnDouble()
+void TestPanneauExport::lignesEnDouble()
 {
     QFETCH(QStringList, lignes);
     QFETCH(QString, identifiant);
@@ -547,7 +547,7 @@ void TestExport::lignesEnDouble()
     QCOMPARE(TIndexExportIACA(lignes, u';', numeros).Chercher(cle), attendu);
 }
 
-void TestExport::indexCommeParcours_exportsAleatoires()
+void TestPanneauExport::indexCommeParcours_exportsAleatoires()
 {
     TGenerateur generateur(20261213);
     int trouves = 0;
@@ -571,7 +571,7 @@ void TestExport::indexCommeParcours_exportsAleatoires()
     QVERIFY2(ambigus > 0, qPrintable(QString::number(ambigus)));
 }
 
-void TestExport::indexCommeParcours_modificationsAleatoires()
+void TestPanneauExport::indexCommeParcours_modificationsAleatoires()
 {
     Demarrer();
     TGenerateur generateur(4242);
@@ -628,7 +628,7 @@ void TestExport::indexCommeParcours_modificationsAleatoires()
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
-    TestExport test;
+    TestPanneauExport test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_export.moc"
+#include "test_panneau_export.moc"

@@ -1,11 +1,16 @@
-// The main window on a first run, its context menu, and the general error handler.
+// The main window on a first run, the account base in its tree, its context menu,
+// and the general error handler.
 
+#include "accounts/API_GestionUtilisateursVemraAdm.h"
+#include "accounts/ImagesArbre.h"
 #include "accounts/NoeudsArbre.h"
+#include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "shell/Application.h"
 #include "shell/UnitFichePrincipale.h"
 #include "fondations/BoiteMessage.h"
 #include "fondations/Erreurs.h"
+#include "support/ArbreComptes.h"
 #include "support/Controles.h"
 
 #include <QAction>
@@ -21,13 +26,25 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-class TestFenetrePrincipale : public QObject
+using namespace Support;
+
+namespace {
+
+QString Donnees(const QString &fichier)
+{
+    return QStringLiteral(TRAMELO_TEST_DATA "/accounts/") + fichier;
+}
+
+} // namespace
+
+class TestFichePrincipale : public QObject
 {
     Q_OBJECT
 private slots:
     void init();
     void cleanup();
     void premierLancement();
+    void baseDesComptes();
     void menuContextuel_data();
     void menuContextuel();
     void elementIndicationNeFaitRien();
@@ -46,7 +63,7 @@ private:
     QString m_styleInitial = QApplication::style()->name();
 };
 
-void TestFenetrePrincipale::init()
+void TestFichePrincipale::init()
 {
     m_dossier = std::make_unique<QTemporaryDir>();
     DossierProgrammeImpose = m_dossier->path();
@@ -54,7 +71,7 @@ void TestFenetrePrincipale::init()
     m_fiche = std::make_unique<TFichePrincipale>();
 }
 
-void TestFenetrePrincipale::cleanup()
+void TestFichePrincipale::cleanup()
 {
     m_fiche.reset();
     QApplication::setStyle(QStyleFactory::create(m_styleInitial));
@@ -64,7 +81,7 @@ void TestFenetrePrincipale::cleanup()
     m_messages.clear();
 }
 
-void TestFenetrePrincipale::premierLancement()
+void TestFichePrincipale::premierLancement()
 {
     QCOMPARE(m_fiche->windowTitle(), QStringLiteral(":: Tramelo :: 0 utilisateur(s) dans la base de Vemra Administrator"));
     QCOMPARE(Controle<QTreeWidget>(*m_fiche, "Arbre")->topLevelItemCount(), 1);
@@ -94,7 +111,49 @@ void TestFenetrePrincipale::premierLancement()
         QVERIFY2(m_fiche->findChild<QObject *>(QLatin1String(nom)), nom);
 }
 
-void TestFenetrePrincipale::menuContextuel_data()
+// The main window at start-up with a configured base, then reloaded after the base
+// file is gone.
+void TestFichePrincipale::baseDesComptes()
+{
+    // The window of init() goes first: the tree's root belongs to one window at a time.
+    m_fiche.reset();
+    const QString base = m_dossier->filePath(QStringLiteral("base.xml"));
+    QVERIFY(QFile::copy(Donnees(QStringLiteral("comptes.xml")), base));
+    InitialiserReglages();
+    FichierBaseUtilisateurs = base;
+    EcrireConfiguration();
+
+    {
+        TFichePrincipale fiche;
+        QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 7 utilisateur(s) dans la base de Vemra Administrator"));
+        QCOMPARE(Controle<QTreeWidget>(fiche, "Arbre")->topLevelItemCount(), 1);
+        QCOMPARE(Controle<QTreeWidget>(fiche, "Arbre")->topLevelItem(0), NoeudRacine);
+        QCOMPARE(NoeudRacine->text(0), QStringLiteral("Utilisateurs"));
+        QCOMPARE(ImageNoeud(NoeudRacine), int(ImageDossier));
+        QCOMPARE(Dessin(NoeudRacine).count(QLatin1Char('\n')), 3 + 4 + 7);
+        VerifierStructure(NoeudRacine);
+
+        Controle<QTreeWidget>(fiche, "Arbre")->setCurrentItem(NoeudRacine->child(0)->child(0));
+        QVERIFY(QFile::remove(base));
+        Controle<QAction>(fiche, "RechargerlabasedeVemraAdministrator1")->trigger();
+        QCOMPARE(EnregistrementsVivants(), 0);
+        QCOMPARE(NoeudRacine->childCount(), 0);
+        QCOMPARE(Controle<QTreeWidget>(fiche, "Arbre")->topLevelItemCount(), 1);
+        QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 0 utilisateur(s) dans la base de Vemra Administrator"));
+
+        // The base comes back: a reload shows it again.
+        QVERIFY(QFile::copy(Donnees(QStringLiteral("textes.xml")), base));
+        fiche.RechargerlabasedeVemraAdministrator1Click();
+        QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 4 utilisateur(s) dans la base de Vemra Administrator"));
+        QCOMPARE(EnregistrementsVivants(), 6);
+        VerifierStructure(NoeudRacine);
+
+        // Records are not freed with the window when the program ends.
+        LibererArbre(NoeudRacine);
+    }
+}
+
+void TestFichePrincipale::menuContextuel_data()
 {
     QTest::addColumn<int>("niveau");
     QTest::addColumn<bool>("copier");
@@ -107,7 +166,7 @@ void TestFenetrePrincipale::menuContextuel_data()
     QTest::newRow("no selection") << -1 << false << true << false;
 }
 
-void TestFenetrePrincipale::menuContextuel()
+void TestFichePrincipale::menuContextuel()
 {
     QFETCH(int, niveau);
     QFETCH(bool, copier);
@@ -126,7 +185,7 @@ void TestFenetrePrincipale::menuContextuel()
     QCOMPARE(Controle<QAction>(*m_fiche, "Copierlesdonnesdesgroupessecondaires1")->isVisible(), copierGroupes);
 }
 
-void TestFenetrePrincipale::elementIndicationNeFaitRien()
+void TestFichePrincipale::elementIndicationNeFaitRien()
 {
     Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(NoeudRacine);
     Controle<QAction>(*m_fiche, "Cliquerdroitsurungroupeprimaire1")->trigger();
@@ -135,7 +194,7 @@ void TestFenetrePrincipale::elementIndicationNeFaitRien()
     QVERIFY(m_messages.isEmpty());
 }
 
-void TestFenetrePrincipale::quitterFermeLaFenetre()
+void TestFichePrincipale::quitterFermeLaFenetre()
 {
     m_fiche->show();
     QVERIFY(m_fiche->isVisible());
@@ -155,7 +214,7 @@ public:
     }
 };
 
-void TestFenetrePrincipale::gestionnaireGeneralErreurs()
+void TestFichePrincipale::gestionnaireGeneralErreurs()
 {
     auto *application = dynamic_cast<TApplication *>(QCoreApplication::instance());
     QVERIFY(application);
@@ -168,7 +227,7 @@ void TestFenetrePrincipale::gestionnaireGeneralErreurs()
     QVERIFY(m_fiche->windowTitle().startsWith(QStringLiteral(":: Tramelo ::")));
 }
 
-void TestFenetrePrincipale::tailleFenetre_data()
+void TestFichePrincipale::tailleFenetre_data()
 {
     QTest::addColumn<QString>("style");
     QTest::newRow("Fusion") << QStringLiteral("fusion");
@@ -177,7 +236,7 @@ void TestFenetrePrincipale::tailleFenetre_data()
 
 // Whatever the style, the client area is 752 x 544 and the window, centred,
 // lies on an 800 x 600 screen; the settings page shows whole.
-void TestFenetrePrincipale::tailleFenetre()
+void TestFichePrincipale::tailleFenetre()
 {
     QFETCH(QString, style);
     m_fiche.reset();
@@ -215,7 +274,7 @@ void TestFenetrePrincipale::tailleFenetre()
 }
 
 // Qt's own texts are French: the journal's context menu.
-void TestFenetrePrincipale::menuJournalEnFrancais()
+void TestFichePrincipale::menuJournalEnFrancais()
 {
     const std::unique_ptr<QMenu> menu(Controle<QPlainTextEdit>(*m_fiche, "MJournal")->createStandardContextMenu());
     QStringList textes;
@@ -228,7 +287,7 @@ void TestFenetrePrincipale::menuJournalEnFrancais()
                                   QStringLiteral("Tout sélectionner")}));
 }
 
-void TestFenetrePrincipale::textesDeQtEnFrancais_data()
+void TestFichePrincipale::textesDeQtEnFrancais_data()
 {
     QTest::addColumn<QByteArray>("contexte");
     QTest::addColumn<QByteArray>("source");
@@ -241,7 +300,7 @@ void TestFenetrePrincipale::textesDeQtEnFrancais_data()
 }
 
 // ... and the file dialog's.
-void TestFenetrePrincipale::textesDeQtEnFrancais()
+void TestFichePrincipale::textesDeQtEnFrancais()
 {
     QFETCH(QByteArray, contexte);
     QFETCH(QByteArray, source);
@@ -269,7 +328,7 @@ int main(int argc, char *argv[])
     const QTemporaryDir dossierEcran;
     EcranDe800Sur600(dossierEcran.path());
     TApplication application(argc, argv);
-    TestFenetrePrincipale test;
+    TestFichePrincipale test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_fenetre_principale.moc"
+#include "test_fiche_principale.moc"

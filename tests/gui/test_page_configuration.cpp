@@ -70,7 +70,7 @@ QByteArray Contenu(const QString &chemin)
 
 } // namespace
 
-class TestSettings : public QObject
+class TestPageConfiguration : public QObject
 {
     Q_OBJECT
 private slots:
@@ -117,7 +117,7 @@ private:
     QStringList m_messages;
 };
 
-void TestSettings::init()
+void TestPageConfiguration::init()
 {
     m_dossier = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dossier->isValid());
@@ -128,7 +128,7 @@ void TestSettings::init()
     IndexSeparateur = 0;
 }
 
-void TestSettings::cleanup()
+void TestPageConfiguration::cleanup()
 {
     m_fiche.reset();
     TDialogueOuverture::ReponsesPrevues().Vider();
@@ -138,14 +138,14 @@ void TestSettings::cleanup()
     m_messages.clear();
 }
 
-void TestSettings::Demarrer()
+void TestPageConfiguration::Demarrer()
 {
     m_fiche.reset();
     m_fiche = std::make_unique<TFichePrincipale>();
 }
 
 template <typename F>
-void TestSettings::Configurer(F modifier)
+void TestPageConfiguration::Configurer(F modifier)
 {
     InitialiserReglages();
     modifier();
@@ -154,21 +154,21 @@ void TestSettings::Configurer(F modifier)
 }
 
 // The open dialog's planned answers, with none left from an earlier run.
-TReponsesDialogue &TestSettings::DialogueDeTest()
+TReponsesDialogue &TestPageConfiguration::DialogueDeTest()
 {
     TReponsesDialogue &reponses = TDialogueOuverture::ReponsesPrevues();
     reponses.Vider();
     return reponses;
 }
 
-std::array<QComboBox *, 5> TestSettings::ListesChamps() const
+std::array<QComboBox *, 5> TestPageConfiguration::ListesChamps() const
 {
     return {Controle<QComboBox>(*m_fiche, "CBGroupe"), Controle<QComboBox>(*m_fiche, "CBNom"),
             Controle<QComboBox>(*m_fiche, "CBPrenom"), Controle<QComboBox>(*m_fiche, "CBIdentifiantIACA"),
             Controle<QComboBox>(*m_fiche, "CBDateDeNaissance")};
 }
 
-void TestSettings::controles_data()
+void TestPageConfiguration::controles_data()
 {
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("classe");
@@ -225,7 +225,7 @@ void TestSettings::controles_data()
     ligne("CBFichiersPlusRecents", "QCheckBox", QString(), "GBCheminDest");
 }
 
-void TestSettings::controles()
+void TestPageConfiguration::controles()
 {
     QFETCH(QString, nom);
     QFETCH(QString, classe);
@@ -251,7 +251,7 @@ void TestSettings::controles()
     QVERIFY(!Controle<QPushButton>(*m_fiche, "BtnAppliquer")->icon().isNull());
 }
 
-void TestSettings::dispositionDeHautEnBas()
+void TestPageConfiguration::dispositionDeHautEnBas()
 {
     Demarrer();
     Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
@@ -319,7 +319,7 @@ void TestSettings::dispositionDeHautEnBas()
                  Controle<QGroupBox>(*m_fiche, "AdvGroupBox3")->layout()->contentsMargins().right());
 }
 
-void TestSettings::listes()
+void TestPageConfiguration::listes()
 {
     Demarrer();
     QCOMPARE(Entrees(Controle<QComboBox>(*m_fiche, "CBSeparateur")),
@@ -337,7 +337,7 @@ void TestSettings::listes()
     QVERIFY(Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")->isEditable());
 }
 
-void TestSettings::remplissageChamps_data()
+void TestPageConfiguration::remplissageChamps_data()
 {
     QTest::addColumn<QString>("ordre");
     QTest::addColumn<QList<int>>("entrees"); // selected entry of the five lists, -1 for none
@@ -349,7 +349,7 @@ void TestSettings::remplissageChamps_data()
     QTest::newRow("blank or empty text") << QStringLiteral(";;;;") << QList<int>{0, 0, 0, 0, 0};
 }
 
-void TestSettings::remplissageChamps()
+void TestPageConfiguration::remplissageChamps()
 {
     QFETCH(QString, ordre);
     QFETCH(QList<int>, entrees);
@@ -361,7 +361,7 @@ void TestSettings::remplissageChamps()
     QVERIFY(m_messages.isEmpty());
 }
 
-void TestSettings::remplissageSeparateur_data()
+void TestPageConfiguration::remplissageSeparateur_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("entree");
@@ -374,7 +374,7 @@ void TestSettings::remplissageSeparateur_data()
     QTest::newRow("-1") << -1 << -1 << QChar(u';');
 }
 
-void TestSettings::remplissageSeparateur()
+void TestPageConfiguration::remplissageSeparateur()
 {
     QFETCH(int, index);
     QFETCH(int, entree);
@@ -387,7 +387,7 @@ void TestSettings::remplissageSeparateur()
     QCOMPARE(CarSeparateur, caractere);
 }
 
-void TestSettings::remplissageTextesEtPresets()
+void TestPageConfiguration::remplissageTextesEtPresets()
 {
     Configurer([] {
         FichierBaseUtilisateurs = QStringLiteral("/srv/absent/base.xml");
@@ -423,7 +423,7 @@ void TestSettings::remplissageTextesEtPresets()
     QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->currentText(), PresetsCheminDest[2]);
 }
 
-void TestSettings::appliquer_data()
+void TestPageConfiguration::appliquer_data()
 {
     QTest::addColumn<int>("separateur");
     QTest::addColumn<QList<int>>("entrees");
@@ -450,7 +450,7 @@ void TestSettings::appliquer_data()
         << 0 << QList<int>{4, 2, 1, 0, 6} << PresetsCheminDest[4] << 4 << QStringLiteral("5;3;2;1;7") << QChar(u';');
 }
 
-void TestSettings::appliquer()
+void TestPageConfiguration::appliquer()
 {
     QFETCH(int, separateur);
     QFETCH(QList<int>, entrees);
@@ -496,7 +496,7 @@ void TestSettings::appliquer()
     QCOMPARE(Entrees(Controle<QComboBox>(*m_fiche, "CBCheminDest")), PresetsCheminDest);
 }
 
-void TestSettings::appliquerPrendLesTextesTelsQuels()
+void TestPageConfiguration::appliquerPrendLesTextesTelsQuels()
 {
     Demarrer();
     const QString base = QStringLiteral(" /nulle/part/base.XML");
@@ -526,7 +526,7 @@ void TestSettings::appliquerPrendLesTextesTelsQuels()
 
 // A control character pasted into a path is left out when applying, from the
 // setting and from the control: the next start reads every setting back.
-void TestSettings::appliquerOteCaracteresInterdits()
+void TestPageConfiguration::appliquerOteCaracteresInterdits()
 {
     Demarrer();
     Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->setText(QStringLiteral("/data/ba\x01se.xml"));
@@ -555,7 +555,7 @@ void TestSettings::appliquerOteCaracteresInterdits()
     QCOMPARE(IndexSeparateur, 2);
 }
 
-void TestSettings::appliquerPremierLancement()
+void TestPageConfiguration::appliquerPremierLancement()
 {
     Demarrer();
     QVERIFY(!QFile::exists(FichierConf));
@@ -578,7 +578,7 @@ void TestSettings::appliquerPremierLancement()
 
 // The two boxes of the copy's options: unchecked at a first start, applied to the
 // settings and the file by the apply button, and shown again at the next start.
-void TestSettings::optionsCopie()
+void TestPageConfiguration::optionsCopie()
 {
     Demarrer();
     QCheckBox *identiques = m_fiche->findChild<QCheckBox *>(QStringLiteral("CBFichiersIdentiques"));
@@ -632,7 +632,7 @@ void TestSettings::optionsCopie()
     QVERIFY(m_messages.isEmpty());
 }
 
-void TestSettings::appliquerEchecEcriture()
+void TestPageConfiguration::appliquerEchecEcriture()
 {
     // The program's folder is gone: the file cannot be created.
     DossierProgrammeImpose = m_dossier->filePath(QStringLiteral("absent"));
@@ -648,7 +648,7 @@ void TestSettings::appliquerEchecEcriture()
     QCOMPARE(OrdreChamps, QStringLiteral("5;9;2;1;7"));
 }
 
-void TestSettings::piocheExport()
+void TestPageConfiguration::piocheExport()
 {
     Demarrer();
     TReponsesDialogue &dialogue = DialogueDeTest();
@@ -664,7 +664,7 @@ void TestSettings::piocheExport()
     QVERIFY(!QFile::exists(FichierConf));
 }
 
-void TestSettings::piocheBase_redemarrageSansAppliquer()
+void TestPageConfiguration::piocheBase_redemarrageSansAppliquer()
 {
     const QString configuree = m_dossier->filePath(QStringLiteral("base-configuree.xml"));
     QVERIFY(QFile::copy(QStringLiteral(TRAMELO_TEST_DATA "/accounts/comptes.xml"), configuree));
@@ -703,14 +703,14 @@ void TestSettings::piocheBase_redemarrageSansAppliquer()
     QCOMPARE(m_fiche->windowTitle(), titreConfiguree);
 }
 
-void TestSettings::piocheAnnulee_data()
+void TestPageConfiguration::piocheAnnulee_data()
 {
     QTest::addColumn<bool>("base");
     QTest::newRow("export picker") << false;
     QTest::newRow("account base picker") << true;
 }
 
-void TestSettings::piocheAnnulee()
+void TestPageConfiguration::piocheAnnulee()
 {
     QFETCH(bool, base);
     const QString exportConfigure = Donnee(QStringLiteral("export/eleves_ansi.csv"));
@@ -746,7 +746,7 @@ void TestSettings::piocheAnnulee()
     QVERIFY(m_messages.isEmpty());
 }
 
-void TestSettings::filtresQt_data()
+void TestPageConfiguration::filtresQt_data()
 {
     QTest::addColumn<QString>("filtre");
     QTest::addColumn<QStringList>("filtres");
@@ -771,7 +771,7 @@ void TestSettings::filtresQt_data()
 #endif
 }
 
-void TestSettings::filtresQt()
+void TestPageConfiguration::filtresQt()
 {
     QFETCH(QString, filtre);
     QFETCH(QStringList, filtres);
@@ -837,7 +837,7 @@ static QString Utiliser(TDialogueOuverture &dialogue, const QString &dossier, TU
     return dialogue.Executer();
 }
 
-void TestSettings::dialogueReel()
+void TestPageConfiguration::dialogueReel()
 {
     const QDir dossier(m_dossier->path());
     for (const char *nom : {"eleves.csv", "ELEVES2.CSV", "notes.txt", "LISEZMOI"}) {
@@ -876,8 +876,8 @@ void TestSettings::dialogueReel()
     QCOMPARE(troisieme.dossierAuDepart, dossier.absolutePath());
 }
 
-QTEST_MAIN(TestSettings)
-void TestSettings::reponsesPrevues_data()
+QTEST_MAIN(TestPageConfiguration)
+void TestPageConfiguration::reponsesPrevues_data()
 {
     QTest::addColumn<QStringList>("reponses"); // an empty text stands for "Cancel"
     QTest::newRow("one file") << QStringList{QStringLiteral("/a/eleves.csv")};
@@ -888,7 +888,7 @@ void TestSettings::reponsesPrevues_data()
 
 // The planned answers of the open dialog: first planned, first taken, one a run,
 // with what each run asked; the save dialog's answers are its own.
-void TestSettings::reponsesPrevues()
+void TestPageConfiguration::reponsesPrevues()
 {
     QFETCH(QStringList, reponses);
     TReponsesDialogue &ouverture = DialogueDeTest();
@@ -926,4 +926,4 @@ void TestSettings::reponsesPrevues()
     enregistrement.Vider();
 }
 
-#include "test_settings.moc"
+#include "test_page_configuration.moc"

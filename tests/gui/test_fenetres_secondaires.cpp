@@ -101,7 +101,7 @@ QPoint PointDuLien(const TPanneauAPropos *panneau, const QString &cible)
 
 } // namespace
 
-class TestFenetres : public QObject
+class TestFenetresSecondaires : public QObject
 {
     Q_OBJECT
 
@@ -703,5 +703,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFenetres)
-#include "test_fenetres.moc"
+QTEST_MAIN(TestFenetresSecondaires)
+#include "test_fenetres_secondaires.moc"
