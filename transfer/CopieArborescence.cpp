@@ -4,6 +4,7 @@
 
 #include "transfer/ComparaisonFichiers.h"
 #include "transfer/FichiersNatifs.h"
+#include "transfer/ParcoursArborescence.h"
 #include "fondations/PompeMessages.h"
 #include "source/Utils.h"
 
@@ -158,18 +159,8 @@ void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDoss
     haut.Entrees = std::move(entrees);
     DossiersSource.insert(infosSource.Identite);
     DossiersDestination.insert(infosDestination.Identite);
-    // Depth first, each folder before its content, one entry at a time; no
-    // recursion, so that no depth of tree exhausts the stack.
-    while (!Pile.empty()) {
-        TNiveau &niveau = Pile.back();
-        if (niveau.Suivante == niveau.Entrees.size()) {
-            Remonter();
-            continue;
-        }
-        const TCheminNatif nom = std::move(niveau.Entrees[niveau.Suivante++].Nom);
-        Pompe.SiNecessaire();
-        CopierEntree(niveau, nom);
-    }
+    ParcourirArborescence(Pile, Pompe, [this] { Remonter(); },
+                          [this](TNiveau &niveau, const TCheminNatif &nom) { CopierEntree(niveau, nom); });
 }
 
 void TCopie::CopierEntree(TNiveau &niveau, const TCheminNatif &nom)

@@ -9,6 +9,7 @@
 
 #include "transfer/ComparaisonFichiers.h"
 #include "transfer/FichiersNatifs.h"
+#include "transfer/ParcoursArborescence.h"
 #include "fondations/PompeMessages.h"
 
 #include <QDir>
@@ -138,16 +139,8 @@ void TVerification::Verifier(TDossierNatif source, const TInfosEntree &infosSour
         haut.DestinationInscriptible = PeutEcrireDans(haut.Destination);
         DossiersDestination.insert(infosDestination.Identite);
     }
-    while (!Pile.empty()) {
-        TNiveau &niveau = Pile.back();
-        if (niveau.Suivante == niveau.Entrees.size()) {
-            Remonter();
-            continue;
-        }
-        const TCheminNatif nom = std::move(niveau.Entrees[niveau.Suivante++].Nom);
-        Pompe.SiNecessaire();
-        VerifierEntree(niveau, nom);
-    }
+    ParcourirArborescence(Pile, Pompe, [this] { Remonter(); },
+                          [this](TNiveau &niveau, const TCheminNatif &nom) { VerifierEntree(niveau, nom); });
 }
 
 void TVerification::VerifierEntree(TNiveau &niveau, const TCheminNatif &nom)
