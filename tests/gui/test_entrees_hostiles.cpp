@@ -8,12 +8,12 @@
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "shell/UnitFichePrincipale.h"
-#include "fondations/BoiteMessage.h"
 #include "fondations/CodePageAnsi.h"
 #include "accounts/CleUtilisateurIACA.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
 #include "support/Controles.h"
+#include "support/ProgrammeTest.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -258,10 +258,10 @@ private slots:
     void identifiantInterrompu();
 
 private:
-    QString Chemin(const QString &nom) const { return m_dossier->filePath(nom); }
+    QString Chemin(const QString &nom) const { return m_programme->Chemin(nom); }
 
     std::unique_ptr<QTemporaryDir> m_dossier;
-    QStringList m_messages;
+    std::unique_ptr<Support::TProgrammeTest> m_programme;
 };
 
 void TestEntreesHostiles::init()
@@ -272,19 +272,13 @@ void TestEntreesHostiles::init()
     const QString parent = memoire.isDir() && memoire.isWritable() ? memoire.filePath() : QDir::tempPath();
     m_dossier = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/tramelo-hostiles-XXXXXX"));
     QVERIFY(m_dossier->isValid());
-    DossierProgrammeImpose = m_dossier->path();
-    InitialiserReglages();
-    FichierSourceCSV.clear();
-    IndexSeparateur = 0;
-    InterceptionMessages([this](const QString &, const QString &texte) { m_messages << texte; });
+    m_programme = std::make_unique<Support::TProgrammeTest>(m_dossier->path());
 }
 
 void TestEntreesHostiles::cleanup()
 {
-    InterceptionMessages(nullptr);
-    DossierProgrammeImpose.clear();
+    m_programme.reset();
     m_dossier.reset();
-    m_messages.clear();
 }
 
 void TestEntreesHostiles::baseDeDeuxCentsMo()
@@ -514,7 +508,7 @@ void TestEntreesHostiles::exportLigneDeDixMo()
     TFichePrincipale fiche;
     QCOMPARE(Controle<QPlainTextEdit>(fiche, "MCSV")->document()->blockCount(), 4);
     QCOMPARE(fiche.GetIACA_ID(&martin.utilisateur), "4568");
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_programme->Textes().isEmpty());
 }
 
 void TestEntreesHostiles::fichierBinaire_data()
@@ -571,7 +565,7 @@ void TestEntreesHostiles::fichierBinaire()
     QCOMPARE(NbUtilisateurs, 0);
     QCOMPARE(Controle<QTreeWidget>(fiche, "Arbre")->topLevelItem(0)->childCount(), 0);
     QCOMPARE(fiche.GetIACA_ID(&inconnu.utilisateur), QString());
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_programme->Textes().isEmpty());
     VERIFIER_MEMOIRE(mesure, 40 * QFileInfo(chemin).size() + 256 * Mo);
 }
 
@@ -659,7 +653,7 @@ void TestEntreesHostiles::configurationVideOuAbsurde()
     // Nothing was loaded from paths that name no file.
     QCOMPARE(NbUtilisateurs, 0);
     QVERIFY(Controle<QPlainTextEdit>(fiche, "MCSV")->document()->isEmpty());
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_programme->Textes().isEmpty());
     VERIFIER_MEMOIRE(mesure, 256 * Mo);
 }
 

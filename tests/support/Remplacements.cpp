@@ -9,13 +9,17 @@
 namespace Support {
 
 TMessagesRecus::TMessagesRecus()
+    : m_installation(InterceptionMessages,
+                     [this](const QString &titre, const QString &texte) { Messages << titre + u'|' + texte; })
 {
-    InterceptionMessages([this](const QString &titre, const QString &texte) { Messages << titre + u'|' + texte; });
 }
 
-TMessagesRecus::~TMessagesRecus()
+QStringList TMessagesRecus::Textes() const
 {
-    InterceptionMessages(nullptr);
+    QStringList textes;
+    for (const QString &message : Messages)
+        textes << message.section(u'|', 1);
+    return textes;
 }
 
 #ifdef Q_OS_UNIX
