@@ -8,11 +8,11 @@
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "shell/UnitFichePrincipale.h"
-#include "fondations/CodePageAnsi.h"
 #include "accounts/CleUtilisateurIACA.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
 #include "support/Controles.h"
+#include "support/EcoleTest.h"
 #include "support/ProgrammeTest.h"
 
 #include <QComboBox>
@@ -208,21 +208,6 @@ private:
         }
         for (int i = 0; i < noeud->childCount(); ++i)
             Parcourir(noeud->child(i), profondeur + 1, niveau, textes);
-    }
-};
-
-// A user of the account base as the reader stores it, for the lookup.
-struct TUtilisateurCherche
-{
-    TGroupeSecondaire groupe;
-    TUtilisateur utilisateur;
-    TUtilisateurCherche(const QByteArray &classe, const QByteArray &nom, const QByteArray &prenom, const QByteArray &date)
-    {
-        groupe.Nom = classe;
-        utilisateur.Nom = nom;
-        utilisateur.Prenom = prenom;
-        utilisateur.ID_DateDeNaissance = date;
-        utilisateur.P_GroupeSecondaire = &groupe;
     }
 };
 
@@ -480,24 +465,24 @@ void TestEntreesHostiles::exportLigneDeDixMo()
     QCOMPARE(lignes.size(), 4);
     QCOMPARE(lignes[2].size(), taille / motif.size() * motif.size());
     const TNumerosChamps numeros;
-    const TUtilisateurCherche dupont("6A", "DUPONT", "Jean", "01/02/2005");
-    TUtilisateurCherche martin("5B", "MARTIN", "Marie", "03/04/2006");
-    const TUtilisateurCherche personne("", "", "", "");
-    const TUtilisateurCherche sixA("6A", "6A", "6A", "6A");
+    const Support::TUtilisateurSeul dupont("6A", "DUPONT", "Jean", "01/02/2005");
+    Support::TUtilisateurSeul martin("5B", "MARTIN", "Marie", "03/04/2006");
+    const Support::TUtilisateurSeul personne("", "", "", "");
+    const Support::TUtilisateurSeul sixA("6A", "6A", "6A", "6A");
     const TIdentifiantIACA id4567{QStringLiteral("4567"), false};
     const TIdentifiantIACA id4568{QStringLiteral("4568"), false};
-    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', numeros, CleUtilisateur(dupont.utilisateur)), id4567);
-    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', numeros, CleUtilisateur(martin.utilisateur)), id4568);
+    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', numeros, CleUtilisateur(dupont.Utilisateur)), id4567);
+    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', numeros, CleUtilisateur(martin.Utilisateur)), id4568);
     const TIndexExportIACA index(lignes, ';', numeros);
-    QCOMPARE(index.Chercher(CleUtilisateur(dupont.utilisateur)), id4567);
-    QCOMPARE(index.Chercher(CleUtilisateur(martin.utilisateur)), id4568);
+    QCOMPARE(index.Chercher(CleUtilisateur(dupont.Utilisateur)), id4567);
+    QCOMPARE(index.Chercher(CleUtilisateur(martin.Utilisateur)), id4568);
     // With a user whose four texts are what the long line yields at those fields,
     // its identifier field (field 1) is the only answer: it is whatever the line
     // holds there, and no other line matches.
-    for (const TUtilisateurCherche *utilisateur : {&personne, &sixA}) {
+    for (const Support::TUtilisateurSeul *utilisateur : {&personne, &sixA}) {
         const TIdentifiantIACA trouve =
-            ChercherIdentifiantIACA(lignes, ';', numeros, CleUtilisateur(utilisateur->utilisateur));
-        QCOMPARE(index.Chercher(CleUtilisateur(utilisateur->utilisateur)), trouve);
+            ChercherIdentifiantIACA(lignes, ';', numeros, CleUtilisateur(utilisateur->Utilisateur));
+        QCOMPARE(index.Chercher(CleUtilisateur(utilisateur->Utilisateur)), trouve);
         QVERIFY(!trouve.Ambigu);
         QVERIFY(trouve.Identifiant.size() <= 3);
     }
@@ -507,7 +492,7 @@ void TestEntreesHostiles::exportLigneDeDixMo()
     FichierSourceCSV = chemin;
     TFichePrincipale fiche;
     QCOMPARE(Controle<QPlainTextEdit>(fiche, "MCSV")->document()->blockCount(), 4);
-    QCOMPARE(fiche.GetIACA_ID(&martin.utilisateur), "4568");
+    QCOMPARE(fiche.GetIACA_ID(&martin.Utilisateur), "4568");
     QVERIFY(m_programme->Textes().isEmpty());
 }
 
@@ -554,9 +539,9 @@ void TestEntreesHostiles::fichierBinaire()
 
     // A user whose line no binary holds (this program's own text holds the lines
     // of the other tests).
-    TUtilisateurCherche inconnu("3Z", "BINAIRE", "Nul", "31/12/1999");
+    Support::TUtilisateurSeul inconnu("3Z", "BINAIRE", "Nul", "31/12/1999");
     const QStringList lignes = LireLignesExport(chemin);
-    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', TNumerosChamps(), CleUtilisateur(inconnu.utilisateur)),
+    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', TNumerosChamps(), CleUtilisateur(inconnu.Utilisateur)),
              TIdentifiantIACA());
 
     FichierBaseUtilisateurs = chemin;
@@ -564,7 +549,7 @@ void TestEntreesHostiles::fichierBinaire()
     TFichePrincipale fiche;
     QCOMPARE(NbUtilisateurs, 0);
     QCOMPARE(Controle<QTreeWidget>(fiche, "Arbre")->topLevelItem(0)->childCount(), 0);
-    QCOMPARE(fiche.GetIACA_ID(&inconnu.utilisateur), QString());
+    QCOMPARE(fiche.GetIACA_ID(&inconnu.Utilisateur), QString());
     QVERIFY(m_programme->Textes().isEmpty());
     VERIFIER_MEMOIRE(mesure, 40 * QFileInfo(chemin).size() + 256 * Mo);
 }

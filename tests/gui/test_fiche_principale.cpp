@@ -10,6 +10,7 @@
 #include "fondations/Erreurs.h"
 #include "support/ArbreComptes.h"
 #include "support/FenetreTest.h"
+#include "support/Fichiers.h"
 #include "support/RemplacementsFenetres.h"
 
 #include <QAction>
@@ -26,15 +27,6 @@
 #include <QtTest>
 
 using namespace Support;
-
-namespace {
-
-QString Donnees(const QString &fichier)
-{
-    return QStringLiteral(TRAMELO_TEST_DATA "/accounts/") + fichier;
-}
-
-} // namespace
 
 class TestFichePrincipale : public QObject
 {
@@ -110,7 +102,7 @@ void TestFichePrincipale::baseDesComptes()
     // The window of init() goes first: the tree's root belongs to one window at a time.
     m_fenetre->Fermer();
     const QString base = m_fenetre->Chemin(QStringLiteral("base.xml"));
-    QVERIFY(QFile::copy(Donnees(QStringLiteral("comptes.xml")), base));
+    QVERIFY(QFile::copy(Donnee(QStringLiteral("accounts/comptes.xml")), base));
     InitialiserReglages();
     FichierBaseUtilisateurs = base;
     EcrireConfiguration();
@@ -134,7 +126,7 @@ void TestFichePrincipale::baseDesComptes()
         QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 0 utilisateur(s) dans la base de Vemra Administrator"));
 
         // The base comes back: a reload shows it again.
-        QVERIFY(QFile::copy(Donnees(QStringLiteral("textes.xml")), base));
+        QVERIFY(QFile::copy(Donnee(QStringLiteral("accounts/textes.xml")), base));
         fiche.RechargerlabasedeVemraAdministrator1Click();
         QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 4 utilisateur(s) dans la base de Vemra Administrator"));
         QCOMPARE(EnregistrementsVivants(), 6);

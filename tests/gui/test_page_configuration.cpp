@@ -56,11 +56,6 @@ QStringList Entrees(const QComboBox *combo)
     return entrees;
 }
 
-QString Donnee(const QString &nom)
-{
-    return QStringLiteral(TRAMELO_TEST_DATA "/") + nom;
-}
-
 } // namespace
 
 class TestPageConfiguration : public QObject
@@ -634,7 +629,7 @@ void TestPageConfiguration::piocheExport()
 void TestPageConfiguration::piocheBase_redemarrageSansAppliquer()
 {
     const QString configuree = m_fenetre->Chemin(QStringLiteral("base-configuree.xml"));
-    QVERIFY(QFile::copy(QStringLiteral(TRAMELO_TEST_DATA "/accounts/comptes.xml"), configuree));
+    QVERIFY(QFile::copy(Donnee(QStringLiteral("accounts/comptes.xml")), configuree));
     Configurer([&] { FichierBaseUtilisateurs = configuree; });
     Demarrer();
     QCOMPARE(NoeudRacine->childCount(), 3);

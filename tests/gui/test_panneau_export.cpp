@@ -6,12 +6,12 @@
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "shell/Application.h"
-#include "fondations/CodePageAnsi.h"
 #include "fondations/Erreurs.h"
 #include "accounts/CleUtilisateurIACA.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
 #include "support/FenetreTest.h"
+#include "support/EcoleTest.h"
 #include "support/Fichiers.h"
 
 #include <QAction>
@@ -31,9 +31,10 @@ using namespace Support;
 
 namespace {
 
-QString Donnee(const QString &nom)
+// A file of the export fixtures.
+QString Export(const QString &nom)
 {
-    return QStringLiteral(TRAMELO_TEST_DATA "/export/") + nom;
+    return Donnee(QStringLiteral("export/") + nom);
 }
 
 // The lines of every export fixture, whatever its encoding and line breaks.
@@ -48,23 +49,6 @@ const QStringList LignesFixture = {
     QStringLiteral("\"4575\";\"Luc\";\"PETIT\";\"M\";\"6B\";\"x\";\"11/12/2005\""),
     QStringLiteral("4576;Yann;LE\u00A0GOFF;M;6A;x;12/12/2005"),
     QStringLiteral("4577;Œdipe;ÉLOI;M;6A;x;13/01/2005"),
-};
-
-// A user of the account base with its secondary group, its texts stored as the
-// account base reader stores them (8-bit, ANSI code page).
-struct TUtilisateurTest
-{
-    TGroupeSecondaire groupe;
-    TUtilisateur utilisateur;
-
-    TUtilisateurTest(const QString &classe, const QString &nom, const QString &prenom, const QString &date)
-    {
-        groupe.Nom = CodePageAnsi::DepuisUnicode(classe);
-        utilisateur.Nom = CodePageAnsi::DepuisUnicode(nom);
-        utilisateur.Prenom = CodePageAnsi::DepuisUnicode(prenom);
-        utilisateur.ID_DateDeNaissance = CodePageAnsi::DepuisUnicode(date);
-        utilisateur.P_GroupeSecondaire = &groupe;
-    }
 };
 
 // A path that names an existing file whose reading fails, or empty where the
@@ -120,10 +104,10 @@ struct TGenerateur
     TNumerosChamps Numeros() { return {Numero(), Numero(), Numero(), Numero(), Numero()}; }
     // Mostly the person of a line (matches and first-match cases), sometimes with
     // one text changed (near misses), sometimes made up.
-    std::unique_ptr<TUtilisateurTest> Utilisateur(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros)
+    std::unique_ptr<TUtilisateurSeul> Utilisateur(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros)
     {
         if (lignes.isEmpty() || Entier(3) == 0)
-            return std::make_unique<TUtilisateurTest>(Morceau(), Morceau(), Morceau(), Morceau());
+            return std::make_unique<TUtilisateurSeul>(Morceau(), Morceau(), Morceau(), Morceau());
         const QString ligne = lignes[Entier(int(lignes.size()) - 1)];
         QStringList textes = {ExtraireChamp(ligne, separateur, numeros.Groupe), ExtraireChamp(ligne, separateur, numeros.Nom),
                               ExtraireChamp(ligne, separateur, numeros.Prenom),
@@ -132,7 +116,7 @@ struct TGenerateur
             textes[2] = PremierMot(textes[2]);
         if (Entier(2) == 0)
             textes[Entier(3)] = Morceau();
-        return std::make_unique<TUtilisateurTest>(textes[0], textes[1], textes[2], textes[3]);
+        return std::make_unique<TUtilisateurSeul>(textes[0], textes[1], textes[2], textes[3]);
     }
 };
 
@@ -231,7 +215,7 @@ void TestPanneauExport::lectureFichier()
 {
     QFETCH(QString, fichier);
     Demarrer();
-    FichierSourceCSV = Donnee(fichier);
+    FichierSourceCSV = Export(fichier);
     Fiche().ChargerBaseCSV();
     // Accents, the Windows-1252 "Œ" and the no-break space come through; the mark
     // is not part of the first line; no empty line is added at the end.
@@ -327,7 +311,7 @@ void TestPanneauExport::recherche()
     QFETCH(bool, ambigu);
 
     Demarrer();
-    FichierSourceCSV = Donnee(fichier);
+    FichierSourceCSV = Export(fichier);
     Fiche().ChargerBaseCSV();
     Controle<QComboBox>(Fiche(), "CBSeparateur")->setCurrentIndex(separateur);
     Fiche().BtnAppliquerClick();
@@ -338,38 +322,38 @@ void TestPanneauExport::recherche()
     for (int k = 0; k < 5; ++k)
         listes[k]->setCurrentIndex(selection[k]);
 
-    TUtilisateurTest u(personne[0], personne[1], personne[2], personne[3]);
-    QCOMPARE(Fiche().GetIACA_ID(&u.utilisateur), identifiant);
-    QCOMPARE(Fiche().RechercherIACA_ID(&u.utilisateur), (TIdentifiantIACA{identifiant, ambigu}));
+    TUtilisateurSeul u(personne[0], personne[1], personne[2], personne[3]);
+    QCOMPARE(Fiche().GetIACA_ID(&u.Utilisateur), identifiant);
+    QCOMPARE(Fiche().RechercherIACA_ID(&u.Utilisateur), (TIdentifiantIACA{identifiant, ambigu}));
 }
 
 void TestPanneauExport::ligneModifieeDansLePanneau()
 {
     const QString copie = m_fenetre->Chemin(QStringLiteral("eleves.csv"));
-    QVERIFY(QFile::copy(Donnee(QStringLiteral("eleves_ansi.csv")), copie));
+    QVERIFY(QFile::copy(Export(QStringLiteral("eleves_ansi.csv")), copie));
     EcrireConfigurationAvecExport(copie);
     Demarrer();
-    TUtilisateurTest jean(QStringLiteral("6A"), QStringLiteral("DUPONT"), QStringLiteral("Jean"), QStringLiteral("01/02/2005"));
+    TUtilisateurSeul jean(QStringLiteral("6A"), QStringLiteral("DUPONT"), QStringLiteral("Jean"), QStringLiteral("01/02/2005"));
     // Jean and Jean Pierre both match Jean, with different identifiers.
-    QCOMPARE(Fiche().RechercherIACA_ID(&jean.utilisateur), (TIdentifiantIACA{QString(), true}));
-    QCOMPARE(Fiche().GetIACA_ID(&jean.utilisateur), QString());
+    QCOMPARE(Fiche().RechercherIACA_ID(&jean.Utilisateur), (TIdentifiantIACA{QString(), true}));
+    QCOMPARE(Fiche().GetIACA_ID(&jean.Utilisateur), QString());
 
     // The user corrects the upper line's class: the next lookup finds the other one.
     QTextCursor curseur(Controle<QPlainTextEdit>(Fiche(), "MCSV")->document()->findBlockByNumber(1));
     curseur.select(QTextCursor::LineUnderCursor);
     curseur.insertText(QStringLiteral("4567;Jean Pierre;DUPONT;M;6B;x;01/02/2005"));
-    QCOMPARE(Fiche().GetIACA_ID(&jean.utilisateur), QStringLiteral("4568"));
+    QCOMPARE(Fiche().GetIACA_ID(&jean.Utilisateur), QStringLiteral("4568"));
 
     // A line added at the end is looked at as well.
-    TUtilisateurTest luc(QStringLiteral("6C"), QStringLiteral("NOUVEAU"), QStringLiteral("Luc"), QString());
-    QCOMPARE(Fiche().GetIACA_ID(&luc.utilisateur), QString());
+    TUtilisateurSeul luc(QStringLiteral("6C"), QStringLiteral("NOUVEAU"), QStringLiteral("Luc"), QString());
+    QCOMPARE(Fiche().GetIACA_ID(&luc.Utilisateur), QString());
     Controle<QPlainTextEdit>(Fiche(), "MCSV")->appendPlainText(QStringLiteral("9001;Luc;NOUVEAU;M;6C;x;"));
-    QCOMPARE(Fiche().GetIACA_ID(&luc.utilisateur), QStringLiteral("9001"));
+    QCOMPARE(Fiche().GetIACA_ID(&luc.Utilisateur), QStringLiteral("9001"));
 
     // Nothing is written back to the file.
     QFile fichier(copie);
     QVERIFY(fichier.open(QIODevice::ReadOnly));
-    QFile original(Donnee(QStringLiteral("eleves_ansi.csv")));
+    QFile original(Export(QStringLiteral("eleves_ansi.csv")));
     QVERIFY(original.open(QIODevice::ReadOnly));
     QCOMPARE(fichier.readAll(), original.readAll());
 }
@@ -379,14 +363,14 @@ void TestPanneauExport::panneauVide()
     Demarrer();
     QVERIFY(Fiche().LignesCSV().isEmpty());
     // A user with nothing filled in does not match the pane's single empty block.
-    TUtilisateurTest vide{QString(), QString(), QString(), QString()};
-    QCOMPARE(Fiche().GetIACA_ID(&vide.utilisateur), QString());
+    TUtilisateurSeul vide{QString(), QString(), QString(), QString()};
+    QCOMPARE(Fiche().GetIACA_ID(&vide.Utilisateur), QString());
     QCOMPARE(Fiche().GetIACA_ID(nullptr), QString());
 }
 
 void TestPanneauExport::chargementAuDemarrage()
 {
-    EcrireConfigurationAvecExport(Donnee(QStringLiteral("eleves_utf8.csv")));
+    EcrireConfigurationAvecExport(Export(QStringLiteral("eleves_utf8.csv")));
     Demarrer();
     QCOMPARE(Fiche().LignesCSV(), LignesFixture);
     QVERIFY(m_fenetre->Textes().isEmpty());
@@ -421,9 +405,9 @@ void TestPanneauExport::rechargementParLeMenu()
 void TestPanneauExport::nomApplique_chargeAuRechargementSeulement()
 {
     Demarrer();
-    Controle<QLineEdit>(Fiche(), "EFichierSourceCSV")->setText(Donnee(QStringLiteral("eleves_ansi.csv")));
+    Controle<QLineEdit>(Fiche(), "EFichierSourceCSV")->setText(Export(QStringLiteral("eleves_ansi.csv")));
     Fiche().BtnAppliquerClick();
-    QCOMPARE(FichierSourceCSV, Donnee(QStringLiteral("eleves_ansi.csv")));
+    QCOMPARE(FichierSourceCSV, Export(QStringLiteral("eleves_ansi.csv")));
     QVERIFY(Controle<QPlainTextEdit>(Fiche(), "MCSV")->document()->isEmpty());
 
     Controle<QAction>(Fiche(), "RechargerlabasedeVemraAdministrator1")->trigger();
@@ -453,7 +437,7 @@ void TestPanneauExport::fichierIllisible_pioche()
     const QString illisible = FichierIllisible(m_fenetre->Dossier());
     if (illisible.isEmpty())
         QSKIP("No unreadable file can be made here.");
-    EcrireConfigurationAvecExport(Donnee(QStringLiteral("eleves_ansi.csv")));
+    EcrireConfigurationAvecExport(Export(QStringLiteral("eleves_ansi.csv")));
     Demarrer();
     QCOMPARE(Fiche().LignesCSV(), LignesFixture);
 
@@ -538,8 +522,8 @@ void TestPanneauExport::indexCommeParcours_exportsAleatoires()
         for (int u = 0; u < 20; ++u) {
             const auto utilisateur = generateur.Utilisateur(lignes, separateur, numeros);
             const TIdentifiantIACA attendu =
-                ChercherIdentifiantIACA(lignes, separateur, numeros, CleUtilisateur(utilisateur->utilisateur));
-            QCOMPARE(index.Chercher(CleUtilisateur(utilisateur->utilisateur)), attendu);
+                ChercherIdentifiantIACA(lignes, separateur, numeros, CleUtilisateur(utilisateur->Utilisateur));
+            QCOMPARE(index.Chercher(CleUtilisateur(utilisateur->Utilisateur)), attendu);
             trouves += attendu.Identifiant.isEmpty() ? 0 : 1;
             ambigus += attendu.Ambigu ? 1 : 0;
         }
@@ -594,9 +578,9 @@ void TestPanneauExport::indexCommeParcours_modificationsAleatoires()
             const QStringList lignes = Fiche().LignesCSV();
             const auto utilisateur = generateur.Utilisateur(lignes, CarSeparateur, numeros);
             const TIdentifiantIACA attendu =
-                ChercherIdentifiantIACA(lignes, CarSeparateur, numeros, CleUtilisateur(utilisateur->utilisateur));
-            QCOMPARE(Fiche().RechercherIACA_ID(&utilisateur->utilisateur), attendu);
-            QCOMPARE(Fiche().GetIACA_ID(&utilisateur->utilisateur), attendu.Identifiant);
+                ChercherIdentifiantIACA(lignes, CarSeparateur, numeros, CleUtilisateur(utilisateur->Utilisateur));
+            QCOMPARE(Fiche().RechercherIACA_ID(&utilisateur->Utilisateur), attendu);
+            QCOMPARE(Fiche().GetIACA_ID(&utilisateur->Utilisateur), attendu.Identifiant);
             trouves += attendu.Identifiant.isEmpty() ? 0 : 1;
         }
     }
