@@ -695,14 +695,17 @@ void TestTransfertsFenetre::gabaritsParDefaut()
     QTemporaryDir travail;
     QVERIFY(travail.isValid());
     const QString avant = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(travail.path()));
-
-    CopierUtilisateurs({"COLLEGE", "6A"});
-    const QStringList utilisateurs = Journal();
-    Controle<QPlainTextEdit>(Fiche(), "MJournal")->clear();
-    CopierPartages({"COLLEGE", "6A"});
-    const QStringList partages = Journal();
-    QVERIFY(QDir::setCurrent(avant));
+    QStringList utilisateurs, partages;
+    {
+        const TDossierCourant courant(travail.path());
+        QVERIFY(courant.Valide());
+        CopierUtilisateurs({"COLLEGE", "6A"});
+        utilisateurs = Journal();
+        Controle<QPlainTextEdit>(Fiche(), "MJournal")->clear();
+        CopierPartages({"COLLEGE", "6A"});
+        partages = Journal();
+    }
+    QCOMPARE(QDir::currentPath(), avant);
 
     const auto refus = [](const QString &chemin) {
         return QStringLiteral("[ERROR] Le chemin \"%1\" n'est pas un chemin absolu !").arg(chemin);

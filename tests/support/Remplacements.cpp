@@ -2,6 +2,8 @@
 
 #include "fondations/BoiteMessage.h"
 
+#include <QDir>
+
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -20,6 +22,16 @@ QStringList TMessagesRecus::Textes() const
     for (const QString &message : Messages)
         textes << message.section(u'|', 1);
     return textes;
+}
+
+TDossierCourant::TDossierCourant(const QString &dossier)
+    : m_avant(QDir::currentPath()), m_valide(QDir::setCurrent(dossier))
+{
+}
+
+TDossierCourant::~TDossierCourant()
+{
+    QDir::setCurrent(m_avant);
 }
 
 #ifdef Q_OS_UNIX

@@ -69,6 +69,23 @@ private:
     TInstallation<std::function<void(const QString &, const QString &)>> m_installation;
 };
 
+// The process's current folder is dossier for the object's life.
+class TDossierCourant
+{
+public:
+    explicit TDossierCourant(const QString &dossier);
+    ~TDossierCourant();
+    TDossierCourant(const TDossierCourant &) = delete;
+    TDossierCourant &operator=(const TDossierCourant &) = delete;
+
+    // False when the folder could not be made current.
+    bool Valide() const { return m_valide; }
+
+private:
+    const QString m_avant;
+    const bool m_valide;
+};
+
 #ifdef Q_OS_UNIX
 // The process runs as an unprivileged account for the object's life (root reads
 // and writes anywhere): the effective user and group become nobody's, the real
