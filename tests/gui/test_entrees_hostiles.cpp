@@ -4,11 +4,11 @@
 // and bounded memory with what a well-formed part allows, and never crashes.
 
 #include "accounts/API_GestionUtilisateursVemraAdm.h"
+#include "accounts/CleUtilisateurIACA.h"
 #include "accounts/NoeudsArbre.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "shell/UnitFichePrincipale.h"
-#include "accounts/CleUtilisateurIACA.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
 #include "support/Controles.h"
@@ -480,8 +480,8 @@ void TestEntreesHostiles::exportLigneDeDixMo()
     // its identifier field (field 1) is the only answer: it is whatever the line
     // holds there, and no other line matches.
     for (const Support::TUtilisateurSeul *utilisateur : {&personne, &sixA}) {
-        const TIdentifiantIACA trouve =
-            ChercherIdentifiantIACA(lignes, ';', numeros, CleUtilisateur(utilisateur->Utilisateur));
+        const TIdentifiantIACA trouve = ChercherIdentifiantIACA(lignes, ';', numeros,
+                                                                CleUtilisateur(utilisateur->Utilisateur));
         QCOMPARE(index.Chercher(CleUtilisateur(utilisateur->Utilisateur)), trouve);
         QVERIFY(!trouve.Ambigu);
         QVERIFY(trouve.Identifiant.size() <= 3);

@@ -6,8 +6,8 @@
 #include "accounts/NoeudsArbre.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
-#include "shell/Application.h"
 #include "fondations/Erreurs.h"
+#include "shell/Application.h"
 #include "support/ArbreComptes.h"
 #include "support/FenetreTest.h"
 #include "support/Fichiers.h"
@@ -67,7 +67,8 @@ void TestFichePrincipale::cleanup()
 
 void TestFichePrincipale::premierLancement()
 {
-    QCOMPARE(Fiche().windowTitle(), QStringLiteral(":: Tramelo :: 0 utilisateur(s) dans la base de Vemra Administrator"));
+    QCOMPARE(Fiche().windowTitle(),
+             QStringLiteral(":: Tramelo :: 0 utilisateur(s) dans la base de Vemra Administrator"));
     QCOMPARE(Controle<QTreeWidget>(Fiche(), "Arbre")->topLevelItemCount(), 1);
     QCOMPARE(Controle<QTreeWidget>(Fiche(), "Arbre")->topLevelItem(0), NoeudRacine);
     QCOMPARE(NoeudRacine->text(0), QStringLiteral("Utilisateurs"));

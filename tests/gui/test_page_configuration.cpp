@@ -252,9 +252,8 @@ void TestPageConfiguration::dispositionDeHautEnBas()
 
     // The five lists in one row, in their order, each under its label.
     const std::array<QWidget *, 5> libelles = {
-        Controle<QLabel>(Fiche(), "Label14"), Controle<QLabel>(Fiche(), "Label3"),
-        Controle<QLabel>(Fiche(), "Label5"), Controle<QLabel>(Fiche(), "Label7"),
-        Controle<QLabel>(Fiche(), "Label6")};
+        Controle<QLabel>(Fiche(), "Label14"), Controle<QLabel>(Fiche(), "Label3"), Controle<QLabel>(Fiche(), "Label5"),
+        Controle<QLabel>(Fiche(), "Label7"), Controle<QLabel>(Fiche(), "Label6")};
     const std::array<QComboBox *, 5> listes = ListesChamps();
     for (int k = 0; k < 5; ++k) {
         QCOMPARE(rect(listes[k]).top(), rect(Controle<QComboBox>(Fiche(), "CBGroupe")).top());
@@ -603,7 +602,8 @@ void TestPageConfiguration::appliquerEchecEcriture()
     Controle<QComboBox>(Fiche(), "CBNom")->setCurrentIndex(8);
     Fiche().BtnAppliquerClick();
     QCOMPARE(m_fenetre->Textes().size(), 1);
-    QVERIFY(m_fenetre->Textes()[0].startsWith(QStringLiteral("Impossible d'écrire le fichier : \n%1\n").arg(FichierConf)));
+    QVERIFY(
+        m_fenetre->Textes()[0].startsWith(QStringLiteral("Impossible d'écrire le fichier : \n%1\n").arg(FichierConf)));
     // The settings in memory keep the applied values.
     QCOMPARE(IndexSeparateur, 1);
     QCOMPARE(CarSeparateur, QChar(u','));

@@ -2,16 +2,16 @@
 // line breaks), when it is loaded, a file that cannot be read, and the lookup of a
 // user's IACA identifier over the pane's lines.
 
+#include "accounts/CleUtilisateurIACA.h"
 #include "accounts/TypesAppli.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
-#include "shell/Application.h"
 #include "fondations/Erreurs.h"
-#include "accounts/CleUtilisateurIACA.h"
+#include "shell/Application.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
-#include "support/FenetreTest.h"
 #include "support/EcoleTest.h"
+#include "support/FenetreTest.h"
 #include "support/Fichiers.h"
 
 #include <QAction>
@@ -104,7 +104,8 @@ struct TGenerateur
     TNumerosChamps Numeros() { return {Numero(), Numero(), Numero(), Numero(), Numero()}; }
     // Mostly the person of a line (matches and first-match cases), sometimes with
     // one text changed (near misses), sometimes made up.
-    std::unique_ptr<TUtilisateurSeul> Utilisateur(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros)
+    std::unique_ptr<TUtilisateurSeul> Utilisateur(const QStringList &lignes, QChar separateur,
+                                                  const TNumerosChamps &numeros)
     {
         if (lignes.isEmpty() || Entier(3) == 0)
             return std::make_unique<TUtilisateurSeul>(Morceau(), Morceau(), Morceau(), Morceau());
@@ -316,8 +317,7 @@ void TestPanneauExport::recherche()
     Controle<QComboBox>(Fiche(), "CBSeparateur")->setCurrentIndex(separateur);
     Fiche().BtnAppliquerClick();
     QComboBox *listes[] = {Controle<QComboBox>(Fiche(), "CBGroupe"), Controle<QComboBox>(Fiche(), "CBNom"),
-                           Controle<QComboBox>(Fiche(), "CBPrenom"),
-                           Controle<QComboBox>(Fiche(), "CBIdentifiantIACA"),
+                           Controle<QComboBox>(Fiche(), "CBPrenom"), Controle<QComboBox>(Fiche(), "CBIdentifiantIACA"),
                            Controle<QComboBox>(Fiche(), "CBDateDeNaissance")};
     for (int k = 0; k < 5; ++k)
         listes[k]->setCurrentIndex(selection[k]);
@@ -333,7 +333,8 @@ void TestPanneauExport::ligneModifieeDansLePanneau()
     QVERIFY(QFile::copy(Export(QStringLiteral("eleves_ansi.csv")), copie));
     EcrireConfigurationAvecExport(copie);
     Demarrer();
-    TUtilisateurSeul jean(QStringLiteral("6A"), QStringLiteral("DUPONT"), QStringLiteral("Jean"), QStringLiteral("01/02/2005"));
+    TUtilisateurSeul jean(QStringLiteral("6A"), QStringLiteral("DUPONT"), QStringLiteral("Jean"),
+                          QStringLiteral("01/02/2005"));
     // Jean and Jean Pierre both match Jean, with different identifiers.
     QCOMPARE(Fiche().RechercherIACA_ID(&jean.Utilisateur), (TIdentifiantIACA{QString(), true}));
     QCOMPARE(Fiche().GetIACA_ID(&jean.Utilisateur), QString());
@@ -427,8 +428,9 @@ void TestPanneauExport::fichierIllisible_demarrage()
     Demarrer();
     // The creation step's error reaches the general error handler; the window is made.
     QCOMPARE(m_fenetre->Textes().size(), 1);
-    QVERIFY2(m_fenetre->Textes()[0].startsWith(QStringLiteral("Impossible de lire l'export IACA \"%1\" : ").arg(illisible)),
-             qPrintable(m_fenetre->Textes()[0]));
+    QVERIFY2(
+        m_fenetre->Textes()[0].startsWith(QStringLiteral("Impossible de lire l'export IACA \"%1\" : ").arg(illisible)),
+        qPrintable(m_fenetre->Textes()[0]));
     QVERIFY(Controle<QPlainTextEdit>(Fiche(), "MCSV")->document()->isEmpty());
 }
 
@@ -521,8 +523,8 @@ void TestPanneauExport::indexCommeParcours_exportsAleatoires()
         const TIndexExportIACA index(lignes, separateur, numeros);
         for (int u = 0; u < 20; ++u) {
             const auto utilisateur = generateur.Utilisateur(lignes, separateur, numeros);
-            const TIdentifiantIACA attendu =
-                ChercherIdentifiantIACA(lignes, separateur, numeros, CleUtilisateur(utilisateur->Utilisateur));
+            const TIdentifiantIACA attendu = ChercherIdentifiantIACA(lignes, separateur, numeros,
+                                                                     CleUtilisateur(utilisateur->Utilisateur));
             QCOMPARE(index.Chercher(CleUtilisateur(utilisateur->Utilisateur)), attendu);
             trouves += attendu.Identifiant.isEmpty() ? 0 : 1;
             ambigus += attendu.Ambigu ? 1 : 0;
@@ -539,8 +541,7 @@ void TestPanneauExport::indexCommeParcours_modificationsAleatoires()
     TGenerateur generateur(4242);
     Controle<QPlainTextEdit>(Fiche(), "MCSV")->setPlainText(generateur.Lignes().join(QLatin1Char('\n')));
     QComboBox *listes[] = {Controle<QComboBox>(Fiche(), "CBGroupe"), Controle<QComboBox>(Fiche(), "CBNom"),
-                           Controle<QComboBox>(Fiche(), "CBPrenom"),
-                           Controle<QComboBox>(Fiche(), "CBIdentifiantIACA"),
+                           Controle<QComboBox>(Fiche(), "CBPrenom"), Controle<QComboBox>(Fiche(), "CBIdentifiantIACA"),
                            Controle<QComboBox>(Fiche(), "CBDateDeNaissance")};
     int trouves = 0;
     for (int pas = 0; pas < 400; ++pas) {
@@ -577,8 +578,8 @@ void TestPanneauExport::indexCommeParcours_modificationsAleatoires()
         for (int u = 0; u < 5; ++u) {
             const QStringList lignes = Fiche().LignesCSV();
             const auto utilisateur = generateur.Utilisateur(lignes, CarSeparateur, numeros);
-            const TIdentifiantIACA attendu =
-                ChercherIdentifiantIACA(lignes, CarSeparateur, numeros, CleUtilisateur(utilisateur->Utilisateur));
+            const TIdentifiantIACA attendu = ChercherIdentifiantIACA(lignes, CarSeparateur, numeros,
+                                                                     CleUtilisateur(utilisateur->Utilisateur));
             QCOMPARE(Fiche().RechercherIACA_ID(&utilisateur->Utilisateur), attendu);
             QCOMPARE(Fiche().GetIACA_ID(&utilisateur->Utilisateur), attendu.Identifiant);
             trouves += attendu.Identifiant.isEmpty() ? 0 : 1;

@@ -12,14 +12,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QHeaderView>
-#include <QMenu>
-#include <QToolTip>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -652,8 +652,8 @@ void TestTransfertsFenetre::jumelles()
 {
     CopierUtilisateurs({"MELANGE", "JUMELLES"});
 
-    QStringList attendu{Bloc(), Element(), Info("MARTIN", "Marie", "manne", "JUMELLES"), Ambigu(),
-                        Element(), Info("MARTIN", "Marie", "mclaire", "JUMELLES"), Ambigu()};
+    QStringList attendu{Bloc(), Element(), Info("MARTIN", "Marie", "manne", "JUMELLES"), Ambigu()};
+    attendu << Element() << Info("MARTIN", "Marie", "mclaire", "JUMELLES") << Ambigu();
     attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 0, 0) << Bloc()
             << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 2, 0);
     ComparerLignes(Journal(), attendu);
@@ -669,8 +669,7 @@ void TestTransfertsFenetre::nomVide()
     CopierUtilisateurs({"MELANGE", "SANSNOM"});
 
     const QString dest = Vemra("SANSNOM/PETIT/");
-    QStringList attendu{Bloc(), Element(), Info("", "Paul", "anonyme", "SANSNOM"),
-                        NomRefuse(QString())};
+    QStringList attendu{Bloc(), Element(), Info("", "Paul", "anonyme", "SANSNOM"), NomRefuse(QString())};
     attendu << Element() << Info("PETIT", "Luc", "lpetit", "SANSNOM") << CopieDe(Iaca("PERSO/ESANSNOM/3002/"), dest)
             << Rapport(dest, 0, 1, 0);
     attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 1, 0) << Bloc()

@@ -13,8 +13,7 @@ namespace Support {
 TMessagesRecus::TMessagesRecus()
     : m_installation(InterceptionMessages,
                      [this](const QString &titre, const QString &texte) { Messages << titre + u'|' + texte; })
-{
-}
+{}
 
 QStringList TMessagesRecus::Textes() const
 {
@@ -26,8 +25,7 @@ QStringList TMessagesRecus::Textes() const
 
 TDossierCourant::TDossierCourant(const QString &dossier)
     : m_avant(QDir::currentPath()), m_valide(QDir::setCurrent(dossier))
-{
-}
+{}
 
 TDossierCourant::~TDossierCourant()
 {

@@ -32,8 +32,7 @@ class TSystemeCalquesRemplace
 public:
     explicit TSystemeCalquesRemplace(LayeredWindows::TSystemeCalques &systeme)
         : m_installation(LayeredWindows::RemplacerSysteme, &systeme)
-    {
-    }
+    {}
 
 private:
     TInstallation<LayeredWindows::TSystemeCalques *> m_installation;
