@@ -4,16 +4,16 @@
 // and bounded memory with what a well-formed part allows, and never crashes.
 
 #include "accounts/API_GestionUtilisateursVemraAdm.h"
+#include "accounts/CleUtilisateurIACA.h"
 #include "accounts/NoeudsArbre.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "shell/UnitFichePrincipale.h"
-#include "fondations/BoiteMessage.h"
-#include "fondations/CodePageAnsi.h"
-#include "accounts/CleUtilisateurIACA.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
 #include "support/Controles.h"
+#include "support/EcoleTest.h"
+#include "support/ProgrammeTest.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -211,21 +211,6 @@ private:
     }
 };
 
-// A user of the account base as the reader stores it, for the lookup.
-struct TUtilisateurCherche
-{
-    TGroupeSecondaire groupe;
-    TUtilisateur utilisateur;
-    TUtilisateurCherche(const QByteArray &classe, const QByteArray &nom, const QByteArray &prenom, const QByteArray &date)
-    {
-        groupe.Nom = classe;
-        utilisateur.Nom = nom;
-        utilisateur.Prenom = prenom;
-        utilisateur.ID_DateDeNaissance = date;
-        utilisateur.P_GroupeSecondaire = &groupe;
-    }
-};
-
 QByteArray OctetsAleatoires(qsizetype taille, quint32 graine)
 {
     QRandomGenerator generateur(graine);
@@ -258,10 +243,10 @@ private slots:
     void identifiantInterrompu();
 
 private:
-    QString Chemin(const QString &nom) const { return m_dossier->filePath(nom); }
+    QString Chemin(const QString &nom) const { return m_programme->Chemin(nom); }
 
     std::unique_ptr<QTemporaryDir> m_dossier;
-    QStringList m_messages;
+    std::unique_ptr<Support::TProgrammeTest> m_programme;
 };
 
 void TestEntreesHostiles::init()
@@ -272,19 +257,13 @@ void TestEntreesHostiles::init()
     const QString parent = memoire.isDir() && memoire.isWritable() ? memoire.filePath() : QDir::tempPath();
     m_dossier = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/tramelo-hostiles-XXXXXX"));
     QVERIFY(m_dossier->isValid());
-    DossierProgrammeImpose = m_dossier->path();
-    InitialiserReglages();
-    FichierSourceCSV.clear();
-    IndexSeparateur = 0;
-    InterceptionMessages([this](const QString &, const QString &texte) { m_messages << texte; });
+    m_programme = std::make_unique<Support::TProgrammeTest>(m_dossier->path());
 }
 
 void TestEntreesHostiles::cleanup()
 {
-    InterceptionMessages(nullptr);
-    DossierProgrammeImpose.clear();
+    m_programme.reset();
     m_dossier.reset();
-    m_messages.clear();
 }
 
 void TestEntreesHostiles::baseDeDeuxCentsMo()
@@ -486,24 +465,24 @@ void TestEntreesHostiles::exportLigneDeDixMo()
     QCOMPARE(lignes.size(), 4);
     QCOMPARE(lignes[2].size(), taille / motif.size() * motif.size());
     const TNumerosChamps numeros;
-    const TUtilisateurCherche dupont("6A", "DUPONT", "Jean", "01/02/2005");
-    TUtilisateurCherche martin("5B", "MARTIN", "Marie", "03/04/2006");
-    const TUtilisateurCherche personne("", "", "", "");
-    const TUtilisateurCherche sixA("6A", "6A", "6A", "6A");
+    const Support::TUtilisateurSeul dupont("6A", "DUPONT", "Jean", "01/02/2005");
+    Support::TUtilisateurSeul martin("5B", "MARTIN", "Marie", "03/04/2006");
+    const Support::TUtilisateurSeul personne("", "", "", "");
+    const Support::TUtilisateurSeul sixA("6A", "6A", "6A", "6A");
     const TIdentifiantIACA id4567{QStringLiteral("4567"), false};
     const TIdentifiantIACA id4568{QStringLiteral("4568"), false};
-    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', numeros, CleUtilisateur(dupont.utilisateur)), id4567);
-    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', numeros, CleUtilisateur(martin.utilisateur)), id4568);
+    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', numeros, CleUtilisateur(dupont.Utilisateur)), id4567);
+    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', numeros, CleUtilisateur(martin.Utilisateur)), id4568);
     const TIndexExportIACA index(lignes, ';', numeros);
-    QCOMPARE(index.Chercher(CleUtilisateur(dupont.utilisateur)), id4567);
-    QCOMPARE(index.Chercher(CleUtilisateur(martin.utilisateur)), id4568);
+    QCOMPARE(index.Chercher(CleUtilisateur(dupont.Utilisateur)), id4567);
+    QCOMPARE(index.Chercher(CleUtilisateur(martin.Utilisateur)), id4568);
     // With a user whose four texts are what the long line yields at those fields,
     // its identifier field (field 1) is the only answer: it is whatever the line
     // holds there, and no other line matches.
-    for (const TUtilisateurCherche *utilisateur : {&personne, &sixA}) {
-        const TIdentifiantIACA trouve =
-            ChercherIdentifiantIACA(lignes, ';', numeros, CleUtilisateur(utilisateur->utilisateur));
-        QCOMPARE(index.Chercher(CleUtilisateur(utilisateur->utilisateur)), trouve);
+    for (const Support::TUtilisateurSeul *utilisateur : {&personne, &sixA}) {
+        const TIdentifiantIACA trouve = ChercherIdentifiantIACA(lignes, ';', numeros,
+                                                                CleUtilisateur(utilisateur->Utilisateur));
+        QCOMPARE(index.Chercher(CleUtilisateur(utilisateur->Utilisateur)), trouve);
         QVERIFY(!trouve.Ambigu);
         QVERIFY(trouve.Identifiant.size() <= 3);
     }
@@ -513,8 +492,8 @@ void TestEntreesHostiles::exportLigneDeDixMo()
     FichierSourceCSV = chemin;
     TFichePrincipale fiche;
     QCOMPARE(Controle<QPlainTextEdit>(fiche, "MCSV")->document()->blockCount(), 4);
-    QCOMPARE(fiche.GetIACA_ID(&martin.utilisateur), "4568");
-    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(fiche.GetIACA_ID(&martin.Utilisateur), "4568");
+    QVERIFY(m_programme->Textes().isEmpty());
 }
 
 void TestEntreesHostiles::fichierBinaire_data()
@@ -560,9 +539,9 @@ void TestEntreesHostiles::fichierBinaire()
 
     // A user whose line no binary holds (this program's own text holds the lines
     // of the other tests).
-    TUtilisateurCherche inconnu("3Z", "BINAIRE", "Nul", "31/12/1999");
+    Support::TUtilisateurSeul inconnu("3Z", "BINAIRE", "Nul", "31/12/1999");
     const QStringList lignes = LireLignesExport(chemin);
-    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', TNumerosChamps(), CleUtilisateur(inconnu.utilisateur)),
+    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', TNumerosChamps(), CleUtilisateur(inconnu.Utilisateur)),
              TIdentifiantIACA());
 
     FichierBaseUtilisateurs = chemin;
@@ -570,8 +549,8 @@ void TestEntreesHostiles::fichierBinaire()
     TFichePrincipale fiche;
     QCOMPARE(NbUtilisateurs, 0);
     QCOMPARE(Controle<QTreeWidget>(fiche, "Arbre")->topLevelItem(0)->childCount(), 0);
-    QCOMPARE(fiche.GetIACA_ID(&inconnu.utilisateur), QString());
-    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(fiche.GetIACA_ID(&inconnu.Utilisateur), QString());
+    QVERIFY(m_programme->Textes().isEmpty());
     VERIFIER_MEMOIRE(mesure, 40 * QFileInfo(chemin).size() + 256 * Mo);
 }
 
@@ -659,7 +638,7 @@ void TestEntreesHostiles::configurationVideOuAbsurde()
     // Nothing was loaded from paths that name no file.
     QCOMPARE(NbUtilisateurs, 0);
     QVERIFY(Controle<QPlainTextEdit>(fiche, "MCSV")->document()->isEmpty());
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_programme->Textes().isEmpty());
     VERIFIER_MEMOIRE(mesure, 256 * Mo);
 }
 

@@ -12,8 +12,9 @@
 #include "shell/UnitFichePatientez.h"
 #include "shell/UnitFichePrincipale.h"
 #include "shell/UnitFicheSplash.h"
-#include "fondations/BoiteMessage.h"
 #include "support/Controles.h"
+#include "support/ProgrammeTest.h"
+#include "support/RemplacementsFenetres.h"
 
 #include <QAction>
 #include <QLabel>
@@ -22,13 +23,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrlQuery>
 #include <QtTest>
 
 using namespace LayeredWindows;
+using namespace Support;
 
 namespace {
 
@@ -106,10 +107,9 @@ class TestFenetresSecondaires : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dossier;
-    QStringList m_messages;
-    QList<QUrl> m_liens;
-    TSystemeEnregistreur m_systeme;
+    // No configuration file: the settings keep their defaults.
+    std::unique_ptr<TProgrammeTest> m_programme;
+    std::unique_ptr<TLiensOuverts> m_liens;
 
     void CreerFenetres()
     {
@@ -120,39 +120,24 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dossier.isValid());
-        // No configuration file: the settings keep their defaults.
-        DossierProgrammeImpose = m_dossier.path();
-        InterceptionMessages([this](const QString &, const QString &texte) { m_messages << texte; });
-        InterceptionLiens([this](const QUrl &lien) { m_liens << lien; });
-    }
-
     void init()
     {
-        m_messages.clear();
-        m_liens.clear();
-        m_systeme = TSystemeEnregistreur();
-        ArretDemande = false;
+        m_programme = std::make_unique<TProgrammeTest>();
+        QVERIFY(m_programme->Valide());
+        m_liens = std::make_unique<TLiensOuverts>();
     }
 
     void cleanup()
     {
-        RemplacerSysteme(nullptr);
-        AvantDestructionSplash = nullptr;
         delete FichePrincipale; // the secondary windows are its children
+        // Put back before any check may end the function.
+        const QStringList messages = m_programme->Textes();
+        m_liens.reset();
+        m_programme.reset();
         QCOMPARE(FichePrincipale, nullptr);
         QCOMPARE(FicheEnCours, nullptr);
         QCOMPARE(FicheAPropos, nullptr);
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
-    }
-
-    void cleanupTestCase()
-    {
-        DossierProgrammeImpose.clear();
-        InterceptionMessages(nullptr);
-        InterceptionLiens(nullptr);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
     }
 
     // ------------------------------------------------------------ layered windows
@@ -183,12 +168,13 @@ private slots:
         QFETCH(bool, cle);
         QFETCH(int, octet);
         QFETCH(int, drapeaux);
-        RemplacerSysteme(&m_systeme);
+        TSystemeEnregistreur systeme;
+        const TSystemeCalquesRemplace remplacement(systeme);
         QWidget fenetre;
 
         QVERIFY(TransparenceFenetre(&fenetre, opacite, cle, pourcentage, QColor(0x12, 0x34, 0x56)));
-        QCOMPARE(m_systeme.appels.size(), 1);
-        const auto appel = m_systeme.appels.first();
+        QCOMPARE(systeme.appels.size(), 1);
+        const auto appel = systeme.appels.first();
         QCOMPARE(appel.fenetre, &fenetre);
         QCOMPARE(appel.cle, 0x563412u); // COLORREF: red in the low byte
         QCOMPARE(int(appel.opacite), octet);
@@ -197,27 +183,29 @@ private slots:
 
     void transparenceRefusee()
     {
-        RemplacerSysteme(&m_systeme);
+        TSystemeEnregistreur systeme;
+        const TSystemeCalquesRemplace remplacement(systeme);
         QWidget fenetre;
-        m_systeme.disponible = false;
+        systeme.disponible = false;
         QVERIFY(!TransparenceFenetre(&fenetre, true, true, 50, Qt::white));
-        QVERIFY(m_systeme.appels.isEmpty());
+        QVERIFY(systeme.appels.isEmpty());
 
-        m_systeme.disponible = true;
-        m_systeme.appelReussi = false;
+        systeme.disponible = true;
+        systeme.appelReussi = false;
         QVERIFY(!TransparenceFenetre(&fenetre, true, true, 50, Qt::white));
-        QCOMPARE(m_systeme.appels.size(), 1);
+        QCOMPARE(systeme.appels.size(), 1);
     }
 
     void fenetreEnCalque()
     {
-        RemplacerSysteme(&m_systeme);
+        TSystemeEnregistreur systeme;
+        const TSystemeCalquesRemplace remplacement(systeme);
         QWidget fenetre;
-        m_systeme.styleLu = 0x00000108;
+        systeme.styleLu = 0x00000108;
         QVERIFY(FenetreEnCalque(&fenetre));
-        QCOMPARE(m_systeme.stylesEcrits, QList<quint32>{0x00080108});
+        QCOMPARE(systeme.stylesEcrits, QList<quint32>{0x00080108});
 
-        m_systeme.ecritureReussie = false;
+        systeme.ecritureReussie = false;
         QVERIFY(!FenetreEnCalque(&fenetre));
     }
 
@@ -280,12 +268,13 @@ private slots:
     void demarrage()
     {
         QFETCH(bool, calqueReussi);
-        RemplacerSysteme(&m_systeme);
-        m_systeme.ecritureReussie = calqueReussi;
+        TSystemeEnregistreur systeme;
+        const TSystemeCalquesRemplace remplacement(systeme);
+        systeme.ecritureReussie = calqueReussi;
 
         int appelsCrochet = 0;
         TFicheSplash *splashVu = nullptr;
-        AvantDestructionSplash = [&](TFicheSplash &splash) {
+        const TRemplacement crochet(AvantDestructionSplash, [&](TFicheSplash &splash) {
             ++appelsCrochet;
             splashVu = &splash;
             QCOMPARE(FicheSplash, &splash);
@@ -295,7 +284,7 @@ private slots:
             QVERIFY(FichePrincipale && FicheEnCours && FichePatientez && FicheAPropos);
             QVERIFY(!FichePrincipale->isVisible());
             QVERIFY(!FicheEnCours->isVisible() && !FichePatientez->isVisible() && !FicheAPropos->isVisible());
-        };
+        });
         SequenceDemarrage();
 
         QCOMPARE(appelsCrochet, 1);
@@ -305,16 +294,16 @@ private slots:
         QVERIFY(FichePrincipale->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
-        QCOMPARE(m_systeme.stylesEcrits, QList<quint32>{WS_EX_LAYERED});
+        QCOMPARE(systeme.stylesEcrits, QList<quint32>{WS_EX_LAYERED});
         if (calqueReussi) {
-            QCOMPARE(m_systeme.appels.size(), 1);
-            const auto appel = m_systeme.appels.first();
+            QCOMPARE(systeme.appels.size(), 1);
+            const auto appel = systeme.appels.first();
             QCOMPARE(static_cast<void *>(appel.fenetre), static_cast<void *>(splashVu));
             QCOMPARE(appel.cle, 0xFFFFFFu);
             QCOMPARE(int(appel.opacite), 0);
             QCOMPARE(int(appel.drapeaux), 1);
         } else {
-            QVERIFY(m_systeme.appels.isEmpty());
+            QVERIFY(systeme.appels.isEmpty());
         }
     }
 
@@ -441,7 +430,7 @@ private slots:
     void arret()
     {
         CreerFenetres();
-        ArretDemande = true; // left by a former stopped transfer
+        const TRemplacement arretLaisse(ArretDemande, true); // left by a former stopped transfer
         FicheEnCours->Montrer();
         QVERIFY(!ArretDemande);
 
@@ -564,8 +553,8 @@ private slots:
         QVERIFY(modale);
         QVERIFY2(point.x() >= 0, "link not found on the panel");
         QVERIFY(!FicheAPropos->isVisible());
-        QCOMPARE(m_liens.size(), 1);
-        const QUrl lien = m_liens.first();
+        QCOMPARE(m_liens->Liens.size(), 1);
+        const QUrl lien = m_liens->Liens.first();
         QCOMPARE(lien.scheme(), schema);
         QCOMPARE(lien.path(), chemin);
         QCOMPARE(QUrlQuery(lien).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), sujet);
@@ -597,7 +586,7 @@ private slots:
         else
             QTest::mouseClick(FicheAPropos->Image2, Qt::LeftButton);
         QCOMPARE(FicheAPropos->isVisible(), !ferme);
-        QVERIFY(m_liens.isEmpty());
+        QVERIFY(m_liens->Liens.isEmpty());
         QVERIFY(FicheAPropos); // hidden, kept for the next time
     }
 
@@ -618,7 +607,7 @@ private slots:
         Controle<QAction>(*FichePrincipale, "Aproposde1")->trigger(); // returns when the window is closed
         QVERIFY(ouverteApresEchap);
         QVERIFY(!FicheAPropos->isVisible());
-        QVERIFY(m_liens.isEmpty());
+        QVERIFY(m_liens->Liens.isEmpty());
     }
 
     // ------------------------------------------------------------ main window's pictures and focus

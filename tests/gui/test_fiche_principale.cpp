@@ -6,12 +6,12 @@
 #include "accounts/NoeudsArbre.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
-#include "shell/Application.h"
-#include "shell/UnitFichePrincipale.h"
-#include "fondations/BoiteMessage.h"
 #include "fondations/Erreurs.h"
+#include "shell/Application.h"
 #include "support/ArbreComptes.h"
-#include "support/Controles.h"
+#include "support/FenetreTest.h"
+#include "support/Fichiers.h"
+#include "support/RemplacementsFenetres.h"
 
 #include <QAction>
 #include <QMenu>
@@ -27,15 +27,6 @@
 #include <QtTest>
 
 using namespace Support;
-
-namespace {
-
-QString Donnees(const QString &fichier)
-{
-    return QStringLiteral(TRAMELO_TEST_DATA "/accounts/") + fichier;
-}
-
-} // namespace
 
 class TestFichePrincipale : public QObject
 {
@@ -57,58 +48,52 @@ private slots:
     void textesDeQtEnFrancais();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dossier;
-    std::unique_ptr<TFichePrincipale> m_fiche;
-    QStringList m_messages;
-    QString m_styleInitial = QApplication::style()->name();
+    TFichePrincipale &Fiche() const { return m_fenetre->Fiche(); }
+
+    std::unique_ptr<TFenetreTest> m_fenetre;
 };
 
 void TestFichePrincipale::init()
 {
-    m_dossier = std::make_unique<QTemporaryDir>();
-    DossierProgrammeImpose = m_dossier->path();
-    InterceptionMessages([this](const QString &, const QString &texte) { m_messages << texte; });
-    m_fiche = std::make_unique<TFichePrincipale>();
+    m_fenetre = std::make_unique<TFenetreTest>();
+    QVERIFY(m_fenetre->Valide());
+    m_fenetre->Demarrer();
 }
 
 void TestFichePrincipale::cleanup()
 {
-    m_fiche.reset();
-    QApplication::setStyle(QStyleFactory::create(m_styleInitial));
-    InterceptionMessages(nullptr);
-    DossierProgrammeImpose.clear();
-    m_dossier.reset();
-    m_messages.clear();
+    m_fenetre.reset();
 }
 
 void TestFichePrincipale::premierLancement()
 {
-    QCOMPARE(m_fiche->windowTitle(), QStringLiteral(":: Tramelo :: 0 utilisateur(s) dans la base de Vemra Administrator"));
-    QCOMPARE(Controle<QTreeWidget>(*m_fiche, "Arbre")->topLevelItemCount(), 1);
-    QCOMPARE(Controle<QTreeWidget>(*m_fiche, "Arbre")->topLevelItem(0), NoeudRacine);
+    QCOMPARE(Fiche().windowTitle(),
+             QStringLiteral(":: Tramelo :: 0 utilisateur(s) dans la base de Vemra Administrator"));
+    QCOMPARE(Controle<QTreeWidget>(Fiche(), "Arbre")->topLevelItemCount(), 1);
+    QCOMPARE(Controle<QTreeWidget>(Fiche(), "Arbre")->topLevelItem(0), NoeudRacine);
     QCOMPARE(NoeudRacine->text(0), QStringLiteral("Utilisateurs"));
     QCOMPARE(NoeudRacine->childCount(), 0);
     QCOMPARE(DonneesNoeud(NoeudRacine), nullptr);
-    QVERIFY(Controle<QPlainTextEdit>(*m_fiche, "MJournal")->document()->isEmpty());
-    QVERIFY(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document()->isEmpty());
-    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->currentWidget(),
-             Controle<QWidget>(*m_fiche, "OngletBaseDesUtilisateurs"));
-    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsBilan")->currentWidget(),
-             Controle<QWidget>(*m_fiche, "OngletJournal"));
-    QVERIFY(!Controle<QPlainTextEdit>(*m_fiche, "MJournal")->isReadOnly());
-    QVERIFY(!Controle<QPlainTextEdit>(*m_fiche, "MCSV")->isReadOnly());
-    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->count(), 3);
-    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->tabText(0),
+    QVERIFY(Controle<QPlainTextEdit>(Fiche(), "MJournal")->document()->isEmpty());
+    QVERIFY(Controle<QPlainTextEdit>(Fiche(), "MCSV")->document()->isEmpty());
+    QCOMPARE(Controle<QTabWidget>(Fiche(), "OngletsGeneral")->currentWidget(),
+             Controle<QWidget>(Fiche(), "OngletBaseDesUtilisateurs"));
+    QCOMPARE(Controle<QTabWidget>(Fiche(), "OngletsBilan")->currentWidget(),
+             Controle<QWidget>(Fiche(), "OngletJournal"));
+    QVERIFY(!Controle<QPlainTextEdit>(Fiche(), "MJournal")->isReadOnly());
+    QVERIFY(!Controle<QPlainTextEdit>(Fiche(), "MCSV")->isReadOnly());
+    QCOMPARE(Controle<QTabWidget>(Fiche(), "OngletsGeneral")->count(), 3);
+    QCOMPARE(Controle<QTabWidget>(Fiche(), "OngletsGeneral")->tabText(0),
              QStringLiteral("Base des utilisateurs de Vemra Administrator "));
-    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->tabText(1),
+    QCOMPARE(Controle<QTabWidget>(Fiche(), "OngletsGeneral")->tabText(1),
              QStringLiteral("Export IACA (fichier texte tabulé CSV)"));
-    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsGeneral")->tabText(2), QStringLiteral("Configuration"));
-    QCOMPARE(Controle<QTabWidget>(*m_fiche, "OngletsBilan")->tabText(0), QStringLiteral("Journal"));
-    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(Controle<QTabWidget>(Fiche(), "OngletsGeneral")->tabText(2), QStringLiteral("Configuration"));
+    QCOMPARE(Controle<QTabWidget>(Fiche(), "OngletsBilan")->tabText(0), QStringLiteral("Journal"));
+    QVERIFY(m_fenetre->Textes().isEmpty());
     // Every control can be found by its name.
     for (const char *nom : {"ProgressBar", "Arbre", "MJournal", "MCSV", "OngletConfiguration", "PopupArbre",
                             "PopupCopier", "RechargerlabasedeVemraAdministrator1", "Quitter1", "Aproposde1"})
-        QVERIFY2(m_fiche->findChild<QObject *>(QLatin1String(nom)), nom);
+        QVERIFY2(Fiche().findChild<QObject *>(QLatin1String(nom)), nom);
 }
 
 // The main window at start-up with a configured base, then reloaded after the base
@@ -116,9 +101,9 @@ void TestFichePrincipale::premierLancement()
 void TestFichePrincipale::baseDesComptes()
 {
     // The window of init() goes first: the tree's root belongs to one window at a time.
-    m_fiche.reset();
-    const QString base = m_dossier->filePath(QStringLiteral("base.xml"));
-    QVERIFY(QFile::copy(Donnees(QStringLiteral("comptes.xml")), base));
+    m_fenetre->Fermer();
+    const QString base = m_fenetre->Chemin(QStringLiteral("base.xml"));
+    QVERIFY(QFile::copy(Donnee(QStringLiteral("accounts/comptes.xml")), base));
     InitialiserReglages();
     FichierBaseUtilisateurs = base;
     EcrireConfiguration();
@@ -142,7 +127,7 @@ void TestFichePrincipale::baseDesComptes()
         QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 0 utilisateur(s) dans la base de Vemra Administrator"));
 
         // The base comes back: a reload shows it again.
-        QVERIFY(QFile::copy(Donnees(QStringLiteral("textes.xml")), base));
+        QVERIFY(QFile::copy(Donnee(QStringLiteral("accounts/textes.xml")), base));
         fiche.RechargerlabasedeVemraAdministrator1Click();
         QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 4 utilisateur(s) dans la base de Vemra Administrator"));
         QCOMPARE(EnregistrementsVivants(), 6);
@@ -177,29 +162,29 @@ void TestFichePrincipale::menuContextuel()
         noeud = new QTreeWidgetItem(noeud, QStringList{QStringLiteral("niveau %1").arg(n)});
     while (niveau >= 0 && NiveauNoeud(noeud) > niveau)
         noeud = noeud->parent();
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(niveau >= 0 ? noeud : nullptr);
+    Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(niveau >= 0 ? noeud : nullptr);
 
-    m_fiche->PopupArbrePopup();
-    QCOMPARE(Controle<QAction>(*m_fiche, "PopupCopier")->isVisible(), copier);
-    QCOMPARE(Controle<QAction>(*m_fiche, "Cliquerdroitsurungroupeprimaire1")->isVisible(), indication);
-    QCOMPARE(Controle<QAction>(*m_fiche, "Copierlesdonnesdesgroupessecondaires1")->isVisible(), copierGroupes);
+    Fiche().PopupArbrePopup();
+    QCOMPARE(Controle<QAction>(Fiche(), "PopupCopier")->isVisible(), copier);
+    QCOMPARE(Controle<QAction>(Fiche(), "Cliquerdroitsurungroupeprimaire1")->isVisible(), indication);
+    QCOMPARE(Controle<QAction>(Fiche(), "Copierlesdonnesdesgroupessecondaires1")->isVisible(), copierGroupes);
 }
 
 void TestFichePrincipale::elementIndicationNeFaitRien()
 {
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(NoeudRacine);
-    Controle<QAction>(*m_fiche, "Cliquerdroitsurungroupeprimaire1")->trigger();
-    QVERIFY(Controle<QPlainTextEdit>(*m_fiche, "MJournal")->document()->isEmpty());
-    QCOMPARE(Controle<QTreeWidget>(*m_fiche, "Arbre")->currentItem(), NoeudRacine);
-    QVERIFY(m_messages.isEmpty());
+    Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(NoeudRacine);
+    Controle<QAction>(Fiche(), "Cliquerdroitsurungroupeprimaire1")->trigger();
+    QVERIFY(Controle<QPlainTextEdit>(Fiche(), "MJournal")->document()->isEmpty());
+    QCOMPARE(Controle<QTreeWidget>(Fiche(), "Arbre")->currentItem(), NoeudRacine);
+    QVERIFY(m_fenetre->Textes().isEmpty());
 }
 
 void TestFichePrincipale::quitterFermeLaFenetre()
 {
-    m_fiche->show();
-    QVERIFY(m_fiche->isVisible());
-    Controle<QAction>(*m_fiche, "Quitter1")->trigger();
-    QVERIFY(!m_fiche->isVisible());
+    Fiche().show();
+    QVERIFY(Fiche().isVisible());
+    Controle<QAction>(Fiche(), "Quitter1")->trigger();
+    QVERIFY(!Fiche().isVisible());
 }
 
 // An object whose event handler fails, as a handler of the program may.
@@ -221,10 +206,10 @@ void TestFichePrincipale::gestionnaireGeneralErreurs()
     TObjetEnErreur objet;
     QEvent evenement(QEvent::User);
     QCOMPARE(QCoreApplication::sendEvent(&objet, &evenement), false);
-    QCOMPARE(m_messages, QStringList{QStringLiteral("Le fichier est illisible.")});
+    QCOMPARE(m_fenetre->Textes(), QStringList{QStringLiteral("Le fichier est illisible.")});
     // The program goes on: the window still answers.
-    m_fiche->TitreAppli();
-    QVERIFY(m_fiche->windowTitle().startsWith(QStringLiteral(":: Tramelo ::")));
+    Fiche().TitreAppli();
+    QVERIFY(Fiche().windowTitle().startsWith(QStringLiteral(":: Tramelo ::")));
 }
 
 void TestFichePrincipale::tailleFenetre_data()
@@ -239,44 +224,43 @@ void TestFichePrincipale::tailleFenetre_data()
 void TestFichePrincipale::tailleFenetre()
 {
     QFETCH(QString, style);
-    m_fiche.reset();
-    QStyle *nouveauStyle = QStyleFactory::create(style);
-    QVERIFY(nouveauStyle);
-    QApplication::setStyle(nouveauStyle);
-    m_fiche = std::make_unique<TFichePrincipale>();
-    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
-        ->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
-    m_fiche->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
+    m_fenetre->Fermer();
+    const TStyleApplication styleDuTest(style);
+    QVERIFY(styleDuTest.Valide());
+    m_fenetre->Demarrer();
+    Controle<QTabWidget>(Fiche(), "OngletsGeneral")
+        ->setCurrentWidget(Controle<QWidget>(Fiche(), "OngletConfiguration"));
+    Fiche().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Fiche()));
 
-    QCOMPARE(m_fiche->centralWidget()->size(), QSize(752, 544));
-    const QRect ecran = m_fiche->screen()->availableGeometry();
-    QCOMPARE(m_fiche->screen()->geometry().size(), QSize(800, 600));
-    const QRect cadre = m_fiche->frameGeometry();
+    QCOMPARE(Fiche().centralWidget()->size(), QSize(752, 544));
+    const QRect ecran = Fiche().screen()->availableGeometry();
+    QCOMPARE(Fiche().screen()->geometry().size(), QSize(800, 600));
+    const QRect cadre = Fiche().frameGeometry();
     QVERIFY2(ecran.contains(cadre), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(cadre.x()).arg(cadre.y())
                                                    .arg(cadre.width()).arg(cadre.height())));
     QVERIFY(qAbs(cadre.left() - ecran.left() - (ecran.right() - cadre.right())) <= 1);
     QVERIFY(qAbs(cadre.top() - ecran.top() - (ecran.bottom() - cadre.bottom())) <= 1);
 
-    auto *defilement = Controle<QWidget>(*m_fiche, "OngletConfiguration")
+    auto *defilement = Controle<QWidget>(Fiche(), "OngletConfiguration")
                            ->findChild<QScrollArea *>(QStringLiteral("DefilementConfiguration"));
     QVERIFY(defilement);
     QVERIFY(!defilement->verticalScrollBar()->isVisible());
     QVERIFY(!defilement->horizontalScrollBar()->isVisible());
-    QVERIFY(Controle<QPushButton>(*m_fiche, "BtnAppliquer")->isVisible());
-    const QRect bouton(Controle<QPushButton>(*m_fiche, "BtnAppliquer")->mapTo(defilement->viewport(), QPoint(0, 0)),
-                       Controle<QPushButton>(*m_fiche, "BtnAppliquer")->size());
+    QVERIFY(Controle<QPushButton>(Fiche(), "BtnAppliquer")->isVisible());
+    const QRect bouton(Controle<QPushButton>(Fiche(), "BtnAppliquer")->mapTo(defilement->viewport(), QPoint(0, 0)),
+                       Controle<QPushButton>(Fiche(), "BtnAppliquer")->size());
     QVERIFY(defilement->viewport()->rect().contains(bouton));
 
     // The user may still make the window larger.
-    m_fiche->resize(m_fiche->width() + 100, m_fiche->height() + 100);
-    QTRY_COMPARE(m_fiche->centralWidget()->size(), QSize(852, 644));
+    Fiche().resize(Fiche().width() + 100, Fiche().height() + 100);
+    QTRY_COMPARE(Fiche().centralWidget()->size(), QSize(852, 644));
 }
 
 // Qt's own texts are French: the journal's context menu.
 void TestFichePrincipale::menuJournalEnFrancais()
 {
-    const std::unique_ptr<QMenu> menu(Controle<QPlainTextEdit>(*m_fiche, "MJournal")->createStandardContextMenu());
+    const std::unique_ptr<QMenu> menu(Controle<QPlainTextEdit>(Fiche(), "MJournal")->createStandardContextMenu());
     QStringList textes;
     for (const QAction *action : menu->actions()) {
         if (!action->isSeparator())

@@ -3,11 +3,8 @@
 
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
-#include "shell/DialogueEnregistrement.h"
-#include "shell/DialogueOuverture.h"
-#include "shell/UnitFichePrincipale.h"
-#include "fondations/BoiteMessage.h"
-#include "support/Controles.h"
+#include "support/FenetreTest.h"
+#include "support/Fichiers.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -26,6 +23,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace Support;
 
 namespace {
 
@@ -55,17 +54,6 @@ QStringList Entrees(const QComboBox *combo)
     for (int i = 0; i < combo->count(); ++i)
         entrees.append(combo->itemText(i));
     return entrees;
-}
-
-QString Donnee(const QString &nom)
-{
-    return QStringLiteral(TRAMELO_TEST_DATA "/") + nom;
-}
-
-QByteArray Contenu(const QString &chemin)
-{
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
 }
 
 } // namespace
@@ -105,43 +93,25 @@ private slots:
 
 private:
     // A new main window, as at a start of the program in the temporary folder.
-    void Demarrer();
+    void Demarrer() { m_fenetre->Demarrer(); }
+    TFichePrincipale &Fiche() const { return m_fenetre->Fiche(); }
     // The settings file written with the defaults changed by `modifier`.
     template <typename F>
     void Configurer(F modifier);
-    TReponsesDialogue &DialogueDeTest();
     std::array<QComboBox *, 5> ListesChamps() const;
 
-    std::unique_ptr<QTemporaryDir> m_dossier;
-    std::unique_ptr<TFichePrincipale> m_fiche;
-    QStringList m_messages;
+    std::unique_ptr<TFenetreTest> m_fenetre;
 };
 
 void TestPageConfiguration::init()
 {
-    m_dossier = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dossier->isValid());
-    DossierProgrammeImpose = m_dossier->path();
-    InterceptionMessages([this](const QString &, const QString &texte) { m_messages << texte; });
-    // The two settings that InitialiserReglages leaves at their start values.
-    FichierSourceCSV.clear();
-    IndexSeparateur = 0;
+    m_fenetre = std::make_unique<TFenetreTest>();
+    QVERIFY(m_fenetre->Valide());
 }
 
 void TestPageConfiguration::cleanup()
 {
-    m_fiche.reset();
-    TDialogueOuverture::ReponsesPrevues().Vider();
-    InterceptionMessages(nullptr);
-    DossierProgrammeImpose.clear();
-    m_dossier.reset();
-    m_messages.clear();
-}
-
-void TestPageConfiguration::Demarrer()
-{
-    m_fiche.reset();
-    m_fiche = std::make_unique<TFichePrincipale>();
+    m_fenetre.reset();
 }
 
 template <typename F>
@@ -153,19 +123,11 @@ void TestPageConfiguration::Configurer(F modifier)
     QVERIFY(QFile::exists(FichierConf));
 }
 
-// The open dialog's planned answers, with none left from an earlier run.
-TReponsesDialogue &TestPageConfiguration::DialogueDeTest()
-{
-    TReponsesDialogue &reponses = TDialogueOuverture::ReponsesPrevues();
-    reponses.Vider();
-    return reponses;
-}
-
 std::array<QComboBox *, 5> TestPageConfiguration::ListesChamps() const
 {
-    return {Controle<QComboBox>(*m_fiche, "CBGroupe"), Controle<QComboBox>(*m_fiche, "CBNom"),
-            Controle<QComboBox>(*m_fiche, "CBPrenom"), Controle<QComboBox>(*m_fiche, "CBIdentifiantIACA"),
-            Controle<QComboBox>(*m_fiche, "CBDateDeNaissance")};
+    return {Controle<QComboBox>(Fiche(), "CBGroupe"), Controle<QComboBox>(Fiche(), "CBNom"),
+            Controle<QComboBox>(Fiche(), "CBPrenom"), Controle<QComboBox>(Fiche(), "CBIdentifiantIACA"),
+            Controle<QComboBox>(Fiche(), "CBDateDeNaissance")};
 }
 
 void TestPageConfiguration::controles_data()
@@ -233,7 +195,7 @@ void TestPageConfiguration::controles()
     QFETCH(QString, parent);
     QFETCH(QString, compagnon);
     Demarrer();
-    auto *controle = Controle<QWidget>(*m_fiche, "OngletConfiguration")->findChild<QWidget *>(nom);
+    auto *controle = Controle<QWidget>(Fiche(), "OngletConfiguration")->findChild<QWidget *>(nom);
     QVERIFY(controle);
     QCOMPARE(QString::fromLatin1(controle->metaObject()->className()), classe);
     QCOMPARE(controle->parentWidget()->objectName(), parent);
@@ -247,55 +209,54 @@ void TestPageConfiguration::controles()
         QVERIFY(libelle->buddy());
         QCOMPARE(libelle->buddy()->objectName(), compagnon);
     }
-    QVERIFY(m_fiche->findChild<TDialogueOuverture *>(QStringLiteral("OpenDialog1")));
-    QVERIFY(!Controle<QPushButton>(*m_fiche, "BtnAppliquer")->icon().isNull());
+    QVERIFY(Fiche().findChild<TDialogueOuverture *>(QStringLiteral("OpenDialog1")));
+    QVERIFY(!Controle<QPushButton>(Fiche(), "BtnAppliquer")->icon().isNull());
 }
 
 void TestPageConfiguration::dispositionDeHautEnBas()
 {
     Demarrer();
-    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
-        ->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
-    m_fiche->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
+    Controle<QTabWidget>(Fiche(), "OngletsGeneral")
+        ->setCurrentWidget(Controle<QWidget>(Fiche(), "OngletConfiguration"));
+    Fiche().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Fiche()));
     auto rect = [this](const QWidget *w) {
-        return QRect(w->mapTo(Controle<QWidget>(*m_fiche, "OngletConfiguration"), QPoint(0, 0)), w->size());
+        return QRect(w->mapTo(Controle<QWidget>(Fiche(), "OngletConfiguration"), QPoint(0, 0)), w->size());
     };
 
     // From top to bottom, each label above the control it names.
-    const QList<QWidget *> colonne = {Controle<QGroupBox>(*m_fiche, "AdvGroupBox2"),
-                                      Controle<QGroupBox>(*m_fiche, "AdvGroupBox3"),
-                                      Controle<QLabel>(*m_fiche, "Label1"),
-                                      Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV"),
-                                      Controle<QLabel>(*m_fiche, "Label4"),
-                                      Controle<QComboBox>(*m_fiche, "CBSeparateur"),
-                                      Controle<QLabel>(*m_fiche, "Label14"),
-                                      Controle<QComboBox>(*m_fiche, "CBGroupe"),
-                                      Controle<QGroupBox>(*m_fiche, "AdvGroupBox1"),
-                                      Controle<QLabel>(*m_fiche, "Label2"),
-                                      Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm"),
-                                      Controle<QGroupBox>(*m_fiche, "AdvGroupBox4"),
-                                      Controle<QLabel>(*m_fiche, "Label13"),
-                                      Controle<QLineEdit>(*m_fiche, "ECheminSourceGroupes"),
-                                      Controle<QLabel>(*m_fiche, "Label11"),
-                                      Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes"),
-                                      Controle<QGroupBox>(*m_fiche, "GBCheminDest"),
-                                      Controle<QLabel>(*m_fiche, "Label10"),
-                                      Controle<QLineEdit>(*m_fiche, "ESourceIACA"),
-                                      Controle<QLabel>(*m_fiche, "Label9"),
-                                      Controle<QComboBox>(*m_fiche, "CBCheminDest"),
-                                      Controle<QPushButton>(*m_fiche, "BtnAppliquer")};
+    const QList<QWidget *> colonne = {Controle<QGroupBox>(Fiche(), "AdvGroupBox2"),
+                                      Controle<QGroupBox>(Fiche(), "AdvGroupBox3"),
+                                      Controle<QLabel>(Fiche(), "Label1"),
+                                      Controle<QLineEdit>(Fiche(), "EFichierSourceCSV"),
+                                      Controle<QLabel>(Fiche(), "Label4"),
+                                      Controle<QComboBox>(Fiche(), "CBSeparateur"),
+                                      Controle<QLabel>(Fiche(), "Label14"),
+                                      Controle<QComboBox>(Fiche(), "CBGroupe"),
+                                      Controle<QGroupBox>(Fiche(), "AdvGroupBox1"),
+                                      Controle<QLabel>(Fiche(), "Label2"),
+                                      Controle<QLineEdit>(Fiche(), "EFichierUsersVemraAdm"),
+                                      Controle<QGroupBox>(Fiche(), "AdvGroupBox4"),
+                                      Controle<QLabel>(Fiche(), "Label13"),
+                                      Controle<QLineEdit>(Fiche(), "ECheminSourceGroupes"),
+                                      Controle<QLabel>(Fiche(), "Label11"),
+                                      Controle<QComboBox>(Fiche(), "CBCheminDestGroupes"),
+                                      Controle<QGroupBox>(Fiche(), "GBCheminDest"),
+                                      Controle<QLabel>(Fiche(), "Label10"),
+                                      Controle<QLineEdit>(Fiche(), "ESourceIACA"),
+                                      Controle<QLabel>(Fiche(), "Label9"),
+                                      Controle<QComboBox>(Fiche(), "CBCheminDest"),
+                                      Controle<QPushButton>(Fiche(), "BtnAppliquer")};
     for (int i = 1; i < colonne.size(); ++i)
         QVERIFY2(rect(colonne[i - 1]).top() < rect(colonne[i]).top(), qPrintable(colonne[i]->objectName()));
 
     // The five lists in one row, in their order, each under its label.
     const std::array<QWidget *, 5> libelles = {
-        Controle<QLabel>(*m_fiche, "Label14"), Controle<QLabel>(*m_fiche, "Label3"),
-        Controle<QLabel>(*m_fiche, "Label5"), Controle<QLabel>(*m_fiche, "Label7"),
-        Controle<QLabel>(*m_fiche, "Label6")};
+        Controle<QLabel>(Fiche(), "Label14"), Controle<QLabel>(Fiche(), "Label3"), Controle<QLabel>(Fiche(), "Label5"),
+        Controle<QLabel>(Fiche(), "Label7"), Controle<QLabel>(Fiche(), "Label6")};
     const std::array<QComboBox *, 5> listes = ListesChamps();
     for (int k = 0; k < 5; ++k) {
-        QCOMPARE(rect(listes[k]).top(), rect(Controle<QComboBox>(*m_fiche, "CBGroupe")).top());
+        QCOMPARE(rect(listes[k]).top(), rect(Controle<QComboBox>(Fiche(), "CBGroupe")).top());
         QCOMPARE(rect(libelles[k]).left(), rect(listes[k]).left());
         if (k > 0)
             QVERIFY(rect(listes[k - 1]).right() < rect(listes[k]).left());
@@ -303,28 +264,28 @@ void TestPageConfiguration::dispositionDeHautEnBas()
 
     // Picker buttons at the right end of their text boxes; the apply button at the
     // bottom right; the path boxes stretch with the window.
-    QVERIFY(rect(Controle<QPushButton>(*m_fiche, "BtnFichier")).left() >
-            rect(Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")).right());
-    QCOMPARE(rect(Controle<QPushButton>(*m_fiche, "BtnFichier")).center().y(),
-             rect(Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")).center().y());
-    QVERIFY(rect(Controle<QPushButton>(*m_fiche, "BtnBaseVemra")).left() >
-            rect(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")).right());
-    QVERIFY(rect(Controle<QPushButton>(*m_fiche, "BtnAppliquer")).right() >
-            rect(Controle<QComboBox>(*m_fiche, "CBCheminDest")).center().x());
-    const int largeur = Controle<QComboBox>(*m_fiche, "CBCheminDest")->width();
-    m_fiche->resize(m_fiche->width() + 200, m_fiche->height());
-    QTRY_COMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->width(), largeur + 200);
-    QCOMPARE(Controle<QPushButton>(*m_fiche, "BtnFichier")->geometry().right(),
-             Controle<QGroupBox>(*m_fiche, "AdvGroupBox3")->contentsRect().right() -
-                 Controle<QGroupBox>(*m_fiche, "AdvGroupBox3")->layout()->contentsMargins().right());
+    QVERIFY(rect(Controle<QPushButton>(Fiche(), "BtnFichier")).left() >
+            rect(Controle<QLineEdit>(Fiche(), "EFichierSourceCSV")).right());
+    QCOMPARE(rect(Controle<QPushButton>(Fiche(), "BtnFichier")).center().y(),
+             rect(Controle<QLineEdit>(Fiche(), "EFichierSourceCSV")).center().y());
+    QVERIFY(rect(Controle<QPushButton>(Fiche(), "BtnBaseVemra")).left() >
+            rect(Controle<QLineEdit>(Fiche(), "EFichierUsersVemraAdm")).right());
+    QVERIFY(rect(Controle<QPushButton>(Fiche(), "BtnAppliquer")).right() >
+            rect(Controle<QComboBox>(Fiche(), "CBCheminDest")).center().x());
+    const int largeur = Controle<QComboBox>(Fiche(), "CBCheminDest")->width();
+    Fiche().resize(Fiche().width() + 200, Fiche().height());
+    QTRY_COMPARE(Controle<QComboBox>(Fiche(), "CBCheminDest")->width(), largeur + 200);
+    QCOMPARE(Controle<QPushButton>(Fiche(), "BtnFichier")->geometry().right(),
+             Controle<QGroupBox>(Fiche(), "AdvGroupBox3")->contentsRect().right() -
+                 Controle<QGroupBox>(Fiche(), "AdvGroupBox3")->layout()->contentsMargins().right());
 }
 
 void TestPageConfiguration::listes()
 {
     Demarrer();
-    QCOMPARE(Entrees(Controle<QComboBox>(*m_fiche, "CBSeparateur")),
+    QCOMPARE(Entrees(Controle<QComboBox>(Fiche(), "CBSeparateur")),
              (QStringList{QStringLiteral("Point virgule"), QStringLiteral("Virgule"), QStringLiteral("Tabulation")}));
-    QVERIFY(!Controle<QComboBox>(*m_fiche, "CBSeparateur")->isEditable());
+    QVERIFY(!Controle<QComboBox>(Fiche(), "CBSeparateur")->isEditable());
     QStringList champs;
     for (int i = 1; i <= 30; ++i)
         champs << QStringLiteral("Champ %1").arg(i);
@@ -333,8 +294,8 @@ void TestPageConfiguration::listes()
         QCOMPARE(Entrees(liste), champs);
         QVERIFY(!liste->isEditable());
     }
-    QVERIFY(Controle<QComboBox>(*m_fiche, "CBCheminDest")->isEditable());
-    QVERIFY(Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")->isEditable());
+    QVERIFY(Controle<QComboBox>(Fiche(), "CBCheminDest")->isEditable());
+    QVERIFY(Controle<QComboBox>(Fiche(), "CBCheminDestGroupes")->isEditable());
 }
 
 void TestPageConfiguration::remplissageChamps_data()
@@ -358,7 +319,7 @@ void TestPageConfiguration::remplissageChamps()
     const std::array<QComboBox *, 5> listes = ListesChamps();
     for (int k = 0; k < 5; ++k)
         QVERIFY2(listes[k]->currentIndex() == entrees[k], qPrintable(listes[k]->objectName()));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_fenetre->Textes().isEmpty());
 }
 
 void TestPageConfiguration::remplissageSeparateur_data()
@@ -383,7 +344,7 @@ void TestPageConfiguration::remplissageSeparateur()
     CarSeparateur = QChar(u'#');
     Demarrer();
     QCOMPARE(IndexSeparateur, index);
-    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBSeparateur")->currentIndex(), entree);
+    QCOMPARE(Controle<QComboBox>(Fiche(), "CBSeparateur")->currentIndex(), entree);
     QCOMPARE(CarSeparateur, caractere);
 }
 
@@ -397,30 +358,30 @@ void TestPageConfiguration::remplissageTextesEtPresets()
         CheminSourceGroupes = QStringLiteral("/mnt/iaca/CLASSES/E%SECONDARY_GROUP%");
     });
     Demarrer();
-    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->text(), QStringLiteral("/srv/absent/base.xml"));
-    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")->text(), QStringLiteral("/srv/absent/eleves.csv"));
-    QCOMPARE(Controle<QLineEdit>(*m_fiche, "ESourceIACA")->text(),
+    QCOMPARE(Controle<QLineEdit>(Fiche(), "EFichierUsersVemraAdm")->text(), QStringLiteral("/srv/absent/base.xml"));
+    QCOMPARE(Controle<QLineEdit>(Fiche(), "EFichierSourceCSV")->text(), QStringLiteral("/srv/absent/eleves.csv"));
+    QCOMPARE(Controle<QLineEdit>(Fiche(), "ESourceIACA")->text(),
              QStringLiteral("/mnt/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%"));
-    QCOMPARE(Controle<QLineEdit>(*m_fiche, "ECheminSourceGroupes")->text(),
+    QCOMPARE(Controle<QLineEdit>(Fiche(), "ECheminSourceGroupes")->text(),
              QStringLiteral("/mnt/iaca/CLASSES/E%SECONDARY_GROUP%"));
     // A saved template equal to a preset shows its text with no entry selected; the
     // lists offer the presets in their order.
-    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->currentText(), PresetsCheminDest[2]);
-    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->currentIndex(), -1);
-    QCOMPARE(Entrees(Controle<QComboBox>(*m_fiche, "CBCheminDest")), PresetsCheminDest);
-    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")->currentText(), Defauts::CheminDestGroupes);
-    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")->currentIndex(), -1);
-    QCOMPARE(Entrees(Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")), PresetsCheminDestGroupes);
+    QCOMPARE(Controle<QComboBox>(Fiche(), "CBCheminDest")->currentText(), PresetsCheminDest[2]);
+    QCOMPARE(Controle<QComboBox>(Fiche(), "CBCheminDest")->currentIndex(), -1);
+    QCOMPARE(Entrees(Controle<QComboBox>(Fiche(), "CBCheminDest")), PresetsCheminDest);
+    QCOMPARE(Controle<QComboBox>(Fiche(), "CBCheminDestGroupes")->currentText(), Defauts::CheminDestGroupes);
+    QCOMPARE(Controle<QComboBox>(Fiche(), "CBCheminDestGroupes")->currentIndex(), -1);
+    QCOMPARE(Entrees(Controle<QComboBox>(Fiche(), "CBCheminDestGroupes")), PresetsCheminDestGroupes);
     // Opening the list shows them.
-    m_fiche->show();
-    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
-        ->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
-    Controle<QComboBox>(*m_fiche, "CBCheminDest")->showPopup();
-    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->view()->model()->rowCount(), PresetsCheminDest.size());
-    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->view()->model()->index(0, 0).data().toString(),
+    Fiche().show();
+    Controle<QTabWidget>(Fiche(), "OngletsGeneral")
+        ->setCurrentWidget(Controle<QWidget>(Fiche(), "OngletConfiguration"));
+    Controle<QComboBox>(Fiche(), "CBCheminDest")->showPopup();
+    QCOMPARE(Controle<QComboBox>(Fiche(), "CBCheminDest")->view()->model()->rowCount(), PresetsCheminDest.size());
+    QCOMPARE(Controle<QComboBox>(Fiche(), "CBCheminDest")->view()->model()->index(0, 0).data().toString(),
              PresetsCheminDest[0]);
-    Controle<QComboBox>(*m_fiche, "CBCheminDest")->hidePopup();
-    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->currentText(), PresetsCheminDest[2]);
+    Controle<QComboBox>(Fiche(), "CBCheminDest")->hidePopup();
+    QCOMPARE(Controle<QComboBox>(Fiche(), "CBCheminDest")->currentText(), PresetsCheminDest[2]);
 }
 
 void TestPageConfiguration::appliquer_data()
@@ -460,26 +421,26 @@ void TestPageConfiguration::appliquer()
     QFETCH(QChar, caractere);
 
     Demarrer();
-    Controle<QComboBox>(*m_fiche, "CBSeparateur")->setCurrentIndex(separateur);
+    Controle<QComboBox>(Fiche(), "CBSeparateur")->setCurrentIndex(separateur);
     std::array<QComboBox *, 5> listes = ListesChamps();
     for (int k = 0; k < 5; ++k)
         listes[k]->setCurrentIndex(entrees[k]);
     if (presetDest >= 0) {
-        Controle<QComboBox>(*m_fiche, "CBCheminDest")->setCurrentIndex(presetDest);
+        Controle<QComboBox>(Fiche(), "CBCheminDest")->setCurrentIndex(presetDest);
     } else {
-        Controle<QComboBox>(*m_fiche, "CBCheminDest")->lineEdit()->clear();
-        QTest::keyClicks(Controle<QComboBox>(*m_fiche, "CBCheminDest")->lineEdit(), cheminDest);
-        QTest::keyClick(Controle<QComboBox>(*m_fiche, "CBCheminDest")->lineEdit(), Qt::Key_Return);
+        Controle<QComboBox>(Fiche(), "CBCheminDest")->lineEdit()->clear();
+        QTest::keyClicks(Controle<QComboBox>(Fiche(), "CBCheminDest")->lineEdit(), cheminDest);
+        QTest::keyClick(Controle<QComboBox>(Fiche(), "CBCheminDest")->lineEdit(), Qt::Key_Return);
         // Typing adds no entry to the list.
-        QCOMPARE(Entrees(Controle<QComboBox>(*m_fiche, "CBCheminDest")), PresetsCheminDest);
+        QCOMPARE(Entrees(Controle<QComboBox>(Fiche(), "CBCheminDest")), PresetsCheminDest);
     }
-    QTest::mouseClick(Controle<QPushButton>(*m_fiche, "BtnAppliquer"), Qt::LeftButton);
+    QTest::mouseClick(Controle<QPushButton>(Fiche(), "BtnAppliquer"), Qt::LeftButton);
 
     QCOMPARE(IndexSeparateur, separateur);
     QCOMPARE(CarSeparateur, caractere);
     QCOMPARE(OrdreChamps, ordre);
     QCOMPARE(CheminDestUtilisateurs, cheminDest);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_fenetre->Textes().isEmpty());
 
     // Saved: a new start shows the same.
     CarSeparateur = QChar(u'#');
@@ -487,13 +448,13 @@ void TestPageConfiguration::appliquer()
     QCOMPARE(IndexSeparateur, separateur);
     QCOMPARE(CarSeparateur, caractere);
     QCOMPARE(OrdreChamps, ordre);
-    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBSeparateur")->currentIndex(), separateur);
+    QCOMPARE(Controle<QComboBox>(Fiche(), "CBSeparateur")->currentIndex(), separateur);
     listes = ListesChamps();
     for (int k = 0; k < 5; ++k)
         QVERIFY2(listes[k]->currentIndex() == entrees[k], qPrintable(listes[k]->objectName()));
-    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->currentText(), cheminDest);
-    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDest")->currentIndex(), -1);
-    QCOMPARE(Entrees(Controle<QComboBox>(*m_fiche, "CBCheminDest")), PresetsCheminDest);
+    QCOMPARE(Controle<QComboBox>(Fiche(), "CBCheminDest")->currentText(), cheminDest);
+    QCOMPARE(Controle<QComboBox>(Fiche(), "CBCheminDest")->currentIndex(), -1);
+    QCOMPARE(Entrees(Controle<QComboBox>(Fiche(), "CBCheminDest")), PresetsCheminDest);
 }
 
 void TestPageConfiguration::appliquerPrendLesTextesTelsQuels()
@@ -504,24 +465,24 @@ void TestPageConfiguration::appliquerPrendLesTextesTelsQuels()
     const QString sourceUtilisateurs = QStringLiteral("pas un chemin");
     const QString sourceGroupes = QString();
     const QString destGroupes = QStringLiteral("D:\\Classes\\%SECONDARY_GROUP%");
-    Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->setText(base);
-    Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")->setText(export_);
-    Controle<QLineEdit>(*m_fiche, "ESourceIACA")->setText(sourceUtilisateurs);
-    Controle<QLineEdit>(*m_fiche, "ECheminSourceGroupes")->setText(sourceGroupes);
-    Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")->setEditText(destGroupes);
-    Controle<QPlainTextEdit>(*m_fiche, "MCSV")->setPlainText(QStringLiteral("1;a"));
+    Controle<QLineEdit>(Fiche(), "EFichierUsersVemraAdm")->setText(base);
+    Controle<QLineEdit>(Fiche(), "EFichierSourceCSV")->setText(export_);
+    Controle<QLineEdit>(Fiche(), "ESourceIACA")->setText(sourceUtilisateurs);
+    Controle<QLineEdit>(Fiche(), "ECheminSourceGroupes")->setText(sourceGroupes);
+    Controle<QComboBox>(Fiche(), "CBCheminDestGroupes")->setEditText(destGroupes);
+    Controle<QPlainTextEdit>(Fiche(), "MCSV")->setPlainText(QStringLiteral("1;a"));
 
-    m_fiche->BtnAppliquerClick();
+    Fiche().BtnAppliquerClick();
     QCOMPARE(FichierBaseUtilisateurs, base);
     QCOMPARE(FichierSourceCSV, export_);
     QCOMPARE(CheminSourceUtilisateurs, sourceUtilisateurs);
     QCOMPARE(CheminSourceGroupes, sourceGroupes);
     QCOMPARE(CheminDestGroupes, destGroupes);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_fenetre->Textes().isEmpty());
     // Applying reloads nothing.
-    QCOMPARE(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->toPlainText(), QStringLiteral("1;a"));
+    QCOMPARE(Controle<QPlainTextEdit>(Fiche(), "MCSV")->toPlainText(), QStringLiteral("1;a"));
     QCOMPARE(NoeudRacine->childCount(), 0);
-    QVERIFY(Contenu(FichierConf).contains("<IACAUsersSourcePath>pas un chemin</IACAUsersSourcePath>"));
+    QVERIFY(Lire(FichierConf).contains("<IACAUsersSourcePath>pas un chemin</IACAUsersSourcePath>"));
 }
 
 // A control character pasted into a path is left out when applying, from the
@@ -529,23 +490,23 @@ void TestPageConfiguration::appliquerPrendLesTextesTelsQuels()
 void TestPageConfiguration::appliquerOteCaracteresInterdits()
 {
     Demarrer();
-    Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->setText(QStringLiteral("/data/ba\x01se.xml"));
-    Controle<QLineEdit>(*m_fiche, "ESourceIACA")->setText(QStringLiteral("/mnt/iaca/\x1B%IACA_USER_ID%"));
-    Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")
+    Controle<QLineEdit>(Fiche(), "EFichierUsersVemraAdm")->setText(QStringLiteral("/data/ba\x01se.xml"));
+    Controle<QLineEdit>(Fiche(), "ESourceIACA")->setText(QStringLiteral("/mnt/iaca/\x1B%IACA_USER_ID%"));
+    Controle<QComboBox>(Fiche(), "CBCheminDestGroupes")
         ->setEditText(QStringLiteral("/mnt/vemra/\x0B%SECONDARY_GROUP%\tx"));
-    Controle<QComboBox>(*m_fiche, "CBCheminDest")->setEditText(QStringLiteral("/mnt/vemra/%USER_ID%"));
-    Controle<QComboBox>(*m_fiche, "CBSeparateur")->setCurrentIndex(2);
-    QVERIFY(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->text().contains(QChar(1)));
-    QVERIFY(Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")->currentText().contains(QChar(0x0B)));
+    Controle<QComboBox>(Fiche(), "CBCheminDest")->setEditText(QStringLiteral("/mnt/vemra/%USER_ID%"));
+    Controle<QComboBox>(Fiche(), "CBSeparateur")->setCurrentIndex(2);
+    QVERIFY(Controle<QLineEdit>(Fiche(), "EFichierUsersVemraAdm")->text().contains(QChar(1)));
+    QVERIFY(Controle<QComboBox>(Fiche(), "CBCheminDestGroupes")->currentText().contains(QChar(0x0B)));
 
-    m_fiche->BtnAppliquerClick();
-    QVERIFY(m_messages.isEmpty());
+    Fiche().BtnAppliquerClick();
+    QVERIFY(m_fenetre->Textes().isEmpty());
     QCOMPARE(FichierBaseUtilisateurs, QStringLiteral("/data/base.xml"));
     QCOMPARE(CheminSourceUtilisateurs, QStringLiteral("/mnt/iaca/%IACA_USER_ID%"));
     QCOMPARE(CheminDestGroupes, QStringLiteral("/mnt/vemra/%SECONDARY_GROUP%\tx"));
-    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->text(), FichierBaseUtilisateurs);
-    QCOMPARE(Controle<QLineEdit>(*m_fiche, "ESourceIACA")->text(), CheminSourceUtilisateurs);
-    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBCheminDestGroupes")->currentText(), CheminDestGroupes);
+    QCOMPARE(Controle<QLineEdit>(Fiche(), "EFichierUsersVemraAdm")->text(), FichierBaseUtilisateurs);
+    QCOMPARE(Controle<QLineEdit>(Fiche(), "ESourceIACA")->text(), CheminSourceUtilisateurs);
+    QCOMPARE(Controle<QComboBox>(Fiche(), "CBCheminDestGroupes")->currentText(), CheminDestGroupes);
 
     Demarrer();
     QCOMPARE(FichierBaseUtilisateurs, QStringLiteral("/data/base.xml"));
@@ -559,21 +520,21 @@ void TestPageConfiguration::appliquerPremierLancement()
 {
     Demarrer();
     QVERIFY(!QFile::exists(FichierConf));
-    m_fiche->BtnAppliquerClick();
-    const QByteArray contenu = Contenu(FichierConf);
+    Fiche().BtnAppliquerClick();
+    const QByteArray contenu = Lire(FichierConf);
     QVERIFY(contenu.contains("<VemraAdministratorUsersDataBase></VemraAdministratorUsersDataBase>"));
     QVERIFY(contenu.contains("<IACATextFileDataBase></IACATextFileDataBase>"));
     QVERIFY(contenu.contains("<Separator>0</Separator>"));
     QVERIFY(contenu.contains("<FieldsOrder>5;3;2;1;7</FieldsOrder>"));
     QVERIFY(contenu.contains("<IACAUsersSourcePath>E:\\IACA\\PERSO\\E%SECONDARY_GROUP%\\%IACA_USER_ID%</IACAUsersSourcePath>"));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_fenetre->Textes().isEmpty());
 
     Demarrer();
     QCOMPARE(OrdreChamps, Defauts::OrdreChamps);
     QCOMPARE(CheminDestUtilisateurs, Defauts::CheminDestUtilisateurs);
     QCOMPARE(CheminDestGroupes, Defauts::CheminDestGroupes);
     QCOMPARE(IndexSeparateur, 0);
-    QCOMPARE(Controle<QComboBox>(*m_fiche, "CBGroupe")->currentIndex(), 4);
+    QCOMPARE(Controle<QComboBox>(Fiche(), "CBGroupe")->currentIndex(), 4);
 }
 
 // The two boxes of the copy's options: unchecked at a first start, applied to the
@@ -581,67 +542,68 @@ void TestPageConfiguration::appliquerPremierLancement()
 void TestPageConfiguration::optionsCopie()
 {
     Demarrer();
-    QCheckBox *identiques = m_fiche->findChild<QCheckBox *>(QStringLiteral("CBFichiersIdentiques"));
-    QCheckBox *plusRecents = m_fiche->findChild<QCheckBox *>(QStringLiteral("CBFichiersPlusRecents"));
+    QCheckBox *identiques = Fiche().findChild<QCheckBox *>(QStringLiteral("CBFichiersIdentiques"));
+    QCheckBox *plusRecents = Fiche().findChild<QCheckBox *>(QStringLiteral("CBFichiersPlusRecents"));
     QVERIFY(identiques && plusRecents);
     QCOMPARE(identiques->text(), QStringLiteral("Ne pas recopier les fichiers identiques (même taille, même date)"));
     QCOMPARE(plusRecents->text(), QStringLiteral("Ne pas remplacer un fichier plus récent à la destination"));
     QVERIFY(!identiques->isChecked() && !plusRecents->isChecked());
 
     // Below the users' paths.
-    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
-        ->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
-    m_fiche->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
+    Controle<QTabWidget>(Fiche(), "OngletsGeneral")
+        ->setCurrentWidget(Controle<QWidget>(Fiche(), "OngletConfiguration"));
+    Fiche().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Fiche()));
     const auto haut = [this](const QWidget *w) {
-        return w->mapTo(Controle<QWidget>(*m_fiche, "OngletConfiguration"), QPoint(0, 0)).y();
+        return w->mapTo(Controle<QWidget>(Fiche(), "OngletConfiguration"), QPoint(0, 0)).y();
     };
-    QVERIFY(haut(identiques) > haut(Controle<QComboBox>(*m_fiche, "CBCheminDest")) +
-                                   Controle<QComboBox>(*m_fiche, "CBCheminDest")->height() - 1);
+    QVERIFY(haut(identiques) > haut(Controle<QComboBox>(Fiche(), "CBCheminDest")) +
+                                   Controle<QComboBox>(Fiche(), "CBCheminDest")->height() - 1);
     QVERIFY(haut(plusRecents) > haut(identiques));
 
     // Checking a box changes nothing until applied.
     identiques->setChecked(true);
     QVERIFY(!IgnorerFichiersIdentiques);
-    m_fiche->BtnAppliquerClick();
+    Fiche().BtnAppliquerClick();
     QVERIFY(IgnorerFichiersIdentiques);
     QVERIFY(!ConserverFichiersPlusRecents);
-    QByteArray contenu = Contenu(FichierConf);
+    QByteArray contenu = Lire(FichierConf);
     QVERIFY(contenu.endsWith("</TextDataBaseParams>\r\n<SkipIdenticalFiles>1</SkipIdenticalFiles>\r\n</CONFIGURATION_Drumelin>\r\n"));
     QVERIFY(!contenu.contains("KeepNewerFiles"));
 
     Demarrer();
-    identiques = Controle<QCheckBox>(*m_fiche, "CBFichiersIdentiques");
-    plusRecents = Controle<QCheckBox>(*m_fiche, "CBFichiersPlusRecents");
+    identiques = Controle<QCheckBox>(Fiche(), "CBFichiersIdentiques");
+    plusRecents = Controle<QCheckBox>(Fiche(), "CBFichiersPlusRecents");
     QVERIFY(identiques->isChecked() && !plusRecents->isChecked());
     identiques->setChecked(false);
     plusRecents->setChecked(true);
-    m_fiche->BtnAppliquerClick();
+    Fiche().BtnAppliquerClick();
     QVERIFY(!IgnorerFichiersIdentiques);
     QVERIFY(ConserverFichiersPlusRecents);
-    contenu = Contenu(FichierConf);
+    contenu = Lire(FichierConf);
     QVERIFY(contenu.endsWith("</TextDataBaseParams>\r\n<KeepNewerFiles>1</KeepNewerFiles>\r\n</CONFIGURATION_Drumelin>\r\n"));
     QVERIFY(!contenu.contains("SkipIdenticalFiles"));
 
     Demarrer();
-    QVERIFY(!Controle<QCheckBox>(*m_fiche, "CBFichiersIdentiques")->isChecked() &&
-            Controle<QCheckBox>(*m_fiche, "CBFichiersPlusRecents")->isChecked());
-    Controle<QCheckBox>(*m_fiche, "CBFichiersPlusRecents")->setChecked(false);
-    m_fiche->BtnAppliquerClick();
-    QCOMPARE(Contenu(FichierConf).count("\r\n"), 19);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(!Controle<QCheckBox>(Fiche(), "CBFichiersIdentiques")->isChecked() &&
+            Controle<QCheckBox>(Fiche(), "CBFichiersPlusRecents")->isChecked());
+    Controle<QCheckBox>(Fiche(), "CBFichiersPlusRecents")->setChecked(false);
+    Fiche().BtnAppliquerClick();
+    QCOMPARE(Lire(FichierConf).count("\r\n"), 19);
+    QVERIFY(m_fenetre->Textes().isEmpty());
 }
 
 void TestPageConfiguration::appliquerEchecEcriture()
 {
     // The program's folder is gone: the file cannot be created.
-    DossierProgrammeImpose = m_dossier->filePath(QStringLiteral("absent"));
+    const TRemplacement absent(DossierProgrammeImpose, m_fenetre->Chemin(QStringLiteral("absent")));
     Demarrer();
-    Controle<QComboBox>(*m_fiche, "CBSeparateur")->setCurrentIndex(1);
-    Controle<QComboBox>(*m_fiche, "CBNom")->setCurrentIndex(8);
-    m_fiche->BtnAppliquerClick();
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY(m_messages[0].startsWith(QStringLiteral("Impossible d'écrire le fichier : \n%1\n").arg(FichierConf)));
+    Controle<QComboBox>(Fiche(), "CBSeparateur")->setCurrentIndex(1);
+    Controle<QComboBox>(Fiche(), "CBNom")->setCurrentIndex(8);
+    Fiche().BtnAppliquerClick();
+    QCOMPARE(m_fenetre->Textes().size(), 1);
+    QVERIFY(
+        m_fenetre->Textes()[0].startsWith(QStringLiteral("Impossible d'écrire le fichier : \n%1\n").arg(FichierConf)));
     // The settings in memory keep the applied values.
     QCOMPARE(IndexSeparateur, 1);
     QCOMPARE(CarSeparateur, QChar(u','));
@@ -651,31 +613,31 @@ void TestPageConfiguration::appliquerEchecEcriture()
 void TestPageConfiguration::piocheExport()
 {
     Demarrer();
-    TReponsesDialogue &dialogue = DialogueDeTest();
+    TReponsesDialogue &dialogue = TDialogueOuverture::ReponsesPrevues();
     const QString chemin = Donnee(QStringLiteral("export/eleves_utf8.csv"));
     dialogue.Prevoir(chemin);
-    QTest::mouseClick(Controle<QPushButton>(*m_fiche, "BtnFichier"), Qt::LeftButton);
+    QTest::mouseClick(Controle<QPushButton>(Fiche(), "BtnFichier"), Qt::LeftButton);
 
     QCOMPARE(dialogue.Demandes(), QList<QStringList>{(QStringList{TitreExport, QStringLiteral(".CSV"), FiltreExport})});
-    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")->text(), chemin);
+    QCOMPARE(Controle<QLineEdit>(Fiche(), "EFichierSourceCSV")->text(), chemin);
     QCOMPARE(FichierSourceCSV, chemin);
     // Loaded at once; not saved until applied.
-    QCOMPARE(m_fiche->LignesCSV().size(), 10);
+    QCOMPARE(Fiche().LignesCSV().size(), 10);
     QVERIFY(!QFile::exists(FichierConf));
 }
 
 void TestPageConfiguration::piocheBase_redemarrageSansAppliquer()
 {
-    const QString configuree = m_dossier->filePath(QStringLiteral("base-configuree.xml"));
-    QVERIFY(QFile::copy(QStringLiteral(TRAMELO_TEST_DATA "/accounts/comptes.xml"), configuree));
+    const QString configuree = m_fenetre->Chemin(QStringLiteral("base-configuree.xml"));
+    QVERIFY(QFile::copy(Donnee(QStringLiteral("accounts/comptes.xml")), configuree));
     Configurer([&] { FichierBaseUtilisateurs = configuree; });
     Demarrer();
     QCOMPARE(NoeudRacine->childCount(), 3);
-    const QString titreConfiguree = m_fiche->windowTitle();
+    const QString titreConfiguree = Fiche().windowTitle();
     QVERIFY(titreConfiguree.contains(QStringLiteral(":: 7 utilisateur(s)")));
 
-    TReponsesDialogue &dialogue = DialogueDeTest();
-    const QString chemin = m_dossier->filePath(QStringLiteral("autre.XML"));
+    TReponsesDialogue &dialogue = TDialogueOuverture::ReponsesPrevues();
+    const QString chemin = m_fenetre->Chemin(QStringLiteral("autre.XML"));
     {
         QFile autre(chemin);
         QVERIFY(autre.open(QIODevice::WriteOnly));
@@ -684,23 +646,23 @@ void TestPageConfiguration::piocheBase_redemarrageSansAppliquer()
                     "</SecondaryGroups></PrimaryGroup></PrimaryGroups>");
     }
     dialogue.Prevoir(chemin);
-    QTest::mouseClick(Controle<QPushButton>(*m_fiche, "BtnBaseVemra"), Qt::LeftButton);
+    QTest::mouseClick(Controle<QPushButton>(Fiche(), "BtnBaseVemra"), Qt::LeftButton);
 
     QCOMPARE(dialogue.Demandes(), QList<QStringList>{(QStringList{TitreBase, QStringLiteral(".XML"), FiltreBase})});
-    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->text(), chemin);
+    QCOMPARE(Controle<QLineEdit>(Fiche(), "EFichierUsersVemraAdm")->text(), chemin);
     QCOMPARE(FichierBaseUtilisateurs, chemin);
     // The tree is rebuilt from the picked base at once, and the caption follows.
     QCOMPARE(NoeudRacine->childCount(), 1);
     QCOMPARE(NoeudRacine->child(0)->text(0), QStringLiteral("Z"));
     QCOMPARE(NoeudRacine->child(0)->child(0)->childCount(), 1);
-    QVERIFY(m_fiche->windowTitle().contains(QStringLiteral(":: 1 utilisateur(s)")));
+    QVERIFY(Fiche().windowTitle().contains(QStringLiteral(":: 1 utilisateur(s)")));
 
     // Not written: the next start goes back to the configured base.
     Demarrer();
     QCOMPARE(FichierBaseUtilisateurs, configuree);
-    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->text(), configuree);
+    QCOMPARE(Controle<QLineEdit>(Fiche(), "EFichierUsersVemraAdm")->text(), configuree);
     QCOMPARE(NoeudRacine->childCount(), 3);
-    QCOMPARE(m_fiche->windowTitle(), titreConfiguree);
+    QCOMPARE(Fiche().windowTitle(), titreConfiguree);
 }
 
 void TestPageConfiguration::piocheAnnulee_data()
@@ -720,30 +682,30 @@ void TestPageConfiguration::piocheAnnulee()
         FichierBaseUtilisateurs = baseConfiguree;
     });
     Demarrer();
-    const QByteArray configuration = Contenu(FichierConf);
+    const QByteArray configuration = Lire(FichierConf);
     QTreeWidgetItem *premierGroupe = NoeudRacine->child(0);
     QVERIFY(premierGroupe);
-    Controle<QPlainTextEdit>(*m_fiche, "MCSV")->appendPlainText(QStringLiteral("edited"));
-    const QStringList lignes = m_fiche->LignesCSV();
-    Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")->setText(QStringLiteral("typed, not applied"));
-    TReponsesDialogue &dialogue = DialogueDeTest();
+    Controle<QPlainTextEdit>(Fiche(), "MCSV")->appendPlainText(QStringLiteral("edited"));
+    const QStringList lignes = Fiche().LignesCSV();
+    Controle<QLineEdit>(Fiche(), "EFichierSourceCSV")->setText(QStringLiteral("typed, not applied"));
+    TReponsesDialogue &dialogue = TDialogueOuverture::ReponsesPrevues();
     dialogue.Prevoir(QString()); // Cancel
 
-    QTest::mouseClick(base ? Controle<QPushButton>(*m_fiche, "BtnBaseVemra")
-                           : Controle<QPushButton>(*m_fiche, "BtnFichier"),
+    QTest::mouseClick(base ? Controle<QPushButton>(Fiche(), "BtnBaseVemra")
+                           : Controle<QPushButton>(Fiche(), "BtnFichier"),
                       Qt::LeftButton);
     QCOMPARE(dialogue.Demandes().size(), 1);
     QCOMPARE(dialogue.Restantes(), 0);
     QCOMPARE(FichierSourceCSV, exportConfigure);
     QCOMPARE(FichierBaseUtilisateurs, baseConfiguree);
-    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")->text(), QStringLiteral("typed, not applied"));
-    QCOMPARE(Controle<QLineEdit>(*m_fiche, "EFichierUsersVemraAdm")->text(), baseConfiguree);
+    QCOMPARE(Controle<QLineEdit>(Fiche(), "EFichierSourceCSV")->text(), QStringLiteral("typed, not applied"));
+    QCOMPARE(Controle<QLineEdit>(Fiche(), "EFichierUsersVemraAdm")->text(), baseConfiguree);
     // Nothing reloaded: the same nodes are still there.
     QCOMPARE(NoeudRacine->child(0), premierGroupe);
     QCOMPARE(NoeudRacine->childCount(), 3);
-    QCOMPARE(m_fiche->LignesCSV(), lignes);
-    QCOMPARE(Contenu(FichierConf), configuration);
-    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(Fiche().LignesCSV(), lignes);
+    QCOMPARE(Lire(FichierConf), configuration);
+    QVERIFY(m_fenetre->Textes().isEmpty());
 }
 
 void TestPageConfiguration::filtresQt_data()
@@ -839,7 +801,7 @@ static QString Utiliser(TDialogueOuverture &dialogue, const QString &dossier, TU
 
 void TestPageConfiguration::dialogueReel()
 {
-    const QDir dossier(m_dossier->path());
+    const QDir dossier(m_fenetre->Dossier());
     for (const char *nom : {"eleves.csv", "ELEVES2.CSV", "notes.txt", "LISEZMOI"}) {
         QFile fichier(dossier.filePath(QLatin1String(nom)));
         QVERIFY(fichier.open(QIODevice::WriteOnly));
@@ -891,9 +853,8 @@ void TestPageConfiguration::reponsesPrevues_data()
 void TestPageConfiguration::reponsesPrevues()
 {
     QFETCH(QStringList, reponses);
-    TReponsesDialogue &ouverture = DialogueDeTest();
+    TReponsesDialogue &ouverture = TDialogueOuverture::ReponsesPrevues();
     TReponsesDialogue &enregistrement = TDialogueEnregistrement::ReponsesPrevues();
-    enregistrement.Vider();
     enregistrement.Prevoir(QStringLiteral("/j/journal.txt"));
     for (const QString &reponse : reponses)
         ouverture.Prevoir(reponse);
@@ -923,7 +884,6 @@ void TestPageConfiguration::reponsesPrevues()
     QCOMPARE(enregistrement.Demandes(),
              QList<QStringList>{(QStringList{sauvegarde.Titre, sauvegarde.Filtre, sauvegarde.FichierPropose})});
     QCOMPARE(ouverture.Demandes().size(), reponses.size());
-    enregistrement.Vider();
 }
 
 #include "test_page_configuration.moc"

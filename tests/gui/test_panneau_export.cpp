@@ -2,19 +2,17 @@
 // line breaks), when it is loaded, a file that cannot be read, and the lookup of a
 // user's IACA identifier over the pane's lines.
 
+#include "accounts/CleUtilisateurIACA.h"
 #include "accounts/TypesAppli.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
-#include "shell/Application.h"
-#include "shell/DialogueOuverture.h"
-#include "shell/UnitFichePrincipale.h"
-#include "fondations/BoiteMessage.h"
-#include "fondations/CodePageAnsi.h"
 #include "fondations/Erreurs.h"
-#include "accounts/CleUtilisateurIACA.h"
+#include "shell/Application.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
-#include "support/Controles.h"
+#include "support/EcoleTest.h"
+#include "support/FenetreTest.h"
+#include "support/Fichiers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,11 +27,14 @@
 
 #include <memory>
 
+using namespace Support;
+
 namespace {
 
-QString Donnee(const QString &nom)
+// A file of the export fixtures.
+QString Export(const QString &nom)
 {
-    return QStringLiteral(TRAMELO_TEST_DATA "/export/") + nom;
+    return Donnee(QStringLiteral("export/") + nom);
 }
 
 // The lines of every export fixture, whatever its encoding and line breaks.
@@ -50,40 +51,16 @@ const QStringList LignesFixture = {
     QStringLiteral("4577;Œdipe;ÉLOI;M;6A;x;13/01/2005"),
 };
 
-// A user of the account base with its secondary group, its texts stored as the
-// account base reader stores them (8-bit, ANSI code page).
-struct TUtilisateurTest
-{
-    TGroupeSecondaire groupe;
-    TUtilisateur utilisateur;
-
-    TUtilisateurTest(const QString &classe, const QString &nom, const QString &prenom, const QString &date)
-    {
-        groupe.Nom = CodePageAnsi::DepuisUnicode(classe);
-        utilisateur.Nom = CodePageAnsi::DepuisUnicode(nom);
-        utilisateur.Prenom = CodePageAnsi::DepuisUnicode(prenom);
-        utilisateur.ID_DateDeNaissance = CodePageAnsi::DepuisUnicode(date);
-        utilisateur.P_GroupeSecondaire = &groupe;
-    }
-};
-
-void Ecrire(const QString &chemin, const QByteArray &octets)
-{
-    QFile fichier(chemin);
-    QVERIFY(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(fichier.write(octets), octets.size());
-}
-
 // A path that names an existing file whose reading fails, or empty where the
 // platform offers none to a test.
-QString FichierIllisible(const QTemporaryDir &dossier)
+QString FichierIllisible(const QString &dossier)
 {
 #ifdef Q_OS_LINUX
     Q_UNUSED(dossier);
     // A regular file whose first bytes cannot be read (EIO), even by root.
     return QStringLiteral("/proc/self/mem");
 #else
-    const QString chemin = dossier.filePath(QStringLiteral("illisible.csv"));
+    const QString chemin = dossier + QStringLiteral("/illisible.csv");
     QFile fichier(chemin);
     if (!fichier.open(QIODevice::WriteOnly))
         return QString();
@@ -127,10 +104,11 @@ struct TGenerateur
     TNumerosChamps Numeros() { return {Numero(), Numero(), Numero(), Numero(), Numero()}; }
     // Mostly the person of a line (matches and first-match cases), sometimes with
     // one text changed (near misses), sometimes made up.
-    std::unique_ptr<TUtilisateurTest> Utilisateur(const QStringList &lignes, QChar separateur, const TNumerosChamps &numeros)
+    std::unique_ptr<TUtilisateurSeul> Utilisateur(const QStringList &lignes, QChar separateur,
+                                                  const TNumerosChamps &numeros)
     {
         if (lignes.isEmpty() || Entier(3) == 0)
-            return std::make_unique<TUtilisateurTest>(Morceau(), Morceau(), Morceau(), Morceau());
+            return std::make_unique<TUtilisateurSeul>(Morceau(), Morceau(), Morceau(), Morceau());
         const QString ligne = lignes[Entier(int(lignes.size()) - 1)];
         QStringList textes = {ExtraireChamp(ligne, separateur, numeros.Groupe), ExtraireChamp(ligne, separateur, numeros.Nom),
                               ExtraireChamp(ligne, separateur, numeros.Prenom),
@@ -139,7 +117,7 @@ struct TGenerateur
             textes[2] = PremierMot(textes[2]);
         if (Entier(2) == 0)
             textes[Entier(3)] = Morceau();
-        return std::make_unique<TUtilisateurTest>(textes[0], textes[1], textes[2], textes[3]);
+        return std::make_unique<TUtilisateurSeul>(textes[0], textes[1], textes[2], textes[3]);
     }
 };
 
@@ -172,35 +150,22 @@ private slots:
 
 private:
     // A new main window, as at a start of the program in the temporary folder.
-    void Demarrer();
+    void Demarrer() { m_fenetre->Demarrer(); }
+    TFichePrincipale &Fiche() const { return m_fenetre->Fiche(); }
     void EcrireConfigurationAvecExport(const QString &chemin);
 
-    std::unique_ptr<QTemporaryDir> m_dossier;
-    std::unique_ptr<TFichePrincipale> m_fiche;
-    QStringList m_messages;
+    std::unique_ptr<TFenetreTest> m_fenetre;
 };
 
 void TestPanneauExport::init()
 {
-    m_dossier = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dossier->isValid());
-    DossierProgrammeImpose = m_dossier->path();
-    InterceptionMessages([this](const QString &, const QString &texte) { m_messages << texte; });
+    m_fenetre = std::make_unique<TFenetreTest>();
+    QVERIFY(m_fenetre->Valide());
 }
 
 void TestPanneauExport::cleanup()
 {
-    m_fiche.reset();
-    InterceptionMessages(nullptr);
-    DossierProgrammeImpose.clear();
-    m_dossier.reset();
-    m_messages.clear();
-}
-
-void TestPanneauExport::Demarrer()
-{
-    m_fiche.reset();
-    m_fiche = std::make_unique<TFichePrincipale>();
+    m_fenetre.reset();
 }
 
 void TestPanneauExport::EcrireConfigurationAvecExport(const QString &chemin)
@@ -251,13 +216,13 @@ void TestPanneauExport::lectureFichier()
 {
     QFETCH(QString, fichier);
     Demarrer();
-    FichierSourceCSV = Donnee(fichier);
-    m_fiche->ChargerBaseCSV();
+    FichierSourceCSV = Export(fichier);
+    Fiche().ChargerBaseCSV();
     // Accents, the Windows-1252 "Œ" and the no-break space come through; the mark
     // is not part of the first line; no empty line is added at the end.
-    QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
-    QCOMPARE(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document()->blockCount(), LignesFixture.size());
-    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(Fiche().LignesCSV(), LignesFixture);
+    QCOMPARE(Controle<QPlainTextEdit>(Fiche(), "MCSV")->document()->blockCount(), LignesFixture.size());
+    QVERIFY(m_fenetre->Textes().isEmpty());
 }
 
 void TestPanneauExport::recherche_data()
@@ -347,49 +312,49 @@ void TestPanneauExport::recherche()
     QFETCH(bool, ambigu);
 
     Demarrer();
-    FichierSourceCSV = Donnee(fichier);
-    m_fiche->ChargerBaseCSV();
-    Controle<QComboBox>(*m_fiche, "CBSeparateur")->setCurrentIndex(separateur);
-    m_fiche->BtnAppliquerClick();
-    QComboBox *listes[] = {Controle<QComboBox>(*m_fiche, "CBGroupe"), Controle<QComboBox>(*m_fiche, "CBNom"),
-                           Controle<QComboBox>(*m_fiche, "CBPrenom"),
-                           Controle<QComboBox>(*m_fiche, "CBIdentifiantIACA"),
-                           Controle<QComboBox>(*m_fiche, "CBDateDeNaissance")};
+    FichierSourceCSV = Export(fichier);
+    Fiche().ChargerBaseCSV();
+    Controle<QComboBox>(Fiche(), "CBSeparateur")->setCurrentIndex(separateur);
+    Fiche().BtnAppliquerClick();
+    QComboBox *listes[] = {Controle<QComboBox>(Fiche(), "CBGroupe"), Controle<QComboBox>(Fiche(), "CBNom"),
+                           Controle<QComboBox>(Fiche(), "CBPrenom"), Controle<QComboBox>(Fiche(), "CBIdentifiantIACA"),
+                           Controle<QComboBox>(Fiche(), "CBDateDeNaissance")};
     for (int k = 0; k < 5; ++k)
         listes[k]->setCurrentIndex(selection[k]);
 
-    TUtilisateurTest u(personne[0], personne[1], personne[2], personne[3]);
-    QCOMPARE(m_fiche->GetIACA_ID(&u.utilisateur), identifiant);
-    QCOMPARE(m_fiche->RechercherIACA_ID(&u.utilisateur), (TIdentifiantIACA{identifiant, ambigu}));
+    TUtilisateurSeul u(personne[0], personne[1], personne[2], personne[3]);
+    QCOMPARE(Fiche().GetIACA_ID(&u.Utilisateur), identifiant);
+    QCOMPARE(Fiche().RechercherIACA_ID(&u.Utilisateur), (TIdentifiantIACA{identifiant, ambigu}));
 }
 
 void TestPanneauExport::ligneModifieeDansLePanneau()
 {
-    const QString copie = m_dossier->filePath(QStringLiteral("eleves.csv"));
-    QVERIFY(QFile::copy(Donnee(QStringLiteral("eleves_ansi.csv")), copie));
+    const QString copie = m_fenetre->Chemin(QStringLiteral("eleves.csv"));
+    QVERIFY(QFile::copy(Export(QStringLiteral("eleves_ansi.csv")), copie));
     EcrireConfigurationAvecExport(copie);
     Demarrer();
-    TUtilisateurTest jean(QStringLiteral("6A"), QStringLiteral("DUPONT"), QStringLiteral("Jean"), QStringLiteral("01/02/2005"));
+    TUtilisateurSeul jean(QStringLiteral("6A"), QStringLiteral("DUPONT"), QStringLiteral("Jean"),
+                          QStringLiteral("01/02/2005"));
     // Jean and Jean Pierre both match Jean, with different identifiers.
-    QCOMPARE(m_fiche->RechercherIACA_ID(&jean.utilisateur), (TIdentifiantIACA{QString(), true}));
-    QCOMPARE(m_fiche->GetIACA_ID(&jean.utilisateur), QString());
+    QCOMPARE(Fiche().RechercherIACA_ID(&jean.Utilisateur), (TIdentifiantIACA{QString(), true}));
+    QCOMPARE(Fiche().GetIACA_ID(&jean.Utilisateur), QString());
 
     // The user corrects the upper line's class: the next lookup finds the other one.
-    QTextCursor curseur(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document()->findBlockByNumber(1));
+    QTextCursor curseur(Controle<QPlainTextEdit>(Fiche(), "MCSV")->document()->findBlockByNumber(1));
     curseur.select(QTextCursor::LineUnderCursor);
     curseur.insertText(QStringLiteral("4567;Jean Pierre;DUPONT;M;6B;x;01/02/2005"));
-    QCOMPARE(m_fiche->GetIACA_ID(&jean.utilisateur), QStringLiteral("4568"));
+    QCOMPARE(Fiche().GetIACA_ID(&jean.Utilisateur), QStringLiteral("4568"));
 
     // A line added at the end is looked at as well.
-    TUtilisateurTest luc(QStringLiteral("6C"), QStringLiteral("NOUVEAU"), QStringLiteral("Luc"), QString());
-    QCOMPARE(m_fiche->GetIACA_ID(&luc.utilisateur), QString());
-    Controle<QPlainTextEdit>(*m_fiche, "MCSV")->appendPlainText(QStringLiteral("9001;Luc;NOUVEAU;M;6C;x;"));
-    QCOMPARE(m_fiche->GetIACA_ID(&luc.utilisateur), QStringLiteral("9001"));
+    TUtilisateurSeul luc(QStringLiteral("6C"), QStringLiteral("NOUVEAU"), QStringLiteral("Luc"), QString());
+    QCOMPARE(Fiche().GetIACA_ID(&luc.Utilisateur), QString());
+    Controle<QPlainTextEdit>(Fiche(), "MCSV")->appendPlainText(QStringLiteral("9001;Luc;NOUVEAU;M;6C;x;"));
+    QCOMPARE(Fiche().GetIACA_ID(&luc.Utilisateur), QStringLiteral("9001"));
 
     // Nothing is written back to the file.
     QFile fichier(copie);
     QVERIFY(fichier.open(QIODevice::ReadOnly));
-    QFile original(Donnee(QStringLiteral("eleves_ansi.csv")));
+    QFile original(Export(QStringLiteral("eleves_ansi.csv")));
     QVERIFY(original.open(QIODevice::ReadOnly));
     QCOMPARE(fichier.readAll(), original.readAll());
 }
@@ -397,106 +362,105 @@ void TestPanneauExport::ligneModifieeDansLePanneau()
 void TestPanneauExport::panneauVide()
 {
     Demarrer();
-    QVERIFY(m_fiche->LignesCSV().isEmpty());
+    QVERIFY(Fiche().LignesCSV().isEmpty());
     // A user with nothing filled in does not match the pane's single empty block.
-    TUtilisateurTest vide{QString(), QString(), QString(), QString()};
-    QCOMPARE(m_fiche->GetIACA_ID(&vide.utilisateur), QString());
-    QCOMPARE(m_fiche->GetIACA_ID(nullptr), QString());
+    TUtilisateurSeul vide{QString(), QString(), QString(), QString()};
+    QCOMPARE(Fiche().GetIACA_ID(&vide.Utilisateur), QString());
+    QCOMPARE(Fiche().GetIACA_ID(nullptr), QString());
 }
 
 void TestPanneauExport::chargementAuDemarrage()
 {
-    EcrireConfigurationAvecExport(Donnee(QStringLiteral("eleves_utf8.csv")));
+    EcrireConfigurationAvecExport(Export(QStringLiteral("eleves_utf8.csv")));
     Demarrer();
-    QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
-    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(Fiche().LignesCSV(), LignesFixture);
+    QVERIFY(m_fenetre->Textes().isEmpty());
 
     // A configured file that does not exist leaves the pane empty, silently.
-    EcrireConfigurationAvecExport(m_dossier->filePath(QStringLiteral("absent.csv")));
+    EcrireConfigurationAvecExport(m_fenetre->Chemin(QStringLiteral("absent.csv")));
     Demarrer();
-    QVERIFY(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document()->isEmpty());
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(Controle<QPlainTextEdit>(Fiche(), "MCSV")->document()->isEmpty());
+    QVERIFY(m_fenetre->Textes().isEmpty());
 }
 
 void TestPanneauExport::rechargementParLeMenu()
 {
-    const QString chemin = m_dossier->filePath(QStringLiteral("eleves.csv"));
-    Ecrire(chemin, "1;a\r\n2;b\r\n");
+    const QString chemin = m_fenetre->Chemin(QStringLiteral("eleves.csv"));
+    QVERIFY(Ecrire(chemin, "1;a\r\n2;b\r\n"));
     EcrireConfigurationAvecExport(chemin);
     Demarrer();
-    QCOMPARE(m_fiche->LignesCSV(), (QStringList{QStringLiteral("1;a"), QStringLiteral("2;b")}));
+    QCOMPARE(Fiche().LignesCSV(), (QStringList{QStringLiteral("1;a"), QStringLiteral("2;b")}));
 
-    Ecrire(chemin, "3;c\n");
-    Controle<QPlainTextEdit>(*m_fiche, "MCSV")->appendPlainText(QStringLiteral("edited"));
-    Controle<QAction>(*m_fiche, "RechargerlabasedeVemraAdministrator1")->trigger();
-    QCOMPARE(m_fiche->LignesCSV(), QStringList{QStringLiteral("3;c")});
+    QVERIFY(Ecrire(chemin, "3;c\n"));
+    Controle<QPlainTextEdit>(Fiche(), "MCSV")->appendPlainText(QStringLiteral("edited"));
+    Controle<QAction>(Fiche(), "RechargerlabasedeVemraAdministrator1")->trigger();
+    QCOMPARE(Fiche().LignesCSV(), QStringList{QStringLiteral("3;c")});
 
     // The file gone: the pane keeps what it shows.
     QVERIFY(QFile::remove(chemin));
-    Controle<QAction>(*m_fiche, "RechargerlabasedeVemraAdministrator1")->trigger();
-    QCOMPARE(m_fiche->LignesCSV(), QStringList{QStringLiteral("3;c")});
-    QVERIFY(m_messages.isEmpty());
+    Controle<QAction>(Fiche(), "RechargerlabasedeVemraAdministrator1")->trigger();
+    QCOMPARE(Fiche().LignesCSV(), QStringList{QStringLiteral("3;c")});
+    QVERIFY(m_fenetre->Textes().isEmpty());
 }
 
 void TestPanneauExport::nomApplique_chargeAuRechargementSeulement()
 {
     Demarrer();
-    Controle<QLineEdit>(*m_fiche, "EFichierSourceCSV")->setText(Donnee(QStringLiteral("eleves_ansi.csv")));
-    m_fiche->BtnAppliquerClick();
-    QCOMPARE(FichierSourceCSV, Donnee(QStringLiteral("eleves_ansi.csv")));
-    QVERIFY(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document()->isEmpty());
+    Controle<QLineEdit>(Fiche(), "EFichierSourceCSV")->setText(Export(QStringLiteral("eleves_ansi.csv")));
+    Fiche().BtnAppliquerClick();
+    QCOMPARE(FichierSourceCSV, Export(QStringLiteral("eleves_ansi.csv")));
+    QVERIFY(Controle<QPlainTextEdit>(Fiche(), "MCSV")->document()->isEmpty());
 
-    Controle<QAction>(*m_fiche, "RechargerlabasedeVemraAdministrator1")->trigger();
-    QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
+    Controle<QAction>(Fiche(), "RechargerlabasedeVemraAdministrator1")->trigger();
+    QCOMPARE(Fiche().LignesCSV(), LignesFixture);
 
     // And the next start loads the applied file.
     Demarrer();
-    QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
+    QCOMPARE(Fiche().LignesCSV(), LignesFixture);
 }
 
 void TestPanneauExport::fichierIllisible_demarrage()
 {
-    const QString illisible = FichierIllisible(*m_dossier);
+    const QString illisible = FichierIllisible(m_fenetre->Dossier());
     if (illisible.isEmpty())
         QSKIP("No unreadable file can be made here.");
     EcrireConfigurationAvecExport(illisible);
     Demarrer();
     // The creation step's error reaches the general error handler; the window is made.
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages[0].startsWith(QStringLiteral("Impossible de lire l'export IACA \"%1\" : ").arg(illisible)),
-             qPrintable(m_messages[0]));
-    QVERIFY(Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document()->isEmpty());
+    QCOMPARE(m_fenetre->Textes().size(), 1);
+    QVERIFY2(
+        m_fenetre->Textes()[0].startsWith(QStringLiteral("Impossible de lire l'export IACA \"%1\" : ").arg(illisible)),
+        qPrintable(m_fenetre->Textes()[0]));
+    QVERIFY(Controle<QPlainTextEdit>(Fiche(), "MCSV")->document()->isEmpty());
 }
 
 void TestPanneauExport::fichierIllisible_pioche()
 {
-    const QString illisible = FichierIllisible(*m_dossier);
+    const QString illisible = FichierIllisible(m_fenetre->Dossier());
     if (illisible.isEmpty())
         QSKIP("No unreadable file can be made here.");
-    EcrireConfigurationAvecExport(Donnee(QStringLiteral("eleves_ansi.csv")));
+    EcrireConfigurationAvecExport(Export(QStringLiteral("eleves_ansi.csv")));
     Demarrer();
-    QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
+    QCOMPARE(Fiche().LignesCSV(), LignesFixture);
 
     // Called on its own, the load raises the error to its caller.
     FichierSourceCSV = illisible;
-    QVERIFY_THROWS_EXCEPTION(ErreurTramelo, m_fiche->ChargerBaseCSV());
-    QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
+    QVERIFY_THROWS_EXCEPTION(ErreurTramelo, Fiche().ChargerBaseCSV());
+    QCOMPARE(Fiche().LignesCSV(), LignesFixture);
 
     // Picked with the button: the click's error reaches the general error handler,
     // and the pane keeps its lines.
     TReponsesDialogue &dialogue = TDialogueOuverture::ReponsesPrevues();
-    dialogue.Vider();
     dialogue.Prevoir(illisible);
-    m_fiche->show();
-    Controle<QTabWidget>(*m_fiche, "OngletsGeneral")
-        ->setCurrentWidget(Controle<QWidget>(*m_fiche, "OngletConfiguration"));
-    QVERIFY(QTest::qWaitForWindowExposed(m_fiche.get()));
-    QTest::mouseClick(Controle<QPushButton>(*m_fiche, "BtnFichier"), Qt::LeftButton);
+    Fiche().show();
+    Controle<QTabWidget>(Fiche(), "OngletsGeneral")
+        ->setCurrentWidget(Controle<QWidget>(Fiche(), "OngletConfiguration"));
+    QVERIFY(QTest::qWaitForWindowExposed(&Fiche()));
+    QTest::mouseClick(Controle<QPushButton>(Fiche(), "BtnFichier"), Qt::LeftButton);
     QCOMPARE(dialogue.Demandes().size(), 1);
-    dialogue.Vider();
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages[0].contains(illisible), qPrintable(m_messages[0]));
-    QCOMPARE(m_fiche->LignesCSV(), LignesFixture);
+    QCOMPARE(m_fenetre->Textes().size(), 1);
+    QVERIFY2(m_fenetre->Textes()[0].contains(illisible), qPrintable(m_fenetre->Textes()[0]));
+    QCOMPARE(Fiche().LignesCSV(), LignesFixture);
 }
 
 // Several lines for one user: one answer when they give the same identifier, an
@@ -559,9 +523,9 @@ void TestPanneauExport::indexCommeParcours_exportsAleatoires()
         const TIndexExportIACA index(lignes, separateur, numeros);
         for (int u = 0; u < 20; ++u) {
             const auto utilisateur = generateur.Utilisateur(lignes, separateur, numeros);
-            const TIdentifiantIACA attendu =
-                ChercherIdentifiantIACA(lignes, separateur, numeros, CleUtilisateur(utilisateur->utilisateur));
-            QCOMPARE(index.Chercher(CleUtilisateur(utilisateur->utilisateur)), attendu);
+            const TIdentifiantIACA attendu = ChercherIdentifiantIACA(lignes, separateur, numeros,
+                                                                     CleUtilisateur(utilisateur->Utilisateur));
+            QCOMPARE(index.Chercher(CleUtilisateur(utilisateur->Utilisateur)), attendu);
             trouves += attendu.Identifiant.isEmpty() ? 0 : 1;
             ambigus += attendu.Ambigu ? 1 : 0;
         }
@@ -575,15 +539,14 @@ void TestPanneauExport::indexCommeParcours_modificationsAleatoires()
 {
     Demarrer();
     TGenerateur generateur(4242);
-    Controle<QPlainTextEdit>(*m_fiche, "MCSV")->setPlainText(generateur.Lignes().join(QLatin1Char('\n')));
-    QComboBox *listes[] = {Controle<QComboBox>(*m_fiche, "CBGroupe"), Controle<QComboBox>(*m_fiche, "CBNom"),
-                           Controle<QComboBox>(*m_fiche, "CBPrenom"),
-                           Controle<QComboBox>(*m_fiche, "CBIdentifiantIACA"),
-                           Controle<QComboBox>(*m_fiche, "CBDateDeNaissance")};
+    Controle<QPlainTextEdit>(Fiche(), "MCSV")->setPlainText(generateur.Lignes().join(QLatin1Char('\n')));
+    QComboBox *listes[] = {Controle<QComboBox>(Fiche(), "CBGroupe"), Controle<QComboBox>(Fiche(), "CBNom"),
+                           Controle<QComboBox>(Fiche(), "CBPrenom"), Controle<QComboBox>(Fiche(), "CBIdentifiantIACA"),
+                           Controle<QComboBox>(Fiche(), "CBDateDeNaissance")};
     int trouves = 0;
     for (int pas = 0; pas < 400; ++pas) {
         // One change of what the lookup reads, as a user makes it between two users.
-        QTextDocument *document = Controle<QPlainTextEdit>(*m_fiche, "MCSV")->document();
+        QTextDocument *document = Controle<QPlainTextEdit>(Fiche(), "MCSV")->document();
         QTextCursor curseur(document->findBlockByNumber(generateur.Entier(document->blockCount() - 1)));
         switch (generateur.Entier(5)) {
         case 0: // a line changed
@@ -613,12 +576,12 @@ void TestPanneauExport::indexCommeParcours_modificationsAleatoires()
                                      listes[2]->currentIndex() + 1, listes[3]->currentIndex() + 1,
                                      listes[4]->currentIndex() + 1};
         for (int u = 0; u < 5; ++u) {
-            const QStringList lignes = m_fiche->LignesCSV();
+            const QStringList lignes = Fiche().LignesCSV();
             const auto utilisateur = generateur.Utilisateur(lignes, CarSeparateur, numeros);
-            const TIdentifiantIACA attendu =
-                ChercherIdentifiantIACA(lignes, CarSeparateur, numeros, CleUtilisateur(utilisateur->utilisateur));
-            QCOMPARE(m_fiche->RechercherIACA_ID(&utilisateur->utilisateur), attendu);
-            QCOMPARE(m_fiche->GetIACA_ID(&utilisateur->utilisateur), attendu.Identifiant);
+            const TIdentifiantIACA attendu = ChercherIdentifiantIACA(lignes, CarSeparateur, numeros,
+                                                                     CleUtilisateur(utilisateur->Utilisateur));
+            QCOMPARE(Fiche().RechercherIACA_ID(&utilisateur->Utilisateur), attendu);
+            QCOMPARE(Fiche().GetIACA_ID(&utilisateur->Utilisateur), attendu.Identifiant);
             trouves += attendu.Identifiant.isEmpty() ? 0 : 1;
         }
     }

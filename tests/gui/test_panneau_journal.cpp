@@ -2,13 +2,9 @@
 // the undo stack, and the menu command that saves it to a file (the dialog
 // answered by the test).
 
-#include "config/Variables.h"
-#include "fondations/BoiteMessage.h"
 #include "journal/advVemraLog.h"
-#include "shell/DialogueEnregistrement.h"
-#include "shell/UnitFichePrincipale.h"
 #include "support/AspectsJournal.h"
-#include "support/Controles.h"
+#include "support/FenetreTest.h"
 #include "support/Fichiers.h"
 
 #include <QAction>
@@ -41,31 +37,11 @@ private slots:
     void dossierNonInscriptible();
 };
 
-class TFenetreDeTest
-{
-public:
-    TFenetreDeTest()
-    {
-        DossierProgrammeImpose = m_dossier.path();
-        InterceptionMessages([](const QString &, const QString &) {});
-        fiche = std::make_unique<TFichePrincipale>();
-    }
-    ~TFenetreDeTest()
-    {
-        fiche.reset();
-        InterceptionMessages(nullptr);
-        DossierProgrammeImpose.clear();
-    }
-    std::unique_ptr<TFichePrincipale> fiche;
-
-private:
-    QTemporaryDir m_dossier;
-};
-
 void TestPanneauJournal::panneauDuJournal()
 {
-    TFenetreDeTest fenetre;
-    const QPlainTextEdit *journal = Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal");
+    TFenetreTest fenetre;
+    TFichePrincipale &fiche = fenetre.Demarrer();
+    const QPlainTextEdit *journal = Controle<QPlainTextEdit>(fiche, "MJournal");
     QCOMPARE(journal->font().family(), QStringLiteral("Courier New"));
     QCOMPARE(journal->font().pixelSize(), 13);
     QCOMPARE(journal->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -75,12 +51,12 @@ void TestPanneauJournal::panneauDuJournal()
     QCOMPARE(journal->palette().color(QPalette::Text), QColor(0x00, 0x00, 0x00));
 
     // One styler, on the journal's document, kept when the creation step runs again.
-    TAdvVemraLogMemoStyler *styler = fenetre.fiche->StylerJournal();
+    TAdvVemraLogMemoStyler *styler = fiche.StylerJournal();
     QVERIFY(styler);
     QCOMPARE(styler->parent(), nullptr);
     QCOMPARE(styler->document(), journal->document());
-    fenetre.fiche->FormCreate();
-    QCOMPARE(fenetre.fiche->StylerJournal(), styler);
+    fiche.FormCreate();
+    QCOMPARE(fiche.StylerJournal(), styler);
     QCOMPARE(styler->document(), journal->document());
     QVERIFY(journal->document()->isEmpty());
 }
@@ -89,15 +65,16 @@ void TestPanneauJournal::panneauDuJournal()
 // coloured as they arrive.
 void TestPanneauJournal::journalDansLaFenetre()
 {
-    TFenetreDeTest fenetre;
+    TFenetreTest fenetre;
+    TFichePrincipale &fiche = fenetre.Demarrer();
     const QStringList lignes{Repete('#', 100), Repete('-', 100),
                              "[INFO] Copie des données du groupe secondaire 3A",
                              "Copie de \"/iaca/3A/*.*\" vers \"/vemra/3A/\"",
                              "[STORAGE_COPY] /vemra/3A/ || Nombre de dossiers copiés : 12"};
     for (const QString &ligne : lignes)
-        fenetre.fiche->LignesJournal().Add(ligne);
+        fiche.LignesJournal().Add(ligne);
 
-    QTextDocument &document = *Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal")->document();
+    QTextDocument &document = *Controle<QPlainTextEdit>(fiche, "MJournal")->document();
     QCOMPARE(document.toPlainText(), lignes.join(QLatin1Char('\n')));
     VerifierAspects(document, {Repete('#', 100), Repete('.', 100), "IIIIII..........................................",
                                ".........QQQQQQQQQQQQQQ......QQQQQQQQQQQQ",
@@ -108,19 +85,20 @@ void TestPanneauJournal::journalDansLaFenetre()
 // one that the user has scrolled up stays where it is.
 void TestPanneauJournal::defilementSuitLaFin()
 {
-    TFenetreDeTest fenetre;
-    fenetre.fiche->show();
-    QScrollBar *barre = Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal")->verticalScrollBar();
+    TFenetreTest fenetre;
+    TFichePrincipale &fiche = fenetre.Demarrer();
+    fiche.show();
+    QScrollBar *barre = Controle<QPlainTextEdit>(fiche, "MJournal")->verticalScrollBar();
     for (int n = 0; n < 300; ++n)
-        fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] ligne %1").arg(n));
+        fiche.AjouterJournal(QStringLiteral("[INFO] ligne %1").arg(n));
     QCoreApplication::processEvents();
     QVERIFY(barre->maximum() > 0);
     QCOMPARE(barre->value(), barre->maximum());
-    QCOMPARE(Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal")->document()->lastBlock().text(),
+    QCOMPARE(Controle<QPlainTextEdit>(fiche, "MJournal")->document()->lastBlock().text(),
              QStringLiteral("[INFO] ligne 299"));
 
     // The last line is in view, not merely the scroll bar at its end.
-    QPlainTextEdit *journal = Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal");
+    QPlainTextEdit *journal = Controle<QPlainTextEdit>(fiche, "MJournal");
     QTextCursor fin(journal->document());
     fin.movePosition(QTextCursor::End);
     QVERIFY(journal->viewport()->rect().contains(journal->cursorRect(fin)));
@@ -128,7 +106,7 @@ void TestPanneauJournal::defilementSuitLaFin()
     barre->setValue(10);
     const int maximum = barre->maximum();
     for (int n = 0; n < 50; ++n)
-        fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] suite %1").arg(n));
+        fiche.AjouterJournal(QStringLiteral("[INFO] suite %1").arg(n));
     QCoreApplication::processEvents();
     QCOMPARE(barre->value(), 10);
     // The scroll bar reaches the new lines all the same.
@@ -139,17 +117,18 @@ void TestPanneauJournal::defilementSuitLaFin()
 // before the pane is brought up to date, stays where the user put it.
 void TestPanneauJournal::defilementRemonteAvantLaMiseAJour()
 {
-    TFenetreDeTest fenetre;
-    fenetre.fiche->show();
-    QScrollBar *barre = Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal")->verticalScrollBar();
+    TFenetreTest fenetre;
+    TFichePrincipale &fiche = fenetre.Demarrer();
+    fiche.show();
+    QScrollBar *barre = Controle<QPlainTextEdit>(fiche, "MJournal")->verticalScrollBar();
     for (int n = 0; n < 300; ++n)
-        fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] ligne %1").arg(n));
+        fiche.AjouterJournal(QStringLiteral("[INFO] ligne %1").arg(n));
     QCoreApplication::processEvents();
     QCOMPARE(barre->value(), barre->maximum());
 
-    fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] suite"));
+    fiche.AjouterJournal(QStringLiteral("[INFO] suite"));
     barre->setValue(10);
-    fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] suite encore"));
+    fiche.AjouterJournal(QStringLiteral("[INFO] suite encore"));
     QCoreApplication::processEvents();
     QCOMPARE(barre->value(), 10);
     QVERIFY(barre->maximum() > 10);
@@ -169,13 +148,14 @@ void TestPanneauJournal::nouvelleLigneDessinee()
             return false;
         }
     };
-    TFenetreDeTest fenetre;
-    fenetre.fiche->show();
-    QVERIFY(QTest::qWaitForWindowExposed(fenetre.fiche.get()));
+    TFenetreTest fenetre;
+    TFichePrincipale &fiche = fenetre.Demarrer();
+    fiche.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fiche));
     QCoreApplication::processEvents();
     TCompteurDessins compteur;
-    Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal")->viewport()->installEventFilter(&compteur);
-    fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] ligne"));
+    Controle<QPlainTextEdit>(fiche, "MJournal")->viewport()->installEventFilter(&compteur);
+    fiche.AjouterJournal(QStringLiteral("[INFO] ligne"));
     QTRY_VERIFY(compteur.Dessins > 0);
 }
 
@@ -184,11 +164,12 @@ void TestPanneauJournal::nouvelleLigneDessinee()
 // until the next journal line.
 void TestPanneauJournal::lignesHorsDeLaPileAnnulation()
 {
-    TFenetreDeTest fenetre;
-    QPlainTextEdit *journal = Controle<QPlainTextEdit>(*fenetre.fiche, "MJournal");
+    TFenetreTest fenetre;
+    TFichePrincipale &fiche = fenetre.Demarrer();
+    QPlainTextEdit *journal = Controle<QPlainTextEdit>(fiche, "MJournal");
     QTextDocument *document = journal->document();
     for (int n = 0; n < 3; ++n)
-        fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] ligne %1").arg(n));
+        fiche.AjouterJournal(QStringLiteral("[INFO] ligne %1").arg(n));
     const QString lignes = document->toPlainText();
     QVERIFY(!document->isUndoAvailable());
     QCOMPARE(document->availableUndoSteps(), 0);
@@ -206,7 +187,7 @@ void TestPanneauJournal::lignesHorsDeLaPileAnnulation()
 
     // Once a journal line follows the note, Undo takes away neither.
     QTest::keyClicks(journal, QStringLiteral(" vu"));
-    fenetre.fiche->AjouterJournal(QStringLiteral("[INFO] suite"));
+    fiche.AjouterJournal(QStringLiteral("[INFO] suite"));
     const QString tout = lignes + QStringLiteral(" vu\n[INFO] suite");
     QCOMPARE(document->toPlainText(), tout);
     journal->undo();
@@ -218,12 +199,10 @@ void TestPanneauJournal::lignesHorsDeLaPileAnnulation()
 // is in the program's folder; the saved file holds the pane's lines.
 void TestPanneauJournal::commandeDuMenu()
 {
-    QTemporaryDir dossier;
-    DossierProgrammeImpose = dossier.path();
-    TFichePrincipale fiche;
+    TFenetreTest fenetre;
+    TFichePrincipale &fiche = fenetre.Demarrer();
     fiche.FormCreate();
     TReponsesDialogue &dialogue = TDialogueEnregistrement::ReponsesPrevues();
-    dialogue.Vider();
     auto *action = Controle<QAction>(fiche, "EnregistrerJournal1");
     QVERIFY(action);
     const QList<QAction *> menu = Controle<QMenu>(fiche, "Gnral1")->actions();
@@ -233,7 +212,7 @@ void TestPanneauJournal::commandeDuMenu()
 
     fiche.AjouterJournal(QStringLiteral("[INFO] première ligne"));
     fiche.AjouterJournal(QStringLiteral("[ERROR] Le dossier \"x\" est introuvable !"));
-    const QString texte = dossier.filePath(QStringLiteral("journal.txt"));
+    const QString texte = fenetre.Chemin(QStringLiteral("journal.txt"));
     dialogue.Prevoir(texte);
     action->trigger();
 
@@ -241,7 +220,7 @@ void TestPanneauJournal::commandeDuMenu()
     QCOMPARE(dialogue.Demandes().size(), 1);
     const QString filtre = dialogue.Demandes()[0][1];
     const QString propose = dialogue.Demandes()[0][2];
-    QVERIFY(propose.startsWith(QDir::toNativeSeparators(dossier.path()) + QDir::separator() +
+    QVERIFY(propose.startsWith(QDir::toNativeSeparators(fenetre.Dossier()) + QDir::separator() +
                                QStringLiteral("Journal Tramelo ")));
     QVERIFY(propose.endsWith(QStringLiteral(".txt")));
     QCOMPARE(filtre, QStringLiteral("Fichier texte (*.txt)|*.txt|Page web (*.html)|*.html"));
@@ -251,7 +230,7 @@ void TestPanneauJournal::commandeDuMenu()
                                             QStringLiteral("[ERROR] Le dossier \"x\" est introuvable !")}));
 
     // The web form keeps the styler's colours.
-    const QString page = dossier.filePath(QStringLiteral("journal.html"));
+    const QString page = fenetre.Chemin(QStringLiteral("journal.html"));
     dialogue.Prevoir(page);
     action->trigger();
     const QString html = QString::fromUtf8(Lire(page));
@@ -261,9 +240,7 @@ void TestPanneauJournal::commandeDuMenu()
     dialogue.Prevoir(QString());
     action->trigger();
     QCOMPARE(dialogue.Demandes().size(), 3);
-    dialogue.Vider();
-    QCOMPARE(QDir(dossier.path()).entryList(QDir::Files).size(), 2);
-    DossierProgrammeImpose.clear();
+    QCOMPARE(QDir(fenetre.Dossier()).entryList(QDir::Files).size(), 2);
 }
 
 // A folder that cannot be written: the box with the path, no file, nothing
@@ -277,14 +254,13 @@ void TestPanneauJournal::dossierNonInscriptible()
     if (::mount(protege.toLocal8Bit().constData(), protege.toLocal8Bit().constData(), nullptr, MS_BIND, nullptr) != 0 ||
         ::mount(nullptr, protege.toLocal8Bit().constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
         QSKIP("a read-only bind mount needs root");
-    QStringList messages;
-    InterceptionMessages([&](const QString &titre, const QString &texte) { messages << titre + u'|' + texte; });
-    TFichePrincipale fiche;
+    TFenetreTest fenetre;
+    TFichePrincipale &fiche = fenetre.Demarrer();
     const QString fichier = protege + QStringLiteral("/journal.txt");
 
     const bool ecrit = fiche.EcrireJournal(fichier);
 
-    InterceptionMessages(nullptr);
+    const QStringList messages = fenetre.Messages();
     const QStringList contenu = QDir(protege).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     ::umount(protege.toLocal8Bit().constData());
     QVERIFY(!ecrit);

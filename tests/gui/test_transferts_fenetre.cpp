@@ -2,46 +2,35 @@
 // made in a temporary folder: configuration file, user base, IACA export, IACA
 // storage tree. The journal is compared line by line.
 
-#include "accounts/API_GestionUtilisateursVemraAdm.h"
 #include "config/Variables.h"
 #include "shell/BarreProgression.h"
-#include "shell/UnitFicheEnCours.h"
-#include "shell/UnitFichePatientez.h"
-#include "shell/UnitFichePrincipale.h"
-#include "fondations/BoiteMessage.h"
 #include "source/Utils.h"
-#include "shell/DialogueEnregistrement.h"
-#include "support/Controles.h"
+#include "support/FenetreTest.h"
+#include "support/Fichiers.h"
+#include "support/Journaux.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QHeaderView>
-#include <QMenu>
-#include <QToolTip>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
 #include <memory>
 
-namespace {
+using namespace Support;
 
-bool Ecrire(const QString &chemin, const QByteArray &contenu)
-{
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::WriteOnly) && fichier.write(contenu) == contenu.size();
-}
+namespace {
 
 QByteArray Utilisateur(const QByteArray &id, const QByteArray &nom, const QByteArray &prenom,
                        const QByteArray &naissance)
@@ -62,94 +51,16 @@ QByteArray Primaire(const char *nom, const QByteArray &classes)
            "</SecondaryGroups></PrimaryGroup>\n";
 }
 
-QString Bloc()
-{
-    return QString(100, u'#');
-}
-
-QString Element()
-{
-    return QString(100, u'-');
-}
-
+// Every pupil of this school is titled M.
 QString Info(const QString &nom, const QString &prenom, const QString &id, const QString &classe)
 {
-    return QStringLiteral("[INFO] Copie des données de M. %1 %2 (%3) du groupe secondaire %4").arg(nom, prenom, id, classe);
-}
-
-QString InfoGroupe(const QString &classe)
-{
-    return QStringLiteral("[INFO] Copie des données du groupe secondaire ") + classe;
-}
-
-QString CopieDe(const QString &source, const QString &destination)
-{
-    return QStringLiteral("Copie de \"%1*.*\" vers \"%2\"").arg(source, destination);
-}
-
-QString SourceIntrouvable(const QString &source)
-{
-    return QStringLiteral("[ERROR] Le dossier source \"%1\" est introuvable !").arg(source);
-}
-
-QString DestinationIntrouvable(const QString &destination)
-{
-    return QStringLiteral("[ERROR] Le dossier destination \"%1\" est introuvable !").arg(destination);
-}
-
-const QString Absent = QStringLiteral("[WARNING] l'utilisateur ne figure pas dans la base IACA");
-const QString Ambigu = QStringLiteral("[WARNING] l'utilisateur figure plusieurs fois dans la base IACA");
-
-QString Contenu(const QString &chemin)
-{
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::ReadOnly) ? QString::fromUtf8(fichier.readAll()) : QStringLiteral("<absent>");
+    return InfoUtilisateur(QStringLiteral("M."), nom, prenom, id, classe);
 }
 
 bool Vide(const QString &dossier)
 {
     return QDir(dossier).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
-
-// Six report lines: folders, files and Ko copied; nothing failed in this school.
-QStringList Rapport(const QString &prefixe, qint64 dossiers, qint64 fichiers, qint64 ko)
-{
-    const QString debut = QStringLiteral("[STORAGE_COPY] ") + prefixe + QStringLiteral(" || ");
-    return {debut + QStringLiteral("Nombre de dossiers copiés : %1").arg(dossiers),
-            debut + QStringLiteral("Nombre de dossiers non copiés : 0"),
-            debut + QStringLiteral("Nombre de fichiers copiés : %1").arg(fichiers),
-            debut + QStringLiteral("Nombre de fichiers non copiés : 0"),
-            debut + QStringLiteral("Taille totale copiée : %1 Ko").arg(ko),
-            debut + QStringLiteral("Taille totale non copiée : 0 Ko")};
-}
-
-QStringList Conclusion(const QString &fin, int avertissements, int erreurs)
-{
-    return {fin, QStringLiteral("Il y a eu %1 avertissement(s)").arg(avertissements),
-            QStringLiteral("Il y a eu %1 erreur(s)").arg(erreurs)};
-}
-
-void ComparerLignes(const QStringList &obtenues, const QStringList &attendues)
-{
-    for (int i = 0; i < qMin(obtenues.size(), attendues.size()); ++i)
-        if (obtenues.at(i) != attendues.at(i))
-            QFAIL(qPrintable(QStringLiteral("line %1:\n   got: %2\n  want: %3").arg(i).arg(obtenues.at(i), attendues.at(i))));
-    QCOMPARE(obtenues.size(), attendues.size());
-}
-
-// Runs an action every time the transfer lets window messages through.
-class TPendantTransfert
-{
-public:
-    explicit TPendantTransfert(std::function<void()> action)
-    {
-        QObject::connect(&m_minuterie, &QTimer::timeout, std::move(action));
-        m_minuterie.start(0);
-    }
-
-private:
-    QTimer m_minuterie;
-};
 
 } // namespace
 
@@ -193,11 +104,8 @@ private:
     }
     QString Iaca(const QString &relatif) const { return Racine(QStringLiteral("iaca/") + relatif); }
     QString Vemra(const QString &relatif) const { return Racine(QStringLiteral("vemra/") + relatif); }
-    QStringList Journal() const
-    {
-        const QString texte = Controle<QPlainTextEdit>(*m_fiche, "MJournal")->toPlainText();
-        return texte.isEmpty() ? QStringList() : texte.split(u'\n');
-    }
+    TFichePrincipale &Fiche() const { return m_fenetre->Fiche(); }
+    QStringList Journal() const { return m_fenetre->Journal(); }
     // Selects the node reached by the texts, from the root's children down.
     void Selectionner(const QStringList &chemin)
     {
@@ -210,43 +118,43 @@ private:
             noeud = suivant;
         }
         QVERIFY2(noeud, qPrintable(chemin.join(u'/')));
-        Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(noeud);
+        Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(noeud);
     }
     void CopierUtilisateurs(const QStringList &chemin)
     {
         Selectionner(chemin);
-        m_fiche->PopupArbrePopup();
-        QVERIFY(Controle<QAction>(*m_fiche, "PopupCopier")->isVisible());
-        Controle<QAction>(*m_fiche, "PopupCopier")->trigger();
+        Fiche().PopupArbrePopup();
+        QVERIFY(Controle<QAction>(Fiche(), "PopupCopier")->isVisible());
+        Controle<QAction>(Fiche(), "PopupCopier")->trigger();
     }
     void CopierPartages(const QStringList &chemin)
     {
         Selectionner(chemin);
-        m_fiche->PopupArbrePopup();
-        QVERIFY(Controle<QAction>(*m_fiche, "Copierlesdonnesdesgroupessecondaires1")->isVisible());
-        Controle<QAction>(*m_fiche, "Copierlesdonnesdesgroupessecondaires1")->trigger();
+        Fiche().PopupArbrePopup();
+        QVERIFY(Controle<QAction>(Fiche(), "Copierlesdonnesdesgroupessecondaires1")->isVisible());
+        Controle<QAction>(Fiche(), "Copierlesdonnesdesgroupessecondaires1")->trigger();
     }
     // A right-click on the tree's viewport, as the mouse delivers it.
     void ClicDroit(const QPoint &position)
     {
-        QWidget *vue = Controle<QTreeWidget>(*m_fiche, "Arbre")->viewport();
+        QWidget *vue = Controle<QTreeWidget>(Fiche(), "Arbre")->viewport();
         QContextMenuEvent evenement(QContextMenuEvent::Mouse, position, vue->mapToGlobal(position));
         QApplication::sendEvent(vue, &evenement);
-        Controle<QMenu>(*m_fiche, "PopupArbre")->hide();
+        Controle<QMenu>(Fiche(), "PopupArbre")->hide();
     }
     QTreeWidgetItem *Noeud(const QStringList &chemin)
     {
         Selectionner(chemin);
-        return Controle<QTreeWidget>(*m_fiche, "Arbre")->currentItem();
+        return Controle<QTreeWidget>(Fiche(), "Arbre")->currentItem();
     }
     QList<QObject *> CommandesHorsTransfert() const
     {
-        return {Controle<QAction>(*m_fiche, "RechargerlabasedeVemraAdministrator1"),
-                Controle<QAction>(*m_fiche, "PopupCopier"),
-                Controle<QAction>(*m_fiche, "Copierlesdonnesdesgroupessecondaires1"),
-                Controle<QPushButton>(*m_fiche, "BtnFichier"),
-                Controle<QPushButton>(*m_fiche, "BtnBaseVemra"),
-                Controle<QPushButton>(*m_fiche, "BtnAppliquer")};
+        return {Controle<QAction>(Fiche(), "RechargerlabasedeVemraAdministrator1"),
+                Controle<QAction>(Fiche(), "PopupCopier"),
+                Controle<QAction>(Fiche(), "Copierlesdonnesdesgroupessecondaires1"),
+                Controle<QPushButton>(Fiche(), "BtnFichier"),
+                Controle<QPushButton>(Fiche(), "BtnBaseVemra"),
+                Controle<QPushButton>(Fiche(), "BtnAppliquer")};
     }
     static bool Active(QObject *commande)
     {
@@ -256,8 +164,7 @@ private:
     }
 
     QTemporaryDir m_dossier;
-    std::unique_ptr<TFichePrincipale> m_fiche;
-    QStringList m_messages;
+    std::unique_ptr<TFenetreTest> m_fenetre;
 };
 
 // The school:
@@ -349,23 +256,14 @@ void TestTransfertsFenetre::initTestCase()
 void TestTransfertsFenetre::init()
 {
     QVERIFY(QDir(m_dossier.path() + QStringLiteral("/vemra")).removeRecursively());
-    DossierProgrammeImpose = m_dossier.path();
-    m_fiche = std::make_unique<TFichePrincipale>();
-    new TFicheEnCours(m_fiche.get());
-    new TFichePatientez(m_fiche.get());
-    m_fiche->show();
+    m_fenetre = std::make_unique<TFenetreTest>(m_dossier.path());
+    m_fenetre->DemarrerPourTransferts();
     QCOMPARE(NbUtilisateurs, 21);
-    m_messages.clear();
-    InterceptionMessages([this](const QString &titre, const QString &texte) { m_messages << titre + u'|' + texte; });
 }
 
 void TestTransfertsFenetre::cleanup()
 {
-    InterceptionMessages(nullptr);
-    // The program frees the records only before a reload; a test frees them itself.
-    LibererArbre(NoeudRacine);
-    m_fiche.reset();
-    DossierProgrammeImpose.clear();
+    m_fenetre.reset();
 }
 
 void TestTransfertsFenetre::unUtilisateur()
@@ -380,8 +278,8 @@ void TestTransfertsFenetre::unUtilisateur()
     QCOMPARE(QFileInfo(dest + QStringLiteral("cours/maths.txt")).size(), 2048);
     QVERIFY(QFileInfo::exists(dest + QStringLiteral(".cache")));
     QVERIFY(!FichePatientez->isVisible());
-    QCOMPARE(Controle<TBarreProgression>(*m_fiche, "ProgressBar")->value(), 0);
-    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(Controle<TBarreProgression>(Fiche(), "ProgressBar")->value(), 0);
+    QVERIFY(m_fenetre->Messages().isEmpty());
 }
 
 void TestTransfertsFenetre::classeDeTroisDontUnAbsent()
@@ -392,7 +290,7 @@ void TestTransfertsFenetre::classeDeTroisDontUnAbsent()
     const QString destC = Vemra("COLLEGE/6A/c3/Documents/");
     QStringList attendu{Bloc(), Element(), Info("ALPHA", "Anne", "a1", "6A"), CopieDe(Iaca("PERSO/E6A/601/"), destA)};
     attendu << Rapport(destA, 1, 2, 2);
-    attendu << Element() << Info("BRAVO", "Bob", "b2", "6A") << Absent;
+    attendu << Element() << Info("BRAVO", "Bob", "b2", "6A") << Absent();
     attendu << Element() << Info("CHARLIE", "Chloé", "c3", "6A") << CopieDe(Iaca("PERSO/E6A/603/"), destC);
     attendu << Rapport(destC, 0, 1, 0);
     // 2048 + 512 bytes: 2.5 Ko, rounded to the even 2.
@@ -466,10 +364,10 @@ void TestTransfertsFenetre::rienATraiter()
     else
         CopierUtilisateurs(noeud);
 
-    QCOMPARE(m_messages, QStringList{message});
+    QCOMPARE(m_fenetre->Messages(), QStringList{message});
     QCOMPARE(Journal(), QStringList());
     QVERIFY(!FicheEnCours->isVisible());
-    QCOMPARE(Controle<TBarreProgression>(*m_fiche, "ProgressBar")->value(), 0);
+    QCOMPARE(Controle<TBarreProgression>(Fiche(), "ProgressBar")->value(), 0);
 }
 
 void TestTransfertsFenetre::partageUneClasse()
@@ -521,7 +419,7 @@ void TestTransfertsFenetre::arretPendantLeQuatriemeDeDix()
     int clics = 0;
     {
         TPendantTransfert pendant([&] {
-            if (Controle<TBarreProgression>(*m_fiche, "ProgressBar")->value() == 4 && FicheEnCours->isVisible()) {
+            if (Controle<TBarreProgression>(Fiche(), "ProgressBar")->value() == 4 && FicheEnCours->isVisible()) {
                 ++clics;
                 arret->click();
             }
@@ -543,11 +441,11 @@ void TestTransfertsFenetre::arretPendantLeQuatriemeDeDix()
     ComparerLignes(Journal(), attendu);
     QVERIFY(QFileInfo::exists(Vemra("COLLEGE/5A/e04/Documents/devoir.txt")));
     QVERIFY(!QFileInfo::exists(Vemra("COLLEGE/5A/e05")));
-    QCOMPARE(Controle<TBarreProgression>(*m_fiche, "ProgressBar")->value(), 0);
+    QCOMPARE(Controle<TBarreProgression>(Fiche(), "ProgressBar")->value(), 0);
     QVERIFY(!FicheEnCours->isVisible());
 
     // The next transfer shows the progress window again, which forgets the stop.
-    Controle<QPlainTextEdit>(*m_fiche, "MJournal")->clear();
+    Controle<QPlainTextEdit>(Fiche(), "MJournal")->clear();
     CopierUtilisateurs({"COLLEGE", "5A"});
     const QStringList journal = Journal();
     QCOMPARE(journal.count(Element()), 10);
@@ -559,9 +457,9 @@ void TestTransfertsFenetre::barreDeProgression()
 {
     QList<int> valeurs;
     int maximum = -1;
-    connect(Controle<TBarreProgression>(*m_fiche, "ProgressBar"), &QProgressBar::valueChanged, this, [&](int valeur) {
+    connect(Controle<TBarreProgression>(Fiche(), "ProgressBar"), &QProgressBar::valueChanged, this, [&](int valeur) {
         valeurs << valeur;
-        maximum = Controle<TBarreProgression>(*m_fiche, "ProgressBar")->maximum();
+        maximum = Controle<TBarreProgression>(Fiche(), "ProgressBar")->maximum();
     });
 
     CopierUtilisateurs({"COLLEGE", "6A"});
@@ -577,7 +475,7 @@ void TestTransfertsFenetre::barreDeProgression()
     CopierUtilisateurs({"COLLEGE", "6A", "M. ALPHA Anne (a1)"});
     CopierPartages({"COLLEGE", "6A"});
     QCOMPARE(valeurs, QList<int>());
-    QCOMPARE(Controle<TBarreProgression>(*m_fiche, "ProgressBar")->value(), 0);
+    QCOMPARE(Controle<TBarreProgression>(Fiche(), "ProgressBar")->value(), 0);
 }
 
 // While a transfer runs, the commands that would reload the base or start another
@@ -592,14 +490,14 @@ void TestTransfertsFenetre::commandesDesactiveesPendantUnTransfert()
     bool vu = false;
     {
         TPendantTransfert pendant([&] {
-            if (vu || !m_fiche->TransfertEnCours())
+            if (vu || !Fiche().TransfertEnCours())
                 return;
             vu = true;
             for (QObject *commande : commandes)
                 if (Active(commande))
                     activesPendant << commande->objectName();
-            Controle<QAction>(*m_fiche, "PopupCopier")->trigger();
-            m_fiche->CopierGroupeGS();
+            Controle<QAction>(Fiche(), "PopupCopier")->trigger();
+            Fiche().CopierGroupeGS();
         });
         CopierUtilisateurs({"COLLEGE", "6A"});
     }
@@ -609,7 +507,7 @@ void TestTransfertsFenetre::commandesDesactiveesPendantUnTransfert()
 
     for (QObject *commande : commandes)
         QVERIFY2(Active(commande), qPrintable(commande->objectName()));
-    QVERIFY(!m_fiche->TransfertEnCours());
+    QVERIFY(!Fiche().TransfertEnCours());
 }
 
 // Closing the main window during a transfer stops it after its current item; the
@@ -621,11 +519,11 @@ void TestTransfertsFenetre::fermeturePendantUnTransfert()
     bool ouverteApresFermeture = false;
     {
         TPendantTransfert pendant([&] {
-            if (!ferme && Controle<TBarreProgression>(*m_fiche, "ProgressBar")->value() == 2) {
+            if (!ferme && Controle<TBarreProgression>(Fiche(), "ProgressBar")->value() == 2) {
                 ferme = true;
-                m_fiche->close();
+                Fiche().close();
                 // Still open: the transfer is finishing its user.
-                ouverteApresFermeture = m_fiche->isVisible();
+                ouverteApresFermeture = Fiche().isVisible();
             }
         });
         CopierUtilisateurs({"COLLEGE", "5A"});
@@ -654,25 +552,25 @@ void TestTransfertsFenetre::clicDroitSurUnNoeud()
     QTreeWidgetItem *cinqA = Noeud({"COLLEGE", "5A"});
     QTreeWidgetItem *college = Noeud({"COLLEGE"});
     // Only the root and the primary group open: empty space below the last node.
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->collapseAll();
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->expandItem(NoeudRacine);
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->expandItem(college);
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->scrollToItem(cinqA);
-    const QRect rectangle = Controle<QTreeWidget>(*m_fiche, "Arbre")->visualItemRect(cinqA);
+    Controle<QTreeWidget>(Fiche(), "Arbre")->collapseAll();
+    Controle<QTreeWidget>(Fiche(), "Arbre")->expandItem(NoeudRacine);
+    Controle<QTreeWidget>(Fiche(), "Arbre")->expandItem(college);
+    Controle<QTreeWidget>(Fiche(), "Arbre")->scrollToItem(cinqA);
+    const QRect rectangle = Controle<QTreeWidget>(Fiche(), "Arbre")->visualItemRect(cinqA);
     QVERIFY(rectangle.isValid());
     QTreeWidgetItem *dernier = NoeudRacine->child(NoeudRacine->childCount() - 1);
     const QPoint vide(rectangle.center().x(),
-                      Controle<QTreeWidget>(*m_fiche, "Arbre")->visualItemRect(dernier).bottom() + 4);
-    QVERIFY(vide.y() < Controle<QTreeWidget>(*m_fiche, "Arbre")->viewport()->height());
-    QCOMPARE(Controle<QTreeWidget>(*m_fiche, "Arbre")->itemAt(vide), nullptr);
+                      Controle<QTreeWidget>(Fiche(), "Arbre")->visualItemRect(dernier).bottom() + 4);
+    QVERIFY(vide.y() < Controle<QTreeWidget>(Fiche(), "Arbre")->viewport()->height());
+    QCOMPARE(Controle<QTreeWidget>(Fiche(), "Arbre")->itemAt(vide), nullptr);
 
     ClicDroit(vide);
-    QCOMPARE(Controle<QTreeWidget>(*m_fiche, "Arbre")->currentItem(), college);
+    QCOMPARE(Controle<QTreeWidget>(Fiche(), "Arbre")->currentItem(), college);
 
     ClicDroit(rectangle.center());
-    QCOMPARE(Controle<QTreeWidget>(*m_fiche, "Arbre")->currentItem(), cinqA);
-    m_fiche->PopupArbrePopup();
-    Controle<QAction>(*m_fiche, "PopupCopier")->trigger();
+    QCOMPARE(Controle<QTreeWidget>(Fiche(), "Arbre")->currentItem(), cinqA);
+    Fiche().PopupArbrePopup();
+    Controle<QAction>(Fiche(), "PopupCopier")->trigger();
 
     const QStringList journal = Journal();
     QCOMPARE(journal.count(Element()), 10);
@@ -688,26 +586,26 @@ void TestTransfertsFenetre::texteCoupeEnInfobulle()
 {
     QTreeWidgetItem *eleve = Noeud({"COLLEGE", "6A", "M. ALPHA Anne (a1)"});
     QTreeWidgetItem *classe = Noeud({"COLLEGE", "6A"});
-    m_fiche->show();
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->expandAll();
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->header()->setStretchLastSection(true);
+    Fiche().show();
+    Controle<QTreeWidget>(Fiche(), "Arbre")->expandAll();
+    Controle<QTreeWidget>(Fiche(), "Arbre")->header()->setStretchLastSection(true);
     const auto infobulle = [&](QTreeWidgetItem *noeud) -> QString {
         QToolTip::hideText();
         if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000))
             return QStringLiteral("(tooltip still shown)");
-        const QPoint position = Controle<QTreeWidget>(*m_fiche, "Arbre")->visualItemRect(noeud).center();
-        QWidget *vue = Controle<QTreeWidget>(*m_fiche, "Arbre")->viewport();
+        const QPoint position = Controle<QTreeWidget>(Fiche(), "Arbre")->visualItemRect(noeud).center();
+        QWidget *vue = Controle<QTreeWidget>(Fiche(), "Arbre")->viewport();
         QHelpEvent evenement(QEvent::ToolTip, position, vue->mapToGlobal(position));
         QApplication::sendEvent(vue, &evenement);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
 
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->setFixedWidth(140);
+    Controle<QTreeWidget>(Fiche(), "Arbre")->setFixedWidth(140);
     QCOMPARE(infobulle(eleve), QStringLiteral("M. ALPHA Anne (a1)"));
     QCOMPARE(infobulle(classe), QString());
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->setMinimumWidth(0);
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->setMaximumWidth(QWIDGETSIZE_MAX);
-    m_fiche->hide();
+    Controle<QTreeWidget>(Fiche(), "Arbre")->setMinimumWidth(0);
+    Controle<QTreeWidget>(Fiche(), "Arbre")->setMaximumWidth(QWIDGETSIZE_MAX);
+    Fiche().hide();
 }
 
 // Jean and Julie share the identifier jdupont: the tree shows them, Jean's data
@@ -717,17 +615,16 @@ void TestTransfertsFenetre::identifiantEnDouble()
 {
     const QStringList classe{"MELANGE", "DOUBLON"};
     Selectionner(classe);
-    QTreeWidgetItem *noeudClasse = Controle<QTreeWidget>(*m_fiche, "Arbre")->currentItem();
+    QTreeWidgetItem *noeudClasse = Controle<QTreeWidget>(Fiche(), "Arbre")->currentItem();
     QCOMPARE(noeudClasse->childCount(), 2);
     for (int i = 0; i < 2; ++i)
         QCOMPARE(noeudClasse->child(i)->toolTip(0), QStringLiteral("Identifiant en double"));
-    QVERIFY(m_fiche->windowTitle().contains(QLatin1String(" 21 utilisateur(s) ")));
+    QVERIFY(Fiche().windowTitle().contains(QLatin1String(" 21 utilisateur(s) ")));
 
     CopierUtilisateurs(classe);
 
     const QString dest = Vemra("MELANGE/DOUBLON/jdupont/Documents/");
-    const QString refus =
-        QStringLiteral("[ERROR] Le dossier destination \"%1\" a déjà reçu les données d'un autre utilisateur !").arg(dest);
+    const QString refus = DestinationDUnAutre(dest);
     QStringList attendu{Bloc(), Element(), Info("DUPONT", "Jean", "jdupont", "DOUBLON"),
                         CopieDe(Iaca("PERSO/EDOUBLON/1001/"), dest)};
     attendu << Rapport(dest, 0, 1, 0);
@@ -735,18 +632,18 @@ void TestTransfertsFenetre::identifiantEnDouble()
     attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 1, 0) << Bloc()
             << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 0, 1);
     ComparerLignes(Journal(), attendu);
-    QCOMPARE(Contenu(dest + QStringLiteral("devoir.txt")), QStringLiteral("Jean"));
+    QCOMPARE(Lire(dest + QStringLiteral("devoir.txt")), QByteArray("Jean"));
     QCOMPARE(QDir(Vemra("MELANGE/DOUBLON")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("jdupont")});
 
     // Julie alone, after a reload of the bases: still refused.
-    Controle<QAction>(*m_fiche, "RechargerlabasedeVemraAdministrator1")->trigger();
-    Controle<QPlainTextEdit>(*m_fiche, "MJournal")->clear();
+    Controle<QAction>(Fiche(), "RechargerlabasedeVemraAdministrator1")->trigger();
+    Controle<QPlainTextEdit>(Fiche(), "MJournal")->clear();
     CopierUtilisateurs({"MELANGE", "DOUBLON", "M. DUPONT Julie (jdupont)"});
     attendu = QStringList{Bloc(), Element(), Info("DUPONT", "Julie", "jdupont", "DOUBLON"), refus, Bloc()};
     attendu << Conclusion(QStringLiteral("Copie des données de l'utilisateur terminée !"), 0, 1);
     ComparerLignes(Journal(), attendu);
-    QCOMPARE(Contenu(dest + QStringLiteral("devoir.txt")), QStringLiteral("Jean"));
+    QCOMPARE(Lire(dest + QStringLiteral("devoir.txt")), QByteArray("Jean"));
 }
 
 // Two pupils that the export cannot tell apart: both are skipped with a warning,
@@ -755,8 +652,8 @@ void TestTransfertsFenetre::jumelles()
 {
     CopierUtilisateurs({"MELANGE", "JUMELLES"});
 
-    QStringList attendu{Bloc(), Element(), Info("MARTIN", "Marie", "manne", "JUMELLES"), Ambigu,
-                        Element(), Info("MARTIN", "Marie", "mclaire", "JUMELLES"), Ambigu};
+    QStringList attendu{Bloc(), Element(), Info("MARTIN", "Marie", "manne", "JUMELLES"), Ambigu()};
+    attendu << Element() << Info("MARTIN", "Marie", "mclaire", "JUMELLES") << Ambigu();
     attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 0, 0) << Bloc()
             << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 2, 0);
     ComparerLignes(Journal(), attendu);
@@ -772,8 +669,7 @@ void TestTransfertsFenetre::nomVide()
     CopierUtilisateurs({"MELANGE", "SANSNOM"});
 
     const QString dest = Vemra("SANSNOM/PETIT/");
-    QStringList attendu{Bloc(), Element(), Info("", "Paul", "anonyme", "SANSNOM"),
-                        QStringLiteral("[ERROR] Le nom \"\" ne peut pas figurer dans un chemin !")};
+    QStringList attendu{Bloc(), Element(), Info("", "Paul", "anonyme", "SANSNOM"), NomRefuse(QString())};
     attendu << Element() << Info("PETIT", "Luc", "lpetit", "SANSNOM") << CopieDe(Iaca("PERSO/ESANSNOM/3002/"), dest)
             << Rapport(dest, 0, 1, 0);
     attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 1, 0) << Bloc()
@@ -781,7 +677,7 @@ void TestTransfertsFenetre::nomVide()
     ComparerLignes(Journal(), attendu);
     QCOMPARE(QDir(Vemra("SANSNOM")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("PETIT")});
-    QCOMPARE(Contenu(dest + QStringLiteral("devoir.txt")), QStringLiteral("Luc"));
+    QCOMPARE(Lire(dest + QStringLiteral("devoir.txt")), QByteArray("Luc"));
 }
 
 // The default templates name Windows drives: on this system they are refused
@@ -798,20 +694,23 @@ void TestTransfertsFenetre::gabaritsParDefaut()
     QTemporaryDir travail;
     QVERIFY(travail.isValid());
     const QString avant = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(travail.path()));
-
-    CopierUtilisateurs({"COLLEGE", "6A"});
-    const QStringList utilisateurs = Journal();
-    Controle<QPlainTextEdit>(*m_fiche, "MJournal")->clear();
-    CopierPartages({"COLLEGE", "6A"});
-    const QStringList partages = Journal();
-    QVERIFY(QDir::setCurrent(avant));
+    QStringList utilisateurs, partages;
+    {
+        const TDossierCourant courant(travail.path());
+        QVERIFY(courant.Valide());
+        CopierUtilisateurs({"COLLEGE", "6A"});
+        utilisateurs = Journal();
+        Controle<QPlainTextEdit>(Fiche(), "MJournal")->clear();
+        CopierPartages({"COLLEGE", "6A"});
+        partages = Journal();
+    }
+    QCOMPARE(QDir::currentPath(), avant);
 
     const auto refus = [](const QString &chemin) {
         return QStringLiteral("[ERROR] Le chemin \"%1\" n'est pas un chemin absolu !").arg(chemin);
     };
     QStringList attendu{Bloc(), Element(), Info("ALPHA", "Anne", "a1", "6A"), refus("E:/IACA/PERSO/E6A/601/")};
-    attendu << Element() << Info("BRAVO", "Bob", "b2", "6A") << Absent;
+    attendu << Element() << Info("BRAVO", "Bob", "b2", "6A") << Absent();
     attendu << Element() << Info("CHARLIE", "Chloé", "c3", "6A") << refus("E:/IACA/PERSO/E6A/603/");
     attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 0, 0) << Bloc()
             << Conclusion(QStringLiteral("Copie des données de 3 utilisateurs(s) terminée !"), 1, 2);
@@ -870,20 +769,21 @@ void TestTransfertsFenetre::journalEnregistreApresTransfert()
     for (const QString &dossier : {m_dossier.path(), Racine("vemra"), Vemra("ECOLE"), Vemra("ECOLE/CM2"),
                                    Vemra("ECOLE/CM2/e5"), dest})
         QCOMPARE(::chmod(QFile::encodeName(dossier).constData(), 0777), 0);
-    QCOMPARE(::setegid(65534), 0);
-    QCOMPARE(::seteuid(65534), 0);
-    CopierUtilisateurs({"ECOLE", "CM2", "M. ECHO Emma (e5)"});
-    QCOMPARE(::seteuid(0), 0);
-    QCOMPARE(::setegid(0), 0);
+    {
+        const TSansPrivileges personne;
+        QVERIFY(personne.Valide());
+        CopierUtilisateurs({"ECOLE", "CM2", "M. ECHO Emma (e5)"});
+    }
+    // Root again: the rest of the test reads and changes what the account could not.
+    QCOMPARE(::geteuid(), uid_t(0));
+    QCOMPARE(::getegid(), gid_t(0));
     QCOMPARE(::chmod(QFile::encodeName(m_dossier.path()).constData(), 0700), 0);
 
     const QString enregistre = Racine(QStringLiteral("journal.txt"));
     TReponsesDialogue &dialogue = TDialogueEnregistrement::ReponsesPrevues();
-    dialogue.Vider();
     dialogue.Prevoir(enregistre);
-    Controle<QAction>(*m_fiche, "EnregistrerJournal1")->trigger();
+    Controle<QAction>(Fiche(), "EnregistrerJournal1")->trigger();
     QCOMPARE(dialogue.Demandes().size(), 1);
-    dialogue.Vider();
 
     QFile fichier(enregistre);
     QVERIFY(fichier.open(QIODevice::ReadOnly));

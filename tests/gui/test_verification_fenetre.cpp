@@ -3,15 +3,10 @@
 // every pupil's folder: the menu item on each level, a check that changes nothing,
 // and a copy of the same primary group right after it that does what it announced.
 
-#include "accounts/API_GestionUtilisateursVemraAdm.h"
 #include "config/Variables.h"
-#include "fondations/BoiteMessage.h"
-#include "shell/UnitFicheEnCours.h"
-#include "shell/UnitFichePatientez.h"
-#include "shell/UnitFichePrincipale.h"
-#include "tests/SupportVerification.h"
-#include "transfer/CopieArborescence.h"
-#include "support/Controles.h"
+#include "support/FenetreTest.h"
+#include "support/Fichiers.h"
+#include "support/Journaux.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -32,7 +26,7 @@
 #error "GENERATEUR_ECOLE (path of the generator) comes from tools/ecole/CMakeLists.txt"
 #endif
 
-using namespace SupportVerification;
+using namespace Support;
 
 namespace {
 
@@ -40,9 +34,6 @@ namespace {
 const QStringList EcoleDemo = {"--seed", "2026", "--primary-groups", "2", "--classes", "8", "--users", "120",
                                "--missing-percent", "3", "--files-per-user", "3", "--files-per-class", "4",
                                "--min-size", "1K", "--max-size", "128K"};
-
-const QString Bloc(100, u'#');
-const QString Element(100, u'-');
 
 } // namespace
 
@@ -60,16 +51,12 @@ private slots:
     void desactiveePendantUnTransfert();
 
 private:
-    QStringList Journal() const
-    {
-        const QString texte = Controle<QPlainTextEdit>(*m_fiche, "MJournal")->toPlainText();
-        return texte.isEmpty() ? QStringList() : texte.split(u'\n');
-    }
+    TFichePrincipale &Fiche() const { return m_fenetre->Fiche(); }
+    QStringList Journal() const { return m_fenetre->Journal(); }
     QString Ecole() const { return m_dossier.path() + QStringLiteral("/ecole"); }
 
     QTemporaryDir m_dossier;
-    std::unique_ptr<TFichePrincipale> m_fiche;
-    QStringList m_messages;
+    std::unique_ptr<TFenetreTest> m_fenetre;
 };
 
 void TestVerificationFenetre::initTestCase()
@@ -93,37 +80,29 @@ void TestVerificationFenetre::init()
 {
     QVERIFY(QDir(Ecole() + QStringLiteral("/VemraData")).removeRecursively());
     QVERIFY(QDir().mkpath(Ecole() + QStringLiteral("/VemraData")));
-    DossierProgrammeImpose = Ecole();
-    m_fiche = std::make_unique<TFichePrincipale>();
-    new TFicheEnCours(m_fiche.get());
-    new TFichePatientez(m_fiche.get());
-    m_fiche->show();
+    m_fenetre = std::make_unique<TFenetreTest>(Ecole());
+    m_fenetre->DemarrerPourTransferts();
     QCOMPARE(NbUtilisateurs, 120);
-    m_messages.clear();
-    InterceptionMessages([this](const QString &titre, const QString &texte) { m_messages << titre + u'|' + texte; });
 }
 
 void TestVerificationFenetre::cleanup()
 {
-    InterceptionMessages(nullptr);
-    LibererArbre(NoeudRacine);
-    m_fiche.reset();
-    DossierProgrammeImpose.clear();
+    m_fenetre.reset();
 }
 
 // Shown on every level, after the copy items; on the root, beside the hint alone.
 void TestVerificationFenetre::commandeSurChaqueNiveau()
 {
-    const QList<QAction *> actions = Controle<QMenu>(*m_fiche, "PopupArbre")->actions();
-    QCOMPARE(actions.last(), Controle<QAction>(*m_fiche, "PopupVerifier"));
-    QCOMPARE(Controle<QAction>(*m_fiche, "PopupVerifier")->text(), QStringLiteral("Vérifier avant la copie"));
+    const QList<QAction *> actions = Controle<QMenu>(Fiche(), "PopupArbre")->actions();
+    QCOMPARE(actions.last(), Controle<QAction>(Fiche(), "PopupVerifier"));
+    QCOMPARE(Controle<QAction>(Fiche(), "PopupVerifier")->text(), QStringLiteral("Vérifier avant la copie"));
     QTreeWidgetItem *primaire = NoeudRacine->child(0);
     QTreeWidgetItem *classe = primaire->child(0);
     QTreeWidgetItem *utilisateur = classe->child(0);
     for (QTreeWidgetItem *noeud : {NoeudRacine, primaire, classe, utilisateur}) {
-        Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(noeud);
-        m_fiche->PopupArbrePopup();
-        QVERIFY2(Controle<QAction>(*m_fiche, "PopupVerifier")->isVisible(), qPrintable(noeud->text(0)));
+        Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(noeud);
+        Fiche().PopupArbrePopup();
+        QVERIFY2(Controle<QAction>(Fiche(), "PopupVerifier")->isVisible(), qPrintable(noeud->text(0)));
         QStringList visibles;
         for (QAction *action : actions)
             if (action->isVisible())
@@ -133,21 +112,21 @@ void TestVerificationFenetre::commandeSurChaqueNiveau()
     }
 
     // On a user: that user alone; on the root: every user and every class.
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(utilisateur);
-    Controle<QAction>(*m_fiche, "PopupVerifier")->trigger();
+    Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(utilisateur);
+    Controle<QAction>(Fiche(), "PopupVerifier")->trigger();
     QStringList journal = Journal();
-    QCOMPARE(journal.count(Element), 1);
+    QCOMPARE(journal.count(Element()), 1);
     QVERIFY(journal.at(2).startsWith(QStringLiteral("[INFO] Vérification des données de ")));
     QVERIFY(journal.at(2).endsWith(QStringLiteral(" du groupe secondaire ") + classe->text(0)));
     QVERIFY(journal.last().startsWith(QStringLiteral("Il y a eu ")));
 
-    Controle<QPlainTextEdit>(*m_fiche, "MJournal")->clear();
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(NoeudRacine);
-    Controle<QAction>(*m_fiche, "PopupVerifier")->trigger();
+    Controle<QPlainTextEdit>(Fiche(), "MJournal")->clear();
+    Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(NoeudRacine);
+    Controle<QAction>(Fiche(), "PopupVerifier")->trigger();
     journal = Journal();
-    QCOMPARE(journal.count(Element), 120 + 8);
+    QCOMPARE(journal.count(Element()), 120 + 8);
     QVERIFY(journal.at(journal.size() - 3).startsWith(QStringLiteral("Vérification de 128 élément(s) terminée : ")));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_fenetre->Messages().isEmpty());
 }
 
 // The check of a primary group changes nothing on disk; the copies of its users and
@@ -164,19 +143,19 @@ void TestVerificationFenetre::verificationPuisCopieDUnGroupePrimaire()
     QVERIFY(utilisateurs > 0 && classes > 0);
 
     const QStringList avant = Empreinte(Ecole());
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(primaire);
-    m_fiche->PopupArbrePopup();
-    Controle<QAction>(*m_fiche, "PopupVerifier")->trigger();
+    Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(primaire);
+    Fiche().PopupArbrePopup();
+    Controle<QAction>(Fiche(), "PopupVerifier")->trigger();
     ComparerLignes(Empreinte(Ecole()), avant);
     const QStringList verification = Journal();
-    QVERIFY(!m_fiche->TransfertEnCours());
+    QVERIFY(!Fiche().TransfertEnCours());
 
-    Controle<QPlainTextEdit>(*m_fiche, "MJournal")->clear();
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(primaire);
-    Controle<QAction>(*m_fiche, "PopupCopier")->trigger();
+    Controle<QPlainTextEdit>(Fiche(), "MJournal")->clear();
+    Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(primaire);
+    Controle<QAction>(Fiche(), "PopupCopier")->trigger();
     const QStringList copieUtilisateurs = Journal();
-    Controle<QPlainTextEdit>(*m_fiche, "MJournal")->clear();
-    Controle<QAction>(*m_fiche, "Copierlesdonnesdesgroupessecondaires1")->trigger();
+    Controle<QPlainTextEdit>(Fiche(), "MJournal")->clear();
+    Controle<QAction>(Fiche(), "Copierlesdonnesdesgroupessecondaires1")->trigger();
     const QStringList copieGroupes = Journal();
 
     const QMap<QString, TResume> prevus = Resumes(verification);
@@ -210,34 +189,33 @@ void TestVerificationFenetre::verificationPuisCopieDUnGroupePrimaire()
     // One destination file system, with room enough.
     const qsizetype espace = verification.indexOf(QRegularExpression(QStringLiteral("^\\[INFO\\] Espace libre sur .* Ko nécessaires$")));
     QVERIFY(espace > 0);
-    QCOMPARE(verification.at(espace - 1), Bloc);
-    QCOMPARE(verification.at(espace + 1), Bloc);
+    QCOMPARE(verification.at(espace - 1), Bloc());
+    QCOMPARE(verification.at(espace + 1), Bloc());
 }
 
 // While a check runs the commands are disabled, the check's own included, and a
 // second one asked for does not start.
 void TestVerificationFenetre::desactiveePendantUnTransfert()
 {
-    QVERIFY(Controle<QAction>(*m_fiche, "PopupVerifier")->isEnabled());
+    QVERIFY(Controle<QAction>(Fiche(), "PopupVerifier")->isEnabled());
     bool vu = false, activePendant = true;
-    QTimer minuterie;
-    QObject::connect(&minuterie, &QTimer::timeout, [&] {
-        if (vu || !m_fiche->TransfertEnCours())
-            return;
-        vu = true;
-        activePendant = Controle<QAction>(*m_fiche, "PopupVerifier")->isEnabled() ||
-                        Controle<QAction>(*m_fiche, "PopupCopier")->isEnabled();
-        Controle<QAction>(*m_fiche, "PopupVerifier")->trigger();
-        m_fiche->VerifierAvantCopie();
-    });
-    minuterie.start(0);
-    Controle<QTreeWidget>(*m_fiche, "Arbre")->setCurrentItem(NoeudRacine->child(0));
-    Controle<QAction>(*m_fiche, "PopupVerifier")->trigger();
-    minuterie.stop();
+    {
+        TPendantTransfert pendant([&] {
+            if (vu || !Fiche().TransfertEnCours())
+                return;
+            vu = true;
+            activePendant = Controle<QAction>(Fiche(), "PopupVerifier")->isEnabled() ||
+                            Controle<QAction>(Fiche(), "PopupCopier")->isEnabled();
+            Controle<QAction>(Fiche(), "PopupVerifier")->trigger();
+            Fiche().VerifierAvantCopie();
+        });
+        Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(NoeudRacine->child(0));
+        Controle<QAction>(Fiche(), "PopupVerifier")->trigger();
+    }
     QVERIFY(vu);
     QVERIFY(!activePendant);
     QCOMPARE(Journal().filter(QRegularExpression(QStringLiteral("^Vérification de "))).size(), 1);
-    QVERIFY(Controle<QAction>(*m_fiche, "PopupVerifier")->isEnabled());
+    QVERIFY(Controle<QAction>(Fiche(), "PopupVerifier")->isEnabled());
 }
 
 QTEST_MAIN(TestVerificationFenetre)

@@ -118,4 +118,14 @@ void TEcoleTest::EcrireStockageIACA(const QString &dossierIACA, const TOptionsFi
     ::EcrireStockageIACA(m_modele, fichiers, graine, dossierIACA, bilan);
 }
 
+TUtilisateurSeul::TUtilisateurSeul(const QString &classe, const QString &nom, const QString &prenom,
+                                   const QString &dateDeNaissance)
+{
+    Groupe.Nom = CodePageAnsi::DepuisUnicode(classe);
+    Utilisateur.Nom = CodePageAnsi::DepuisUnicode(nom);
+    Utilisateur.Prenom = CodePageAnsi::DepuisUnicode(prenom);
+    Utilisateur.ID_DateDeNaissance = CodePageAnsi::DepuisUnicode(dateDeNaissance);
+    Utilisateur.P_GroupeSecondaire = &Groupe;
+}
+
 } // namespace Support

@@ -61,4 +61,16 @@ private:
     std::vector<PUtilisateur> m_utilisateurs;
 };
 
+// A user alone with its class, outside any school, for the IACA lookup; texts in
+// the system's ANSI code page, as the account base holds them.
+struct TUtilisateurSeul
+{
+    TUtilisateurSeul(const QString &classe, const QString &nom, const QString &prenom, const QString &dateDeNaissance);
+    TUtilisateurSeul(const TUtilisateurSeul &) = delete;
+    TUtilisateurSeul &operator=(const TUtilisateurSeul &) = delete;
+
+    TGroupeSecondaire Groupe;
+    TUtilisateur Utilisateur;
+};
+
 } // namespace Support

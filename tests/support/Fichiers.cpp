@@ -16,6 +16,11 @@
 
 namespace Support {
 
+QString Donnee(const QString &relatif)
+{
+    return QStringLiteral(TRAMELO_DONNEES_TESTS "/") + relatif;
+}
+
 bool Ecrire(const QString &chemin, const QByteArray &contenu)
 {
     QDir().mkpath(QFileInfo(chemin).path());

@@ -19,6 +19,9 @@ namespace Support {
 
 // --- Text paths
 
+// A file of the tests' data (tests/data), by its path below that folder.
+QString Donnee(const QString &relatif);
+
 // Writes a file, making its missing parent folders; false on any failure.
 [[nodiscard]] bool Ecrire(const QString &chemin, const QByteArray &contenu);
 // A file's content, or "<absent>" when it cannot be read.

@@ -2,6 +2,8 @@
 
 #include "fondations/BoiteMessage.h"
 
+#include <QDir>
+
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -9,13 +11,25 @@
 namespace Support {
 
 TMessagesRecus::TMessagesRecus()
+    : m_installation(InterceptionMessages,
+                     [this](const QString &titre, const QString &texte) { Messages << titre + u'|' + texte; })
+{}
+
+QStringList TMessagesRecus::Textes() const
 {
-    InterceptionMessages([this](const QString &titre, const QString &texte) { Messages << titre + u'|' + texte; });
+    QStringList textes;
+    for (const QString &message : Messages)
+        textes << message.section(u'|', 1);
+    return textes;
 }
 
-TMessagesRecus::~TMessagesRecus()
+TDossierCourant::TDossierCourant(const QString &dossier)
+    : m_avant(QDir::currentPath()), m_valide(QDir::setCurrent(dossier))
+{}
+
+TDossierCourant::~TDossierCourant()
 {
-    InterceptionMessages(nullptr);
+    QDir::setCurrent(m_avant);
 }
 
 #ifdef Q_OS_UNIX

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -32,17 +33,57 @@ private:
     T m_avant;
 };
 
+// A facility the program takes through a function whose nullptr puts its own back
+// (InterceptionMessages, InterceptionLiens, RemplacerSysteme) takes valeur for the
+// object's life.
+template <typename T>
+class TInstallation
+{
+public:
+    TInstallation(void (*installer)(T), typename std::common_type<T>::type valeur) : m_installer(installer)
+    {
+        m_installer(std::move(valeur));
+    }
+    ~TInstallation() { m_installer(nullptr); }
+    TInstallation(const TInstallation &) = delete;
+    TInstallation &operator=(const TInstallation &) = delete;
+
+private:
+    void (*m_installer)(T);
+};
+
 // The message boxes replaced, for the object's life, by a record of what they said.
 class TMessagesRecus
 {
 public:
     TMessagesRecus();
-    ~TMessagesRecus();
     TMessagesRecus(const TMessagesRecus &) = delete;
     TMessagesRecus &operator=(const TMessagesRecus &) = delete;
 
     // "title|text" of each message, in order.
     QStringList Messages;
+    // The text of each message alone, in order.
+    QStringList Textes() const;
+
+private:
+    TInstallation<std::function<void(const QString &, const QString &)>> m_installation;
+};
+
+// The process's current folder is dossier for the object's life.
+class TDossierCourant
+{
+public:
+    explicit TDossierCourant(const QString &dossier);
+    ~TDossierCourant();
+    TDossierCourant(const TDossierCourant &) = delete;
+    TDossierCourant &operator=(const TDossierCourant &) = delete;
+
+    // False when the folder could not be made current.
+    bool Valide() const { return m_valide; }
+
+private:
+    const QString m_avant;
+    const bool m_valide;
 };
 
 #ifdef Q_OS_UNIX
