@@ -6,6 +6,7 @@
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "support/ArbreComptes.h"
+#include "support/Fichiers.h"
 
 #include <QCollator>
 #include <QFile>
@@ -17,11 +18,6 @@ using namespace Support;
 
 namespace {
 
-QString Donnees(const QString &fichier)
-{
-    return QStringLiteral(TRAMELO_TEST_DATA "/accounts/") + fichier;
-}
-
 // A root in a tree view, as the main window has it; frees its records when done.
 class TArbreDeTest
 {
@@ -31,7 +27,10 @@ public:
         arbre.addTopLevelItem(racine);
     }
     ~TArbreDeTest() { Vider(); }
-    int Lire(const QString &fichier) { return LireBaseUtilisateurs(Donnees(fichier), &arbre, racine); }
+    int Lire(const QString &fichier)
+    {
+        return LireBaseUtilisateurs(Donnee(QStringLiteral("accounts/") + fichier), &arbre, racine);
+    }
     void Vider()
     {
         LibererArbre(racine);

@@ -5,6 +5,7 @@
 #include "config/Variables.h"
 #include "fondations/BoiteMessage.h"
 #include "support/Fichiers.h"
+#include "support/ProgrammeTest.h"
 #include "support/Remplacements.h"
 
 #include <QtTest>
@@ -68,28 +69,19 @@ private slots:
     void lectureOptionsCopie();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dossier;
-    // The program's folder is the temporary one, the message boxes are recorded.
-    std::unique_ptr<TRemplacement<QString>> m_dossierProgramme;
-    std::unique_ptr<TMessagesRecus> m_boites;
+    // The program's folder is a temporary one, the message boxes are recorded.
+    std::unique_ptr<TProgrammeTest> m_programme;
 };
 
 void TestConfiguration::init()
 {
-    m_dossier = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dossier->isValid());
-    m_dossierProgramme = std::make_unique<TRemplacement<QString>>(DossierProgrammeImpose, m_dossier->path());
-    FichierSourceCSV.clear();
-    IndexSeparateur = 0;
-    InitialiserReglages();
-    m_boites = std::make_unique<TMessagesRecus>();
+    m_programme = std::make_unique<TProgrammeTest>();
+    QVERIFY(m_programme->Valide());
 }
 
 void TestConfiguration::cleanup()
 {
-    m_boites.reset();
-    m_dossierProgramme.reset();
-    m_dossier.reset();
+    m_programme.reset();
 }
 
 void TestConfiguration::defauts()
@@ -114,10 +106,11 @@ void TestConfiguration::cheminAppliBesideExecutable()
     QCOMPARE(CheminAppli, attendu);
     QCOMPARE(FichierConf, attendu + QStringLiteral("Tramelo.XML"));
     // The current folder plays no part.
-    const QString ancien = QDir::currentPath();
-    QDir::setCurrent(m_dossier->path());
-    InitialiserReglages();
-    QDir::setCurrent(ancien);
+    {
+        const TDossierCourant ailleurs(m_programme->Dossier());
+        QVERIFY(ailleurs.Valide());
+        InitialiserReglages();
+    }
     QCOMPARE(CheminAppli, attendu);
 }
 
@@ -159,7 +152,7 @@ void TestConfiguration::ecritureOctetParOctet()
 
     EcrireConfiguration();
 
-    QVERIFY(m_boites->Messages.isEmpty());
+    QVERIFY(m_programme->Messages().isEmpty());
     const QByteArray attendu = FichierAttendu({
         ligne9,
         "<IACATextFileDataBase></IACATextFileDataBase>",
@@ -289,10 +282,10 @@ void TestConfiguration::lecture()
 void TestConfiguration::ecritureImpossible()
 {
     // A folder that does not exist: the file cannot be created.
-    FichierConf = m_dossier->filePath(QStringLiteral("absent/Tramelo.XML"));
+    FichierConf = m_programme->Chemin(QStringLiteral("absent/Tramelo.XML"));
     EcrireConfiguration();
-    QCOMPARE(m_boites->Messages.size(), 1);
-    const QStringList lignes = m_boites->Messages.first().split(QLatin1Char('\n'));
+    QCOMPARE(m_programme->Messages().size(), 1);
+    const QStringList lignes = m_programme->Messages().first().split(QLatin1Char('\n'));
     QCOMPARE(lignes.size(), 3);
     QCOMPARE(lignes[0], QStringLiteral("Erreur|Impossible d'écrire le fichier : "));
     QCOMPARE(lignes[1], FichierConf);
@@ -309,7 +302,7 @@ void TestConfiguration::ecritureRateeGardeAncienFichier()
     const QByteArray avant = Lire(FichierConf);
     QVERIFY(avant.startsWith("<?xml"));
 
-    const QString dossierBloque = m_dossier->filePath(QStringLiteral("bloque"));
+    const QString dossierBloque = m_programme->Chemin(QStringLiteral("bloque"));
     QVERIFY(QDir().mkpath(dossierBloque));
     const QString ancien = dossierBloque + QStringLiteral("/Tramelo.XML");
     QVERIFY(QFile::copy(FichierConf, ancien));
@@ -322,8 +315,8 @@ void TestConfiguration::ecritureRateeGardeAncienFichier()
     QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), dossierBloque});
     EcrireConfiguration();
     QProcess::execute(QStringLiteral("umount"), {dossierBloque});
-    QCOMPARE(m_boites->Messages.size(), 1);
-    QVERIFY(m_boites->Messages.first().endsWith(QStringLiteral(")")));
+    QCOMPARE(m_programme->Messages().size(), 1);
+    QVERIFY(m_programme->Messages().first().endsWith(QStringLiteral(")")));
     QCOMPARE(Lire(ancien), avant);
 }
 
@@ -360,7 +353,7 @@ void TestConfiguration::relectureCaractereDeControle()
     *reglages[size_t(reglage)] = valeur;
     IndexSeparateur = 1;
     EcrireConfiguration();
-    QVERIFY(m_boites->Messages.isEmpty());
+    QVERIFY(m_programme->Messages().isEmpty());
     for (const char octet : Lire(FichierConf))
         QVERIFY2(static_cast<unsigned char>(octet) >= 0x20 || octet == '\r' || octet == '\n', qPrintable(QString::number(octet)));
 
@@ -391,7 +384,7 @@ void TestConfiguration::dossierEnLectureSeule()
     QFETCH(bool, fichierModifiable);
     EcrireConfiguration();
     const QByteArray avant = Lire(FichierConf);
-    const QString dossier = m_dossier->path();
+    const QString dossier = m_programme->Dossier();
     QVERIFY(chmod(QFile::encodeName(FichierConf).constData(), fichierModifiable ? 0666 : 0444) == 0);
     QVERIFY(chmod(QFile::encodeName(dossier).constData(), 0555) == 0);
     FichierBaseUtilisateurs = QStringLiteral("/nouvelle/base.xml");
@@ -407,12 +400,13 @@ void TestConfiguration::dossierEnLectureSeule()
 
     const QByteArray apres = Lire(FichierConf);
     if (fichierModifiable) {
-        QVERIFY(m_boites->Messages.isEmpty());
+        QVERIFY(m_programme->Messages().isEmpty());
         QVERIFY(apres.contains("<VemraAdministratorUsersDataBase>/nouvelle/base.xml</VemraAdministratorUsersDataBase>\r\n"));
         QVERIFY(apres.endsWith("</CONFIGURATION_Drumelin>\r\n"));
     } else {
-        QCOMPARE(m_boites->Messages.size(), 1);
-        QVERIFY(m_boites->Messages.first().startsWith(QStringLiteral("Erreur|Impossible d'écrire le fichier : \n") + FichierConf));
+        QCOMPARE(m_programme->Messages().size(), 1);
+        QVERIFY(m_programme->Messages().first().startsWith(
+            QStringLiteral("Erreur|Impossible d'écrire le fichier : \n") + FichierConf));
         QCOMPARE(apres, avant);
     }
     // Nothing else was left in the folder.
@@ -445,7 +439,7 @@ void TestConfiguration::optionsCopie()
     IgnorerFichiersIdentiques = identiques;
     ConserverFichiersPlusRecents = plusRecents;
     EcrireConfiguration();
-    QVERIFY(m_boites->Messages.isEmpty());
+    QVERIFY(m_programme->Messages().isEmpty());
     QList<QByteArray> elements = {
         "<VemraAdministratorUsersDataBase></VemraAdministratorUsersDataBase>",
         "<IACATextFileDataBase></IACATextFileDataBase>",

@@ -132,10 +132,9 @@ void TestFichePrincipale::baseDesComptes()
         QCOMPARE(fiche.windowTitle(), QStringLiteral(":: Tramelo :: 4 utilisateur(s) dans la base de Vemra Administrator"));
         QCOMPARE(EnregistrementsVivants(), 6);
         VerifierStructure(NoeudRacine);
-
-        // Records are not freed with the window when the program ends.
-        LibererArbre(NoeudRacine);
     }
+    // The window frees the records of its tree when it goes.
+    QCOMPARE(EnregistrementsVivants(), 0);
 }
 
 void TestFichePrincipale::menuContextuel_data()
