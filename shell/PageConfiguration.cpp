@@ -146,6 +146,8 @@ void TPageConfiguration::Appliquer()
     EcrireConfiguration();
 }
 
+// The blanks before some "|" of the two filters are deliberate: the entries show
+// them ("Fichier texte ", "Tous "); keep the texts as they are.
 bool TPageConfiguration::ChoisirExportIACA()
 {
     return Choisir(m_ui->EFichierSourceCSV, FichierSourceCSV, QStringLiteral("Ouvrir la base de données au format texte"),
