@@ -81,17 +81,28 @@ void TestPanneauJournal::journalDansLaFenetre()
                                "SSSSSSSSSSSSSS...........................................NN"});
 }
 
+namespace {
+
+// The window shown with 300 lines in its journal, the pane brought up to date;
+// the journal's vertical scroll bar.
+QScrollBar *MontrerJournalDeTroisCentsLignes(TFichePrincipale &fiche)
+{
+    fiche.show();
+    for (int n = 0; n < 300; ++n)
+        fiche.AjouterJournal(QStringLiteral("[INFO] ligne %1").arg(n));
+    QCoreApplication::processEvents();
+    return Controle<QPlainTextEdit>(fiche, "MJournal")->verticalScrollBar();
+}
+
+} // namespace
+
 // A pane that shows the end of the journal keeps showing it as lines arrive;
 // one that the user has scrolled up stays where it is.
 void TestPanneauJournal::defilementSuitLaFin()
 {
     TFenetreTest fenetre;
     TFichePrincipale &fiche = fenetre.Demarrer();
-    fiche.show();
-    QScrollBar *barre = Controle<QPlainTextEdit>(fiche, "MJournal")->verticalScrollBar();
-    for (int n = 0; n < 300; ++n)
-        fiche.AjouterJournal(QStringLiteral("[INFO] ligne %1").arg(n));
-    QCoreApplication::processEvents();
+    QScrollBar *barre = MontrerJournalDeTroisCentsLignes(fiche);
     QVERIFY(barre->maximum() > 0);
     QCOMPARE(barre->value(), barre->maximum());
     QCOMPARE(Controle<QPlainTextEdit>(fiche, "MJournal")->document()->lastBlock().text(),
@@ -119,11 +130,7 @@ void TestPanneauJournal::defilementRemonteAvantLaMiseAJour()
 {
     TFenetreTest fenetre;
     TFichePrincipale &fiche = fenetre.Demarrer();
-    fiche.show();
-    QScrollBar *barre = Controle<QPlainTextEdit>(fiche, "MJournal")->verticalScrollBar();
-    for (int n = 0; n < 300; ++n)
-        fiche.AjouterJournal(QStringLiteral("[INFO] ligne %1").arg(n));
-    QCoreApplication::processEvents();
+    QScrollBar *barre = MontrerJournalDeTroisCentsLignes(fiche);
     QCOMPARE(barre->value(), barre->maximum());
 
     fiche.AjouterJournal(QStringLiteral("[INFO] suite"));
