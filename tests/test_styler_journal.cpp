@@ -1,7 +1,7 @@
 // The journal's styler, read back from the formats it leaves on the document.
 
 #include "journal/advVemraLog.h"
-#include "support/AspectsJournal.h"
+#include "support/ApparenceJournal.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -197,7 +197,7 @@ void TestStylerJournal::surlignage()
     styler.setDocument(&document);
     document.setPlainText(lignes.join(QLatin1Char('\n')));
     styler.rehighlight();
-    VerifierAspects(document, masques);
+    VerifierApparences(document, masques);
 }
 
 // The block comment's reach follows edits of the text: removing its "}"
@@ -209,15 +209,15 @@ void TestStylerJournal::commentaireDeBlocSuitLesModifications()
     TAdvVemraLogMemoStyler styler;
     styler.setDocument(&document);
     document.setPlainText(QStringLiteral("{a\nb}\n[INFO] 5"));
-    VerifierAspects(document, {"CC", "CC", "IIIIII.N"});
+    VerifierApparences(document, {"CC", "CC", "IIIIII.N"});
 
     QTextCursor curseur(document.findBlockByNumber(1));
     curseur.movePosition(QTextCursor::Right);
     curseur.deleteChar(); // "b}" becomes "b"
-    VerifierAspects(document, {"CC", "C", "CCCCCCCC"});
+    VerifierApparences(document, {"CC", "C", "CCCCCCCC"});
 
     curseur.insertText(QStringLiteral("}"));
-    VerifierAspects(document, {"CC", "CC", "IIIIII.N"});
+    VerifierApparences(document, {"CC", "CC", "IIIIII.N"});
 }
 
 QTEST_MAIN(TestStylerJournal)

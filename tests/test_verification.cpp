@@ -44,7 +44,7 @@ private slots:
     void illisiblesPourUnCompteOrdinaire();
     void optionsDeLaCopie();
     void journalDUneEcoleAProblemes();
-    void memoireDeLHoteRespecteeEtIntacte();
+    void memoireDeLHoteSuivieEtIntacte();
     void espaceInsuffisant();
     void arretDemande();
     void ecoleGeneree();
@@ -320,7 +320,7 @@ void TestVerification::journalDUneEcoleAProblemes()
 
 // A folder the host's memory gives to someone else is refused by the check as by a
 // copy; the folders the check finds ready are not added to that memory.
-void TestVerification::memoireDeLHoteRespecteeEtIntacte()
+void TestVerification::memoireDeLHoteSuivieEtIntacte()
 {
     const QString racine = m_dossier->path();
     TEcoleTest ecole;

@@ -3,7 +3,7 @@
 // answered by the test).
 
 #include "journal/advVemraLog.h"
-#include "support/AspectsJournal.h"
+#include "support/ApparenceJournal.h"
 #include "support/FenetreTest.h"
 #include "support/Fichiers.h"
 
@@ -76,9 +76,10 @@ void TestPanneauJournal::journalDansLaFenetre()
 
     QTextDocument &document = *Controle<QPlainTextEdit>(fiche, "MJournal")->document();
     QCOMPARE(document.toPlainText(), lignes.join(QLatin1Char('\n')));
-    VerifierAspects(document, {Repete('#', 100), Repete('.', 100), "IIIIII..........................................",
-                               ".........QQQQQQQQQQQQQQ......QQQQQQQQQQQQ",
-                               "SSSSSSSSSSSSSS...........................................NN"});
+    VerifierApparences(document,
+                       {Repete('#', 100), Repete('.', 100), "IIIIII..........................................",
+                        ".........QQQQQQQQQQQQQQ......QQQQQQQQQQQQ",
+                        "SSSSSSSSSSSSSS...........................................NN"});
 }
 
 namespace {

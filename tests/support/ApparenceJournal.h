@@ -14,7 +14,7 @@ namespace Support {
 
 // Checks every character of every block against its mask; fails the running test
 // at the first character that looks otherwise.
-void VerifierAspects(QTextDocument &document, const QStringList &masques);
+void VerifierApparences(QTextDocument &document, const QStringList &masques);
 
 // `fois` times the character.
 QString Repete(char caractere, int fois);
