@@ -451,6 +451,7 @@ int MarquerIdentifiantsEnDouble(QTreeWidgetItem *racine)
             continue;
         noeud->setForeground(0, CouleurIdentifiantEnDouble);
         noeud->setToolTip(0, TexteIdentifiantEnDouble);
+        noeud->setData(0, RoleIdentifiantEnDouble, true);
         ++marques;
     }
     return marques;

@@ -48,10 +48,12 @@ QString TexteUtilisateur(const TUtilisateur &utilisateur);
 
 // Users whose identifier (UserId, compared exactly) is carried by more than one user
 // node under racine are shown apart: this foreground colour on their node and the
-// tooltip TexteIdentifiantEnDouble, so that an administrator sees them before
+// tooltip TexteIdentifiantEnDouble (and RoleIdentifiantEnDouble), so that an administrator sees them before
 // copying. Returns how many nodes were marked; texts and counts are unchanged.
 inline const QColor CouleurIdentifiantEnDouble{176, 0, 0};
 inline const QString TexteIdentifiantEnDouble = QStringLiteral("Identifiant en double");
+// Role under which a marked node says so (true), for whoever marks it further.
+constexpr int RoleIdentifiantEnDouble = Qt::UserRole + 3;
 int MarquerIdentifiantsEnDouble(QTreeWidgetItem *racine);
 
 // Number of children of a node (0 for none or for no node).

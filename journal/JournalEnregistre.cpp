@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QTextCharFormat>
 
+#include <QSet>
+
 #include <algorithm>
 
 void TRegistreNonCopies::DebuterElement(const QString &element)
@@ -88,7 +90,72 @@ QString LigneHtml(const TLigneMiseEnForme &ligne)
     return html;
 }
 
+bool EstSeparateur(const QString &ligne, char16_t caractere)
+{
+    return ligne.size() == 100 && ligne.count(QChar(caractere)) == 100;
+}
+
+QString AncreLigne(int ligne)
+{
+    return QStringLiteral("ligne-%1").arg(ligne);
+}
+
+// The summary at the top of the web page: the counts, then a link to each item
+// that had a warning or an error.
+QString ResumeHtml(const TResumeJournal &resume)
+{
+    QString html = QStringLiteral("<h2>Résumé</h2>\n<p>%1 élément(s), %2 avertissement(s), %3 erreur(s)</p>\n")
+                       .arg(resume.Elements)
+                       .arg(resume.Avertissements)
+                       .arg(resume.Erreurs);
+    if (resume.AvecProblemes.empty())
+        return html;
+    html += QStringLiteral("<ul>\n");
+    for (const TResumeJournal::TElement &element : resume.AvecProblemes)
+        html += QStringLiteral("<li><a href=\"#%1\">%2</a> : %3 avertissement(s), %4 erreur(s)</li>\n")
+                    .arg(AncreLigne(element.Ligne), Html(element.Titre))
+                    .arg(element.Avertissements)
+                    .arg(element.Erreurs);
+    return html + QStringLiteral("</ul>\n");
+}
+
 } // namespace
+
+TResumeJournal ResumerJournal(const QStringList &lignes)
+{
+    static const QString Info = QStringLiteral("[INFO] ");
+    TResumeJournal resume;
+    TResumeJournal::TElement courant;
+    bool dansUnElement = false;
+    const auto clore = [&] {
+        if (dansUnElement && (courant.Avertissements > 0 || courant.Erreurs > 0))
+            resume.AvecProblemes.push_back(courant);
+        dansUnElement = false;
+    };
+    for (int i = 0; i < lignes.size(); ++i) {
+        const QString &ligne = lignes.at(i);
+        if (EstSeparateur(ligne, u'-') || EstSeparateur(ligne, u'#')) {
+            clore();
+            if (ligne.front() == u'-') {
+                ++resume.Elements;
+                const QString titre = i + 1 < lignes.size() ? lignes.at(i + 1) : QString();
+                courant = TResumeJournal::TElement{i, titre.startsWith(Info) ? titre.mid(Info.size()) : titre, 0, 0};
+                dansUnElement = true;
+            }
+            continue;
+        }
+        const bool avertissement = ligne.startsWith(QLatin1String("[WARNING] "));
+        const bool erreur = ligne.startsWith(QLatin1String("[ERROR] "));
+        resume.Avertissements += avertissement;
+        resume.Erreurs += erreur;
+        if (dansUnElement) {
+            courant.Avertissements += avertissement;
+            courant.Erreurs += erreur;
+        }
+    }
+    clore();
+    return resume;
+}
 
 QString JournalEnTexte(const TEnTeteJournal &entete, const QStringList &lignes, const TRegistreNonCopies &registre)
 {
@@ -120,9 +187,20 @@ QString JournalEnHtml(const TEnTeteJournal &entete, const QList<TLigneMiseEnForm
                    Html(tete.first()) + QStringLiteral("</h1>\n<p>");
     for (int i = 1; i < tete.size(); ++i)
         html += Html(tete.at(i)) + (i + 1 < tete.size() ? QStringLiteral("<br>\n") : QStringLiteral("</p>\n"));
-    html += QStringLiteral("<pre>");
+    QStringList textes;
+    textes.reserve(lignes.size());
     for (const TLigneMiseEnForme &ligne : lignes)
-        html += LigneHtml(ligne) + u'\n';
+        textes << ligne.Texte;
+    const TResumeJournal resume = ResumerJournal(textes);
+    html += ResumeHtml(resume);
+    // The lines the summary links to carry an anchor.
+    QSet<int> ancres;
+    for (const TResumeJournal::TElement &element : resume.AvecProblemes)
+        ancres.insert(element.Ligne);
+    html += QStringLiteral("<pre>");
+    for (int i = 0; i < lignes.size(); ++i)
+        html += (ancres.contains(i) ? QStringLiteral("<span id=\"%1\"></span>").arg(AncreLigne(i)) : QString()) +
+                LigneHtml(lignes.at(i)) + u'\n';
     html += QStringLiteral("</pre>\n<h2>") + Html(TitreSection) + QStringLiteral("</h2>\n");
     if (registre.Groupes().empty() && registre.NombreOmis() == 0)
         html += QStringLiteral("<p>(aucun)</p>\n");

@@ -63,6 +63,25 @@ struct TLigneMiseEnForme
     QList<QTextLayout::FormatRange> Formats;
 };
 
+// What the web page's summary tells of a journal. An item runs from its item
+// separator (100 "-") to the next separator line; its title is the line after the
+// separator without its "[INFO] " tag.
+struct TResumeJournal
+{
+    struct TElement
+    {
+        int Ligne = 0; // of its separator, from 0
+        QString Titre;
+        int Avertissements = 0;
+        int Erreurs = 0;
+    };
+    int Elements = 0;
+    int Avertissements = 0; // "[WARNING] " lines, in items or not
+    int Erreurs = 0;        // "[ERROR] " lines
+    std::vector<TElement> AvecProblemes; // the items with a warning or an error, in order
+};
+TResumeJournal ResumerJournal(const QStringList &lignes);
+
 QString JournalEnTexte(const TEnTeteJournal &entete, const QStringList &lignes, const TRegistreNonCopies &registre);
 QString JournalEnHtml(const TEnTeteJournal &entete, const QList<TLigneMiseEnForme> &lignes,
                       const TRegistreNonCopies &registre);

@@ -42,6 +42,8 @@ TPanneauJournal::TPanneauJournal(QWidget *parent) : QWidget(parent), m_ui(std::m
 {
     m_ui->setupUi(this);
     m_ui->MJournal->setFont(PoliceMemo(13));
+    connect(m_ui->MJournal->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            &TPanneauJournal::NoterDefilementUtilisateur);
 }
 
 TPanneauJournal::~TPanneauJournal() = default;
@@ -100,8 +102,8 @@ void TPanneauJournal::MettreAJourPlusTard()
     QTimer::singleShot(0, this, [this] {
         m_miseAJourPrevue = false;
         QScrollBar *barre = m_ui->MJournal->verticalScrollBar();
-        // Still at the end unless the user scrolled up since the first line.
-        const bool suivre = m_suivaitLaFin && barre->value() >= barre->maximum();
+        const bool suivre = SuivreLaFin(*barre);
+        m_finAMontrer = false;
         // What the layout held back: the document's new size, which sets the
         // scroll bars, and the lines to draw.
         QAbstractTextDocumentLayout *miseEnPage = m_ui->MJournal->document()->documentLayout();
@@ -110,6 +112,38 @@ void TPanneauJournal::MettreAJourPlusTard()
         if (suivre)
             barre->setValue(barre->maximum());
     });
+}
+
+bool TPanneauJournal::SuivreLaFin(const QScrollBar &barre) const
+{
+    if (m_finAMontrer)
+        return true;
+    if (m_execution)
+        return !m_remonte;
+    // Outside a run: still at the end unless the user scrolled up since the first line.
+    return m_suivaitLaFin && barre.value() >= barre.maximum();
+}
+
+void TPanneauJournal::NoterDefilementUtilisateur()
+{
+    // The slider has moved already; the value follows once the signal is handled.
+    const QScrollBar *barre = m_ui->MJournal->verticalScrollBar();
+    if (m_execution)
+        m_remonte = barre->sliderPosition() < barre->maximum();
+}
+
+void TPanneauJournal::DebuterExecution()
+{
+    m_execution = true;
+    m_remonte = false;
+}
+
+void TPanneauJournal::FinirExecution()
+{
+    m_execution = false;
+    m_finAMontrer = true;
+    if (!m_miseAJourPrevue)
+        MettreAJourPlusTard();
 }
 
 QString TPanneauJournal::Contenu(const QString &fichier, const TRegistreNonCopies &nonCopies) const

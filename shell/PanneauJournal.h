@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QScrollBar;
 class TAdvVemraLogMemoStyler;
 
 namespace Ui {
@@ -34,6 +35,12 @@ public:
     void PreparerStyler();
     TAdvVemraLogMemoStyler *Styler() const { return m_styler.get(); }
 
+    // A run of a command starts: the pane follows its last line until the user
+    // scrolls up in it (and again once the user scrolls back to the end).
+    void DebuterExecution();
+    // The run has ended: its last line is brought into view.
+    void FinirExecution();
+
     // The journal as saved in that file, with what was not copied: a web page when
     // its name ends with .html or .htm, plain text otherwise.
     QString Contenu(const QString &fichier, const TRegistreNonCopies &nonCopies) const;
@@ -52,10 +59,17 @@ private:
     // The pane's scroll bars, repaint and scroll to the end, brought up to date
     // once per round of events.
     void MettreAJourPlusTard();
+    // Whether the update under way ends at the last line.
+    bool SuivreLaFin(const QScrollBar &barre) const;
+    // A move of the scroll bar by the user (a drag, the wheel, a click, a key).
+    void NoterDefilementUtilisateur();
 
     std::unique_ptr<Ui::PanneauJournal> m_ui;
     TLignesMJournal m_lignes{*this};
     std::unique_ptr<TAdvVemraLogMemoStyler> m_styler;
     bool m_miseAJourPrevue = false;
     bool m_suivaitLaFin = false; // before the lines not yet shown
+    bool m_execution = false;    // a run is under way
+    bool m_remonte = false;      // the user scrolled up since the run started
+    bool m_finAMontrer = false;  // the run's last line, once laid out
 };

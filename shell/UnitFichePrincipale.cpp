@@ -16,11 +16,14 @@
 #include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
@@ -112,6 +115,13 @@ void TFichePrincipale::CreerComposants()
     CreerMenus();
     CreerMenuContextuel();
 
+    // The marks follow the export's pane and the field lists the lookup reads.
+    if (auto *csv = OngletFichierCSV->findChild<QPlainTextEdit *>(QStringLiteral("MCSV")))
+        connect(csv, &QPlainTextEdit::textChanged, this, &TFichePrincipale::MettreAJourMarquesPlusTard);
+    for (const char *nom : {"CBGroupe", "CBNom", "CBPrenom", "CBIdentifiantIACA", "CBDateDeNaissance"})
+        if (auto *liste = OngletConfiguration->findChild<QComboBox *>(QLatin1String(nom)))
+            connect(liste, &QComboBox::currentIndexChanged, this, &TFichePrincipale::MettreAJourMarquesPlusTard);
+
     resize(TailleClient + QSize(0, menuBar()->sizeHint().height()));
 }
 
@@ -120,6 +130,13 @@ void TFichePrincipale::showEvent(QShowEvent *evenement)
     // At the first show the layout has given the window its final size: the
     // client area (below the menu) is brought to its size, and the window is
     // centred. A window placed before (move) is left where it was put.
+    if (!m_formeRestauree) {
+        m_formeRestauree = true;
+        if (!testAttribute(Qt::WA_Moved) && RestaurerForme()) {
+            QMainWindow::showEvent(evenement);
+            return;
+        }
+    }
     if (!testAttribute(Qt::WA_Moved)) {
         const QSize ecart = TailleClient - centralWidget()->size();
         if (!ecart.isNull())
@@ -139,7 +156,16 @@ void TFichePrincipale::CreerPageBaseUtilisateurs()
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     disposition->addWidget(Splitter1);
 
-    Arbre = new QTreeWidget(Splitter1);
+    // The search box above the tree, both in the splitter's left part.
+    auto *gauche = new QWidget(Splitter1);
+    gauche->setObjectName(QStringLiteral("PanneauArbre"));
+    auto *colonne = new QVBoxLayout(gauche);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(2);
+    CreerRecherche(gauche);
+    colonne->addWidget(ERecherche);
+    Arbre = new QTreeWidget(gauche);
+    colonne->addWidget(Arbre, 1);
     Arbre->setObjectName(QStringLiteral("Arbre"));
     Arbre->setHeaderHidden(true);
     Arbre->setColumnCount(1);
@@ -155,7 +181,7 @@ void TFichePrincipale::CreerPageBaseUtilisateurs()
     OngletJournal = new TPanneauJournal(OngletsBilan);
     OngletsBilan->addTab(OngletJournal, QStringLiteral("Journal"));
 
-    Splitter1->addWidget(Arbre);
+    Splitter1->addWidget(gauche);
     Splitter1->addWidget(OngletsBilan);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
@@ -228,12 +254,12 @@ void TFichePrincipale::OuvrirMenuArbre(const QPoint &position)
     PopupArbre->popup(Arbre->viewport()->mapToGlobal(position));
 }
 
-// A node whose text the tree's width cuts shows its whole text as a tooltip; a
-// node with a tooltip of its own keeps it.
+// A node whose text the tree's width cuts shows its whole text as a tooltip, above
+// the node's own tooltip when it has one.
 bool TFichePrincipale::MontrerTexteCoupe(QHelpEvent *aide)
 {
     QTreeWidgetItem *noeud = Arbre->itemAt(aide->pos());
-    if (!noeud || !noeud->toolTip(0).isEmpty())
+    if (!noeud)
         return false;
     const QModelIndex index = Arbre->indexAt(aide->pos());
     const QRect cellule = Arbre->visualRect(index);
@@ -242,8 +268,13 @@ bool TFichePrincipale::MontrerTexteCoupe(QHelpEvent *aide)
     option.decorationSize = Arbre->iconSize();
     const int largeurNecessaire = Arbre->itemDelegate()->sizeHint(option, index).width();
     const int largeurVisible = std::min(cellule.right(), Arbre->viewport()->width()) - cellule.left();
+    QStringList bulle;
     if (largeurNecessaire > largeurVisible)
-        QToolTip::showText(aide->globalPos(), noeud->text(0), Arbre->viewport(), cellule);
+        bulle << noeud->text(0);
+    if (!noeud->toolTip(0).isEmpty())
+        bulle << noeud->toolTip(0);
+    if (!bulle.isEmpty())
+        QToolTip::showText(aide->globalPos(), bulle.join(u'\n'), Arbre->viewport(), cellule);
     else
         QToolTip::hideText();
     return true;

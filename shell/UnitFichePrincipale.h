@@ -10,16 +10,19 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
 class QAction;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QSplitter;
 class QTabWidget;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TBarreProgression;
@@ -67,6 +70,37 @@ public:
     bool EcrireJournal(const QString &fichier);
     // What the copies of this run did not copy, and why.
     TRegistreNonCopies &NonCopies() { return m_nonCopies; }
+
+    // --- The tree's marks and its search (UnitFichePrincipaleRecherche.cpp) ---
+public slots:
+    // Looks every user of the tree up in the export as it stands and marks the
+    // nodes (MarquerSelonExport); a search under way is run again.
+    void MettreAJourMarques();
+    // The same once the export's pane or the field lists have stopped changing.
+    void MettreAJourMarquesPlusTard();
+    // Shows only the users the text finds (FiltrerUtilisateurs); an empty text
+    // brings the whole tree back, folded as it was.
+    void RechercherUtilisateurs(const QString &texte);
+    // Selects the next user the search shows, after the selected node, from the
+    // top again after the last.
+    void SelectionnerResultatSuivant();
+
+private:
+    void CreerRecherche(QWidget *parent);
+    QLineEdit *ERecherche = nullptr;
+    QAction *RechercherUtilisateur1 = nullptr; // Ctrl+F
+    QTimer *m_minuterieMarques = nullptr;
+    bool m_rechercheActive = false;
+    QSet<QTreeWidgetItem *> m_depliesAvantRecherche;
+    std::vector<QTreeWidgetItem *> m_resultats;
+
+    // --- The window's size, position and splitter, kept from one run to the next
+    // with QSettings (UnitFichePrincipaleForme.cpp) ---
+private:
+    // False when nothing was kept: the window then opens as on a first start.
+    bool RestaurerForme();
+    void MemoriserForme() const;
+    bool m_formeRestauree = false;
 
     // --- Settings page and IACA export (UnitFichePrincipaleConfiguration.cpp) ---
 public:
@@ -133,6 +167,7 @@ private:
     void LancerTransfert(TCommandeTransfert commande, const TElementsTransfert &elements);
     TParametresTransfert ParametresTransfert() const;
     void ActiverCommandesHorsTransfert(bool actives);
+    void SignalerFinTransfert();
     bool m_transfertEnCours = false;
     TRegistreNonCopies m_nonCopies;
     bool m_fermetureDemandee = false;

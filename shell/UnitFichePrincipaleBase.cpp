@@ -27,6 +27,11 @@ void TFichePrincipale::ViderArbreAvantDestruction()
 
 void TFichePrincipale::ChargerBaseVemraAdm()
 {
+    // The search's results and the nodes it folded go with the nodes: once the
+    // search is emptied, the new tree shows as just loaded.
+    m_resultats.clear();
+    if (m_rechercheActive)
+        m_depliesAvantRecherche = {NoeudRacine};
     ViderArbre(NoeudRacine);
     // Without a base file the tree is empty: the title shows 0 users, not the
     // count of the base that was loaded before.
@@ -36,5 +41,6 @@ void TFichePrincipale::ChargerBaseVemraAdm()
         // Two accounts with one identifier would share their destination folders.
         MarquerIdentifiantsEnDouble(NoeudRacine);
     }
+    MettreAJourMarques();
     TitreAppli();
 }

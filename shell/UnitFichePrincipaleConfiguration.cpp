@@ -28,11 +28,14 @@ void TFichePrincipale::BtnBaseVemraClick()
 void TFichePrincipale::BtnAppliquerClick()
 {
     OngletConfiguration->Appliquer();
+    // The separator applied changes what the lookup finds.
+    MettreAJourMarques();
 }
 
 void TFichePrincipale::ChargerBaseCSV()
 {
     OngletFichierCSV->Charger(FichierSourceCSV);
+    MettreAJourMarques();
 }
 
 QStringList TFichePrincipale::LignesCSV() const

@@ -9,11 +9,13 @@
 #include "fondations/BoiteMessage.h"
 #include "shell/BarreProgression.h"
 #include "shell/PageConfiguration.h"
+#include "shell/PanneauJournal.h"
 #include "shell/UnitFicheEnCours.h"
 #include "shell/UnitFichePatientez.h"
 #include "transfer/Transferts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QTreeWidget>
 
@@ -33,6 +35,7 @@ public:
     {
         m_progression.setValue(0);
         m_progression.setMaximum(maximum);
+        m_progression.DebuterSuivi();
         m_progression.repaint();
     }
     void AvancerProgression() override
@@ -42,6 +45,7 @@ public:
     }
     void RemettreProgressionAZero() override
     {
+        m_progression.ArreterSuivi();
         m_progression.setValue(0);
         m_progression.repaint();
     }
@@ -61,14 +65,22 @@ public:
 
     bool ArretDemande() override { return ::ArretDemande; }
 
-    void NonCopie(const QString &element, const TNonCopie &entree) override
+    void NonCopie(const QString &element, const TNonCopie &entree) override { Enregistrer(element, entree); }
+    // A check's entries, under their item marked as checked: the register then
+    // tells them apart from what a copy did not copy.
+    void NonCopiePrevue(const QString &element, const TNonCopie &entree) override
+    {
+        Enregistrer(element + QStringLiteral(" (vérification avant la copie : ne sera pas copié)"), entree);
+    }
+
+private:
+    void Enregistrer(const QString &element, const TNonCopie &entree)
     {
         TRegistreNonCopies &registre = m_fiche.NonCopies();
         registre.DebuterElement(element);
         registre.Ajouter({entree.Chemin, TexteGenre(entree.Genre), entree.Raison});
     }
 
-private:
     TFichePrincipale &m_fiche;
     TBarreProgression &m_progression;
 };
@@ -252,13 +264,24 @@ void TFichePrincipale::ExecuterTransfert(const std::function<void(THoteTransfert
         m_transfertEnCours = true;
         ActiverCommandesHorsTransfert(false);
         TFinTransfert fin{*this};
+        OngletJournal->DebuterExecution();
         THoteFenetres hote(*this, *ProgressBar);
         transfert(hote);
     }
+    SignalerFinTransfert();
     if (m_fermetureDemandee) {
         m_fermetureDemandee = false;
         close();
     }
+}
+
+// The run's last line in view, no progress text left, and the window asks for
+// attention: the administrator may be working in another one.
+void TFichePrincipale::SignalerFinTransfert()
+{
+    OngletJournal->FinirExecution();
+    ProgressBar->ArreterSuivi();
+    QApplication::alert(this);
 }
 
 void TFichePrincipale::ActiverCommandesHorsTransfert(bool actives)
@@ -278,5 +301,6 @@ void TFichePrincipale::closeEvent(QCloseEvent *evenement)
         evenement->ignore();
         return;
     }
+    MemoriserForme();
     QMainWindow::closeEvent(evenement);
 }

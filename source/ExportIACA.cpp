@@ -120,6 +120,13 @@ TIdentifiantIACA ChercherIdentifiantIACA(const QStringList &lignes, QChar separa
     return TIdentifiantIACA{identifiant, false};
 }
 
+TStatutIACA StatutIACA(const TIdentifiantIACA &resultat)
+{
+    if (resultat.Ambigu)
+        return TStatutIACA::Ambigu;
+    return resultat.Identifiant.isEmpty() ? TStatutIACA::Absent : TStatutIACA::Trouve;
+}
+
 static bool MemesNumeros(const TNumerosChamps &a, const TNumerosChamps &b)
 {
     return a.Groupe == b.Groupe && a.Nom == b.Nom && a.Prenom == b.Prenom && a.IdentifiantIACA == b.IdentifiantIACA &&

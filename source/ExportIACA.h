@@ -59,6 +59,12 @@ struct TIdentifiantIACA
     bool operator!=(const TIdentifiantIACA &autre) const { return !(*this == autre); }
 };
 
+// What a lookup says of a user, as the copy takes it: found with an identifier;
+// absent (no line, or only lines with an empty identifier field: the copy skips the
+// user as not found); or found on lines that give different identifiers.
+enum class TStatutIACA { Trouve, Absent, Ambigu };
+TStatutIACA StatutIACA(const TIdentifiantIACA &resultat);
+
 // The identifier field of the lines whose group, last name, first word of the first
 // name and birth date equal the user's (TextesEgauxIACA). Empty when no line matches,
 // and also when the matching lines all have an empty identifier field. Lines that

@@ -23,6 +23,7 @@ class TestJournalEnregistre : public QObject
 private slots:
     void texte();
     void pageWeb();
+    void resumePageWeb();
     void registrePlafonne();
 };
 
@@ -73,6 +74,41 @@ void TestJournalEnregistre::pageWeb()
     QVERIFY(html.contains(QStringLiteral("<h3>M. &lt;DUPONT&gt; Jean</h3>")));
     QVERIFY(html.contains(QStringLiteral("<tr><td>/a&amp;b</td><td>fichier</td><td>modifié pendant la copie</td></tr>")));
     QVERIFY(!html.contains(QStringLiteral("<DUPONT>")));
+}
+
+// The web page begins with the counts and a link to each item with a warning or an
+// error; a warning outside any item counts but links nowhere.
+void TestJournalEnregistre::resumePageWeb()
+{
+    const QString bloc(100, u'#'), element(100, u'-');
+    const QStringList lignes{bloc,
+                             element, "[INFO] Copie des données de M. <A>", "[WARNING] absent",
+                             element, "[INFO] Copie des données de B", "Copie de \"/x/*.*\" vers \"/y\"",
+                             element, "[INFO] Copie des données de C", "[ERROR] un", "[ERROR] deux",
+                             bloc, "[WARNING] Copie arrêtée à la demande", "Il y a eu 2 erreur(s)"};
+    const TResumeJournal resume = ResumerJournal(lignes);
+    QCOMPARE(resume.Elements, 3);
+    QCOMPARE(resume.Avertissements, 2);
+    QCOMPARE(resume.Erreurs, 2);
+    QCOMPARE(int(resume.AvecProblemes.size()), 2);
+    QCOMPARE(resume.AvecProblemes[0].Ligne, 1);
+    QCOMPARE(resume.AvecProblemes[0].Titre, QStringLiteral("Copie des données de M. <A>"));
+    QCOMPARE(resume.AvecProblemes[1].Ligne, 7);
+    QCOMPARE(resume.AvecProblemes[1].Erreurs, 2);
+
+    QList<TLigneMiseEnForme> misesEnForme;
+    for (const QString &ligne : lignes)
+        misesEnForme.append({ligne, {}});
+    const QString html = JournalEnHtml(EnTete(), misesEnForme, TRegistreNonCopies());
+    const qsizetype resumeHtml = html.indexOf(QStringLiteral("<p>3 élément(s), 2 avertissement(s), 2 erreur(s)</p>"));
+    QVERIFY(resumeHtml > 0);
+    QVERIFY(resumeHtml < html.indexOf(QStringLiteral("<pre>")));
+    QVERIFY(html.contains(QStringLiteral(
+        "<li><a href=\"#ligne-1\">Copie des données de M. &lt;A&gt;</a> : 1 avertissement(s), 0 erreur(s)</li>")));
+    QVERIFY(html.contains(QStringLiteral("<li><a href=\"#ligne-7\">Copie des données de C</a> : 0 avertissement(s), 2 erreur(s)</li>")));
+    QVERIFY(html.contains(QStringLiteral("\n<span id=\"ligne-1\"></span>") + element + u'\n'));
+    QVERIFY(html.contains(QStringLiteral("\n<span id=\"ligne-7\"></span>") + element + u'\n'));
+    QCOMPARE(html.count(QStringLiteral("<span id=")), 2);
 }
 
 // Past the maximum, entries are counted, not kept.

@@ -122,13 +122,22 @@ void TestVerification::predictionDeLaCopie()
 
     const QStringList avant = Empreinte(m_dossier->path());
     TBilanVerification prevu;
-    VerifierArborescence(src, dest, TOptionsVerification(), prevu);
+    QStringList entreesPrevues, entreesCopie;
+    const auto noter = [](QStringList &liste) {
+        return [&liste](const TNonCopie &e) { liste << e.Chemin + u'|' + TexteGenre(e.Genre) + u'|' + e.Raison; };
+    };
+    VerifierArborescence(src, dest, TOptionsVerification(), prevu, noter(entreesPrevues));
     ComparerLignes(Empreinte(m_dossier->path()), avant);
     QCOMPARE(prevu.Copie.FichiersDejaAJour, 0);
 
     TBilanCopie copie;
-    CopierArborescence(src, dest, copie);
+    CopierArborescence(src, dest, copie, noter(entreesCopie));
     QCOMPARE(Compteurs(prevu.Copie), Compteurs(copie));
+    // Each entry left out is announced as the copy then names it: path, kind, reason.
+    entreesPrevues.sort();
+    entreesCopie.sort();
+    ComparerLignes(entreesPrevues, entreesCopie);
+    QCOMPARE(entreesCopie.size(), copie.FichiersNonCopies + copie.DossiersNonCopies);
     // Every row holds something to copy, and the rows with obstacles some left out.
     QVERIFY(copie.FichiersCopies > 0 || cas == "meme");
     if (cas == "liens" || cas == "tube" || cas == "existante" || cas == "meme")
@@ -199,7 +208,18 @@ void TestVerification::optionsDeLaCopie()
     QCOMPARE(identiques.Copie.OctetsCopies, 201);
 
     TBilanVerification lesDeux;
-    VerifierArborescence(src, dest, {true, true}, lesDeux);
+    QStringList nommes;
+    const auto noter = [&nommes](const TNonCopie &e) { nommes << e.Chemin + u'|' + TexteGenre(e.Genre) + u'|' + e.Raison; };
+    VerifierArborescence(src, dest, {true, true}, lesDeux, noter);
+    // The newer file kept is named, with its reason, by the check and by the copy alike.
+    const QStringList plusRecent{src + "/sous/c.txt|fichier|plus récent à la destination"};
+    QCOMPARE(nommes, plusRecent);
+    nommes.clear();
+    TBilanCopie copie;
+    CopierArborescence(src, dest, copie, noter, {true, true});
+    QCOMPARE(nommes, plusRecent);
+    QCOMPARE(copie.FichiersPlusRecentsConserves, 1);
+    QCOMPARE(copie.FichiersNonCopies, 0);
     QCOMPARE(lesDeux.Copie.FichiersDejaAJour, 1);
     QCOMPARE(lesDeux.Copie.FichiersPlusRecentsConserves, 1);
     QCOMPARE(lesDeux.Copie.FichiersCopies, 1);
@@ -316,6 +336,11 @@ void TestVerification::journalDUneEcoleAProblemes()
         QCOMPARE(prevus[cle].Chiffres, faits[cle].Chiffres);
     }
     QCOMPARE(copie.Lignes.mid(copie.Lignes.size() - 2), attendu.mid(attendu.size() - 2));
+    // What the check announced as not to be copied is what the copy then did not
+    // copy, item by item, with the same reasons: the link and the pipe of "liens",
+    // the folders refused.
+    QCOMPARE(hote.NonCopiesPrevues.size(), 4);
+    ComparerLignes(hote.NonCopiesPrevues, copie.NonCopies);
 }
 
 // A folder the host's memory gives to someone else is refused by the check as by a

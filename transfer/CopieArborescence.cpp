@@ -57,22 +57,9 @@ constexpr size_t NiveauxOuverts = 64;
 
 using TEnsembleIdentites = std::unordered_set<TIdentite, THacheIdentite>;
 
-TGenreNonCopie GenreNonCopie(TGenreEntree genre)
-{
-    switch (genre) {
-    case TGenreEntree::Dossier:
-        return TGenreNonCopie::Dossier;
-    case TGenreEntree::Lien:
-        return TGenreNonCopie::LienSymbolique;
-    case TGenreEntree::Special:
-        return TGenreNonCopie::FichierSpecial;
-    case TGenreEntree::Fichier:
-        break;
-    }
-    return TGenreNonCopie::Fichier;
-}
+} // namespace
 
-QString Raison(const TEchec &echec)
+QString RaisonNonCopie(const TEchec &echec)
 {
     switch (echec.Cause) {
     case TEchec::Lien:
@@ -100,6 +87,8 @@ QString Raison(const TEchec &echec)
     }
     return QString();
 }
+
+namespace {
 
 class TCopie
 {
@@ -358,6 +347,10 @@ bool TCopie::LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, cons
         return true;
     case TDecisionFichier::PlusRecentConserve:
         ++Bilan.FichiersPlusRecentsConserves;
+        // Not counted as not copied, but named with the entries left out, so that
+        // the administrator can find what was kept.
+        if (Observateur)
+            Observateur(TNonCopie{CheminSource(niveau.Noeud, nom), TGenreNonCopie::Fichier, RaisonPlusRecent});
         return true;
     }
     return false;
@@ -419,7 +412,7 @@ void TCopie::CompterNonCopie(const PNoeud &dossier, const TCheminNatif &nom, TGe
         Bilan.OctetsNonCopies += octets;
     }
     if (Observateur)
-        Observateur(TNonCopie{CheminSource(dossier, nom), GenreNonCopie(genre), Raison(echec)});
+        Observateur(TNonCopie{CheminSource(dossier, nom), GenreNonCopie(genre), RaisonNonCopie(echec)});
 }
 
 QString TCopie::CheminSource(const PNoeud &dossier, const TCheminNatif &nom) const

@@ -70,10 +70,18 @@ using TObservateurNonCopie = std::function<void(const TNonCopie &)>;
 // "fichier", "dossier", "lien symbolique", "fichier spécial".
 QString TexteGenre(TGenreNonCopie genre);
 
+struct TEchec;
+// Why an entry was not copied, as the copy tells it: the rule, or the system's
+// message for the error.
+QString RaisonNonCopie(const TEchec &echec);
+// The reason given for a destination file kept because it is newer than its source.
+inline const QString RaisonPlusRecent = QStringLiteral("plus récent à la destination");
+
 // Copies the whole content of Source into Destination (created if missing),
 // adding what was copied and what failed to the counters. Links below the two
 // folders are neither followed nor recreated. NonCopie, when given, is told of
-// each entry counted as not copied. Options may leave some destination files as
+// each entry counted as not copied, and of each newer destination file kept
+// (RaisonPlusRecent). Options may leave some destination files as
 // they are (DecisionFichier).
 void CopierArborescence(const QString &Source, const QString &Destination, TBilanCopie &Bilan,
                         const TObservateurNonCopie &NonCopie = nullptr, const TOptionsCopie &Options = {});

@@ -5,6 +5,7 @@
 // the same way.
 
 #include "fondations/PompeMessages.h"
+#include "transfer/CopieArborescence.h"
 #include "transfer/FichiersNatifs.h"
 
 #include <utility>
@@ -26,4 +27,20 @@ void ParcourirArborescence(TPile &pile, TPompeMessages &pompe, TRemonter remonte
         pompe.SiNecessaire();
         traiter(niveau, nom);
     }
+}
+
+// An entry's kind as the copy and the check tell it when it is not copied.
+inline TGenreNonCopie GenreNonCopie(TGenreEntree genre)
+{
+    switch (genre) {
+    case TGenreEntree::Dossier:
+        return TGenreNonCopie::Dossier;
+    case TGenreEntree::Lien:
+        return TGenreNonCopie::LienSymbolique;
+    case TGenreEntree::Special:
+        return TGenreNonCopie::FichierSpecial;
+    case TGenreEntree::Fichier:
+        break;
+    }
+    return TGenreNonCopie::Fichier;
 }

@@ -103,9 +103,10 @@ bool CopierDossier(THoteTransfert &hote, const QString &element, const QString &
 // same error lines for folders the copy would find missing (a destination it could
 // not create among them), otherwise what the copy would copy and leave out. True
 // when the item is ready to be copied.
-bool VerifierDossier(TLignesJournal &journal, const TParametresTransfert &parametres, const QString &source,
-                     const QString &destination, TCompteurs &compteurs)
+bool VerifierDossier(THoteTransfert &hote, const QString &element, const TParametresTransfert &parametres,
+                     const QString &source, const QString &destination, TCompteurs &compteurs)
 {
+    TLignesJournal &journal = hote.Journal();
     const TDestinationPrevue prevue = PrevoirDestination(destination);
     const bool destinationPresente = prevue.Existe || prevue.Creable;
     const bool sourcePresente = EstDossier(source);
@@ -114,7 +115,8 @@ bool VerifierDossier(TLignesJournal &journal, const TParametresTransfert &parame
         return false;
     }
     TBilanVerification bilan;
-    VerifierArborescence(source, destination, {parametres.FichiersIdentiques, parametres.FichiersPlusRecents}, bilan);
+    VerifierArborescence(source, destination, {parametres.FichiersIdentiques, parametres.FichiersPlusRecents}, bilan,
+                         [&hote, &element](const TNonCopie &entree) { hote.NonCopiePrevue(element, entree); });
     const TBilanCopie &copie = bilan.Copie;
     journal.Add(QStringLiteral("[INFO] Prêt : %1 dossier(s), %2 fichier(s), %3 Ko à copier")
                     .arg(copie.DossiersCopies)
@@ -262,10 +264,12 @@ struct TExecution
 };
 
 // A folder refused for an item goes to the host's record of what copies did not
-// copy; a check copies nothing and records nothing.
+// copy, or for a check of what a copy would not copy.
 void SignalerRefus(TExecution &execution, const QString &element, const TNonCopie &refus)
 {
-    if (!execution.Description.Verification)
+    if (execution.Description.Verification)
+        execution.Hote.NonCopiePrevue(element, refus);
+    else
         execution.Hote.NonCopie(element, refus);
 }
 
@@ -310,7 +314,8 @@ void TraiterSelonGabarits(TExecution &execution, const TCopieSelonGabarits &copi
     }
     const bool pret =
         execution.Description.Verification
-            ? VerifierDossier(journal, execution.Parametres, source.Chemin, destination.Chemin, compteurs)
+            ? VerifierDossier(execution.Hote, copie.Element, execution.Parametres, source.Chemin, destination.Chemin,
+                              compteurs)
             : CopierDossier(execution.Hote, copie.Element, source.Chemin, destination.Chemin,
                             OptionsCopie(execution.Parametres), compteurs);
     if (!pret)

@@ -60,9 +60,17 @@ public:
     // Whether a stop was asked for since the progress window was last shown.
     virtual bool ArretDemande() = 0;
 
-    // Told of each entry an item's copy did not copy, and of each folder refused
-    // for an item, with the item as the journal names it. Nothing by default.
+    // Told of each entry an item's copy did not copy (newer destination files kept
+    // included), and of each folder refused for an item, with the item as the
+    // journal names it. Nothing by default.
     virtual void NonCopie(const QString &element, const TNonCopie &entree)
+    {
+        Q_UNUSED(element);
+        Q_UNUSED(entree);
+    }
+    // Told by a check of each entry, and of each folder refused for an item, that
+    // a copy would not copy, with the reason the copy would give. Nothing by default.
+    virtual void NonCopiePrevue(const QString &element, const TNonCopie &entree)
     {
         Q_UNUSED(element);
         Q_UNUSED(entree);

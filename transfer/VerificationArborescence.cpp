@@ -43,6 +43,26 @@ bool EstAbsent(const TEchec &echec)
 #endif
 }
 
+// What the system answers the copy where the check finds it may not read or write.
+TEchec AccesRefuse()
+{
+#ifdef Q_OS_WIN
+    return TEchec::DuSysteme(5); // ERROR_ACCESS_DENIED
+#else
+    return TEchec::DuSysteme(EACCES);
+#endif
+}
+
+// What the copy meets when a folder stands where it writes a file.
+TEchec DossierALaPlace()
+{
+#ifdef Q_OS_WIN
+    return TEchec::DuSysteme(5); // ERROR_ACCESS_DENIED
+#else
+    return TEchec::DuSysteme(EISDIR);
+#endif
+}
+
 // Whether the copy could make new entries in an open folder (its temporary files,
 // its sub-folders).
 bool PeutEcrireDans(const TDossierNatif &dossier)
@@ -84,6 +104,7 @@ bool EnLectureSeule(const TInfosEntree &infos)
 // already, on the destination side.
 struct TNiveau
 {
+    TCheminNatif Nom; // in its parent; empty at the top
     TDossierNatif Source, Destination;
     TInfosEntree InfosSource, InfosDestination;
     bool DestinationPresente = false; // otherwise the copy would create it, empty and its own
@@ -98,24 +119,36 @@ enum class TSortFichier { ACopier, NonCopie, DejaAJour, PlusRecent };
 class TVerification
 {
 public:
-    TVerification(TBilanVerification &bilan, const TOptionsVerification &options) : Bilan(bilan), Options(options) {}
+    TVerification(TBilanVerification &bilan, const TOptionsVerification &options, const QString &source,
+                  const TObservateurNonCopie &observateur)
+        : Bilan(bilan), Options(options), Source(source), Observateur(observateur)
+    {
+    }
 
     void Verifier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif *destination,
                   const TInfosEntree &infosDestination, std::vector<TEntreeDossier> entrees);
-    void CompterSansDestination(const TDossierNatif &source, const std::vector<TEntreeDossier> &entrees);
+    void CompterSansDestination(const TDossierNatif &source, const std::vector<TEntreeDossier> &entrees,
+                                const TEchec &echec);
 
 private:
     void VerifierEntree(TNiveau &niveau, const TCheminNatif &nom);
     void Descendre(TNiveau &niveau, const TCheminNatif &nom);
-    bool PreparerDestination(const TNiveau &niveau, const TCheminNatif &nom, TNiveau &sous);
+    TEchec PreparerDestination(const TNiveau &niveau, const TCheminNatif &nom, TNiveau &sous);
     void VerifierFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos);
-    TSortFichier SortFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos) const;
+    TSortFichier SortFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos,
+                             TEchec &echec) const;
     void Remonter();
     void FermerNiveauLointain();
-    void CompterNonCopie(bool commeDossier, qint64 octets);
+    // An entry of the folder at depth `profondeur` of the walk (0 the top).
+    void CompterNonCopie(size_t profondeur, const TCheminNatif &nom, TGenreEntree genre, bool commeDossier,
+                         qint64 octets, const TEchec &echec);
+    void Signaler(size_t profondeur, const TCheminNatif &nom, TGenreNonCopie genre, const QString &raison) const;
+    size_t Profondeur() const { return Pile.size() - 1; }
 
     TBilanVerification &Bilan;
     const TOptionsVerification &Options;
+    const QString Source; // ends with its separator
+    const TObservateurNonCopie &Observateur;
     TPompeMessages Pompe;
     std::deque<TNiveau> Pile;
     TEnsembleIdentites DossiersSource, DossiersDestination;
@@ -146,17 +179,17 @@ void TVerification::Verifier(TDossierNatif source, const TInfosEntree &infosSour
 void TVerification::VerifierEntree(TNiveau &niveau, const TCheminNatif &nom)
 {
     TInfosEntree infos;
-    if (LireInfos(niveau.Source, nom, infos)) {
+    if (const TEchec echec = LireInfos(niveau.Source, nom, infos)) {
         const TGenreEntree genre = niveau.Entrees[niveau.Suivante - 1].GenreSelonListe;
-        return CompterNonCopie(genre == TGenreEntree::Dossier, 0);
+        return CompterNonCopie(Profondeur(), nom, genre, genre == TGenreEntree::Dossier, 0, echec);
     }
     switch (infos.Genre) {
     case TGenreEntree::Lien:
-        return CompterNonCopie(infos.CibleDossier, 0);
+        return CompterNonCopie(Profondeur(), nom, infos.Genre, infos.CibleDossier, 0, TEchec::De(TEchec::Lien));
     case TGenreEntree::Dossier:
         return Descendre(niveau, nom);
     case TGenreEntree::Special:
-        return CompterNonCopie(false, infos.Taille);
+        return CompterNonCopie(Profondeur(), nom, infos.Genre, false, infos.Taille, TEchec::De(TEchec::Special));
     case TGenreEntree::Fichier:
         return VerifierFichier(niveau, nom, infos);
     }
@@ -165,17 +198,21 @@ void TVerification::VerifierEntree(TNiveau &niveau, const TCheminNatif &nom)
 void TVerification::Descendre(TNiveau &niveau, const TCheminNatif &nom)
 {
     TNiveau sous;
-    if (OuvrirSousDossier(niveau.Source, nom, sous.Source, sous.InfosSource))
-        return CompterNonCopie(true, 0);
+    const auto echouer = [&](const TEchec &echec, TGenreEntree genre = TGenreEntree::Dossier) {
+        CompterNonCopie(Profondeur(), nom, genre, true, 0, echec);
+    };
+    if (const TEchec echec = OuvrirSousDossier(niveau.Source, nom, sous.Source, sous.InfosSource))
+        return echouer(echec, echec.Cause == TEchec::Lien ? TGenreEntree::Lien : TGenreEntree::Dossier);
     if (DossiersSource.count(sous.InfosSource.Identite))
-        return CompterNonCopie(true, 0);
+        return echouer(TEchec::De(TEchec::Boucle));
     // The destination itself, inside the source: the copy passes it over.
     if (DossiersDestination.count(sous.InfosSource.Identite))
         return;
-    if (ListerDossier(sous.Source, sous.Entrees))
-        return CompterNonCopie(true, 0);
-    if (!PreparerDestination(niveau, nom, sous))
-        return CompterNonCopie(true, 0);
+    if (const TEchec echec = ListerDossier(sous.Source, sous.Entrees))
+        return echouer(echec);
+    if (const TEchec echec = PreparerDestination(niveau, nom, sous))
+        return echouer(echec);
+    sous.Nom = nom;
     ++Bilan.Copie.DossiersCopies;
     DossiersSource.insert(sous.InfosSource.Identite);
     if (sous.DestinationPresente)
@@ -185,35 +222,42 @@ void TVerification::Descendre(TNiveau &niveau, const TCheminNatif &nom)
 }
 
 // The sub-folder nom at the destination: found there (and opened, read-only), or
-// to be created by the copy. False when the copy could have neither.
-bool TVerification::PreparerDestination(const TNiveau &niveau, const TCheminNatif &nom, TNiveau &sous)
+// to be created by the copy. Otherwise what the copy would fail with.
+TEchec TVerification::PreparerDestination(const TNiveau &niveau, const TCheminNatif &nom, TNiveau &sous)
 {
     if (!niveau.DestinationPresente)
-        return true; // inside a folder the copy creates: created as well
+        return TEchec(); // inside a folder the copy creates: created as well
     TInfosEntree infos;
-    if (const TEchec echec = LireInfos(niveau.Destination, nom, infos))
-        return EstAbsent(echec) && niveau.DestinationInscriptible;
+    if (const TEchec echec = LireInfos(niveau.Destination, nom, infos)) {
+        if (!EstAbsent(echec))
+            return echec;
+        return niveau.DestinationInscriptible ? TEchec() : AccesRefuse();
+    }
     // Anything but a plain folder (a file, a link) makes the copy's opening fail.
-    if (OuvrirSousDossier(niveau.Destination, nom, sous.Destination, sous.InfosDestination))
-        return false;
+    if (const TEchec echec = OuvrirSousDossier(niveau.Destination, nom, sous.Destination, sous.InfosDestination))
+        return echec;
     const TIdentite &identite = sous.InfosDestination.Identite;
-    if (DossiersSource.count(identite) || DossiersDestination.count(identite))
-        return false;
+    if (DossiersSource.count(identite))
+        return TEchec::De(TEchec::DestinationVersSource);
+    if (DossiersDestination.count(identite))
+        return TEchec::De(TEchec::Boucle);
     sous.DestinationPresente = true;
     sous.DestinationInscriptible = PeutEcrireDans(sous.Destination);
-    return true;
+    return TEchec();
 }
 
 void TVerification::VerifierFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos)
 {
-    switch (SortFichier(niveau, nom, infos)) {
+    TEchec echec;
+    switch (SortFichier(niveau, nom, infos, echec)) {
     case TSortFichier::NonCopie:
-        return CompterNonCopie(false, infos.Taille);
+        return CompterNonCopie(Profondeur(), nom, infos.Genre, false, infos.Taille, echec);
     case TSortFichier::DejaAJour:
         ++Bilan.Copie.FichiersDejaAJour;
         return;
     case TSortFichier::PlusRecent:
         ++Bilan.Copie.FichiersPlusRecentsConserves;
+        Signaler(Profondeur(), nom, TGenreNonCopie::Fichier, RaisonPlusRecent);
         return;
     case TSortFichier::ACopier:
         break;
@@ -226,14 +270,20 @@ void TVerification::VerifierFichier(const TNiveau &niveau, const TCheminNatif &n
     Bilan.Copie.OctetsCopies += infos.Taille;
 }
 
-TSortFichier TVerification::SortFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos) const
+// Sets echec to what the copy would fail with when the file would not be copied.
+TSortFichier TVerification::SortFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos,
+                                        TEchec &echec) const
 {
+    const auto nonCopie = [&echec](const TEchec &raison) {
+        echec = raison;
+        return TSortFichier::NonCopie;
+    };
     TInfosEntree destination;
     bool presente = false;
     if (niveau.DestinationPresente) {
-        if (const TEchec echec = LireInfos(niveau.Destination, nom, destination)) {
-            if (!EstAbsent(echec))
-                return TSortFichier::NonCopie;
+        if (const TEchec lecture = LireInfos(niveau.Destination, nom, destination)) {
+            if (!EstAbsent(lecture))
+                return nonCopie(lecture);
         } else {
             presente = true;
         }
@@ -247,12 +297,16 @@ TSortFichier TVerification::SortFichier(const TNiveau &niveau, const TCheminNati
     case TDecisionFichier::Copier:
         break;
     }
+    // In the order the copy meets them.
     if (!PeutLire(niveau.Source, nom))
-        return TSortFichier::NonCopie;
-    if (presente && (destination.Identite == infos.Identite || destination.Genre == TGenreEntree::Dossier ||
-                     EnLectureSeule(destination)))
-        return TSortFichier::NonCopie;
-    return niveau.DestinationInscriptible ? TSortFichier::ACopier : TSortFichier::NonCopie;
+        return nonCopie(AccesRefuse());
+    if (presente && destination.Identite == infos.Identite)
+        return nonCopie(TEchec::De(TEchec::MemeFichier));
+    if (presente && destination.Genre == TGenreEntree::Dossier)
+        return nonCopie(DossierALaPlace());
+    if (presente && EnLectureSeule(destination))
+        return nonCopie(TEchec::De(TEchec::LectureSeule));
+    return niveau.DestinationInscriptible ? TSortFichier::ACopier : nonCopie(AccesRefuse());
 }
 
 void TVerification::FermerNiveauLointain()
@@ -279,14 +333,18 @@ void TVerification::Remonter()
             echec = RouvrirParent(niveau.Destination, parent.InfosDestination.Identite, parent.Destination);
         if (echec) {
             // Moved meanwhile: the rest of that folder cannot be reached.
-            for (; parent.Suivante < parent.Entrees.size(); ++parent.Suivante)
-                CompterNonCopie(parent.Entrees[parent.Suivante].GenreSelonListe == TGenreEntree::Dossier, 0);
+            for (; parent.Suivante < parent.Entrees.size(); ++parent.Suivante) {
+                const TEntreeDossier &entree = parent.Entrees[parent.Suivante];
+                CompterNonCopie(Profondeur() - 1, entree.Nom, entree.GenreSelonListe,
+                                entree.GenreSelonListe == TGenreEntree::Dossier, 0, echec);
+            }
         }
     }
     Pile.pop_back();
 }
 
-void TVerification::CompterSansDestination(const TDossierNatif &source, const std::vector<TEntreeDossier> &entrees)
+void TVerification::CompterSansDestination(const TDossierNatif &source, const std::vector<TEntreeDossier> &entrees,
+                                           const TEchec &echec)
 {
     for (const TEntreeDossier &entree : entrees) {
         TInfosEntree infos;
@@ -294,12 +352,14 @@ void TVerification::CompterSansDestination(const TDossierNatif &source, const st
             infos.Genre = entree.GenreSelonListe;
             infos.Taille = 0;
         }
-        CompterNonCopie(infos.Genre == TGenreEntree::Dossier || (infos.Genre == TGenreEntree::Lien && infos.CibleDossier),
-                        infos.Taille);
+        CompterNonCopie(0, entree.Nom, infos.Genre,
+                        infos.Genre == TGenreEntree::Dossier || (infos.Genre == TGenreEntree::Lien && infos.CibleDossier),
+                        infos.Taille, echec);
     }
 }
 
-void TVerification::CompterNonCopie(bool commeDossier, qint64 octets)
+void TVerification::CompterNonCopie(size_t profondeur, const TCheminNatif &nom, TGenreEntree genre, bool commeDossier,
+                                    qint64 octets, const TEchec &echec)
 {
     if (commeDossier) {
         ++Bilan.Copie.DossiersNonCopies;
@@ -307,12 +367,26 @@ void TVerification::CompterNonCopie(bool commeDossier, qint64 octets)
         ++Bilan.Copie.FichiersNonCopies;
         Bilan.Copie.OctetsNonCopies += octets;
     }
+    Signaler(profondeur, nom, GenreNonCopie(genre), RaisonNonCopie(echec));
+}
+
+// The entry's full path, built as the copy builds it, only when someone listens.
+void TVerification::Signaler(size_t profondeur, const TCheminNatif &nom, TGenreNonCopie genre,
+                             const QString &raison) const
+{
+    if (!Observateur)
+        return;
+    TCheminNatif relatif;
+    for (size_t i = 1; i <= profondeur && i < Pile.size(); ++i)
+        relatif += Pile[i].Nom + SeparateurNatif;
+    relatif += nom;
+    Observateur(TNonCopie{Source + CheminTexte(relatif), genre, raison});
 }
 
 } // namespace
 
 void VerifierArborescence(const QString &Source, const QString &Destination, const TOptionsVerification &Options,
-                          TBilanVerification &Bilan)
+                          TBilanVerification &Bilan, const TObservateurNonCopie &NonCopie)
 {
     if (Source.isEmpty() || Destination.isEmpty())
         return;
@@ -321,14 +395,17 @@ void VerifierArborescence(const QString &Source, const QString &Destination, con
     std::vector<TEntreeDossier> entrees;
     if (OuvrirDossier(CheminNatif(Source), dossierSource, infosSource) || ListerDossier(dossierSource, entrees))
         return;
-    TVerification verification(Bilan, Options);
+    const QString source = Source.endsWith(QLatin1Char('/')) || Source.endsWith(QDir::separator())
+                               ? Source
+                               : Source + QDir::separator();
+    TVerification verification(Bilan, Options, source, NonCopie);
     if (!QFileInfo(Destination).isDir())
         return verification.Verifier(std::move(dossierSource), infosSource, nullptr, TInfosEntree(),
                                      std::move(entrees));
     TDossierNatif dossierDest;
     TInfosEntree infosDest;
-    if (OuvrirDossier(CheminNatif(Destination), dossierDest, infosDest))
-        return verification.CompterSansDestination(dossierSource, entrees);
+    if (const TEchec echec = OuvrirDossier(CheminNatif(Destination), dossierDest, infosDest))
+        return verification.CompterSansDestination(dossierSource, entrees, echec);
     verification.Verifier(std::move(dossierSource), infosSource, &dossierDest, infosDest, std::move(entrees));
 }
 

@@ -23,9 +23,11 @@ struct TBilanVerification
 
 // Walks Source as CopierArborescence(Source, Destination) would copy it and adds
 // to Bilan what that copy would count. A Destination that does not exist yet
-// counts as one the copy creates, empty.
+// counts as one the copy creates, empty. NonCopie, when given, is told of each
+// entry the copy would not copy (newer destination files kept included), with the
+// path, kind and reason the copy would tell it.
 void VerifierArborescence(const QString &Source, const QString &Destination, const TOptionsVerification &Options,
-                          TBilanVerification &Bilan);
+                          TBilanVerification &Bilan, const TObservateurNonCopie &NonCopie = nullptr);
 
 // What a copy would find at an item's destination folder before it starts.
 struct TDestinationPrevue

@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -43,6 +45,7 @@ private slots:
     void gestionnaireGeneralErreurs();
     void tailleFenetre_data();
     void tailleFenetre();
+    void formeMemorisee();
     void menuJournalEnFrancais();
     void textesDeQtEnFrancais_data();
     void textesDeQtEnFrancais();
@@ -254,6 +257,35 @@ void TestFichePrincipale::tailleFenetre()
     // The user may still make the window larger.
     Fiche().resize(Fiche().width() + 100, Fiche().height() + 100);
     QTRY_COMPARE(Fiche().centralWidget()->size(), QSize(852, 644));
+}
+
+// Size, position and splitter come back at the next start; a position no screen
+// shows any more is dropped for the centre of the screen, the size kept.
+void TestFichePrincipale::formeMemorisee()
+{
+    Fiche().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Fiche()));
+    Fiche().resize(700, 480);
+    Fiche().move(30, 20);
+    Controle<QSplitter>(Fiche(), "Splitter1")->setSizes({330, 370});
+    QTRY_COMPARE(Controle<QSplitter>(Fiche(), "Splitter1")->sizes().value(0), 330);
+    QVERIFY(Fiche().close());
+
+    m_fenetre->Demarrer().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Fiche()));
+    QCOMPARE(Fiche().size(), QSize(700, 480));
+    QCOMPARE(Fiche().pos(), QPoint(30, 20));
+    QCOMPARE(Controle<QSplitter>(Fiche(), "Splitter1")->sizes().value(0), 330);
+    m_fenetre->Fermer();
+
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tramelo"), QStringLiteral("Tramelo"))
+        .setValue(QStringLiteral("FenetrePrincipale/Position"), QPoint(5000, -3000));
+    m_fenetre->Demarrer().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Fiche()));
+    QCOMPARE(Fiche().size(), QSize(700, 480));
+    const QRect ecran = Fiche().screen()->availableGeometry();
+    QVERIFY(ecran.contains(Fiche().frameGeometry()));
+    QVERIFY(qAbs(Fiche().frameGeometry().center().x() - ecran.center().x()) <= 1);
 }
 
 // Qt's own texts are French: the journal's context menu.

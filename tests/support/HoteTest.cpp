@@ -74,6 +74,11 @@ void THoteTest::NonCopie(const QString &element, const TNonCopie &entree)
     NonCopies << element + u'|' + entree.Chemin + u'|' + TexteGenre(entree.Genre) + u'|' + entree.Raison;
 }
 
+void THoteTest::NonCopiePrevue(const QString &element, const TNonCopie &entree)
+{
+    NonCopiesPrevues << element + u'|' + entree.Chemin + u'|' + TexteGenre(entree.Genre) + u'|' + entree.Raison;
+}
+
 void THoteTest::FixerPosition(int position)
 {
     Position = position;

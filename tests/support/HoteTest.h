@@ -44,8 +44,9 @@ public:
     // does.
     int ArretALAvance = 0;
 
-    // Each entry not copied as "item|path|kind|reason".
+    // Each entry not copied as "item|path|kind|reason"; those a check announced.
     QStringList NonCopies;
+    QStringList NonCopiesPrevues;
 
     // The folders used so far; a test shares it between hosts as the main window
     // keeps it between commands.
@@ -64,6 +65,7 @@ public:
     TAttributionsDossiers &Attributions() override { return *Dossiers; }
     bool ArretDemande() override { return m_arret; }
     void NonCopie(const QString &element, const TNonCopie &entree) override;
+    void NonCopiePrevue(const QString &element, const TNonCopie &entree) override;
 
 private:
     void FixerPosition(int position);

@@ -2,6 +2,8 @@
 
 #include "config/Variables.h"
 
+#include <QSettings>
+
 namespace Support {
 
 namespace {
@@ -24,6 +26,8 @@ TProgrammeTest::TProgrammeTest(const QString &dossier)
     : m_temporaire(DossierTemporaire(dossier)), m_dossier(Support::Chemin(dossier, m_temporaire)),
       m_dossierProgramme(DossierProgrammeImpose, m_dossier)
 {
+    // The user's own settings (the main window's shape) go to the program's folder.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dossier);
     InitialiserReglages();
     // The two settings InitialiserReglages leaves as they are: a program starts
     // without them.

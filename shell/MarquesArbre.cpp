@@ -1,0 +1,130 @@
+#include "shell/MarquesArbre.h"
+
+#include "accounts/API_GestionUtilisateursVemraAdm.h"
+#include "accounts/NoeudsArbre.h"
+
+#include <QStringList>
+#include <QTreeWidgetItem>
+
+namespace {
+
+// Role under which a user's node keeps the texts the search looks into.
+constexpr int RoleTexteRecherche = Qt::UserRole + 4;
+
+// Sets a role only when it changes: an unchanged node is not repainted.
+void FixerSiDifferent(QTreeWidgetItem *noeud, int role, const QVariant &valeur)
+{
+    if (noeud->data(0, role) != valeur)
+        noeud->setData(0, role, valeur);
+}
+
+void MarquerUtilisateur(QTreeWidgetItem *noeud, TStatutIACA statut)
+{
+    const bool enDouble = noeud->data(0, RoleIdentifiantEnDouble).toBool();
+    QStringList bulles;
+    QVariant couleur;
+    if (enDouble) {
+        bulles << TexteIdentifiantEnDouble;
+        couleur = QBrush(CouleurIdentifiantEnDouble);
+    }
+    if (statut != TStatutIACA::Trouve) {
+        const bool absent = statut == TStatutIACA::Absent;
+        bulles << (absent ? TexteAbsentExport : TexteAmbiguExport);
+        if (!enDouble)
+            couleur = QBrush(absent ? CouleurAbsentExport : CouleurAmbiguExport);
+    }
+    FixerSiDifferent(noeud, Qt::ForegroundRole, couleur);
+    FixerSiDifferent(noeud, Qt::ToolTipRole, bulles.isEmpty() ? QVariant() : QVariant(bulles.join(u'\n')));
+}
+
+QString TexteRecherche(const TUtilisateur &utilisateur, const QString &identifiantIACA)
+{
+    // A separator the search box cannot hold: no match runs over two fields.
+    return TexteCompareRecherche(QStringList{utilisateur.Nom.Texte(), utilisateur.Prenom.Texte(),
+                                             utilisateur.Identifiant.Texte(), identifiantIACA}
+                                     .join(u'\n'));
+}
+
+QString TexteGroupe(int utilisateurs, int absents)
+{
+    return QStringLiteral("%1 utilisateur(s), dont %2 absent(s) de l'export IACA").arg(utilisateurs).arg(absents);
+}
+
+} // namespace
+
+void MarquerSelonExport(QTreeWidgetItem *racine, const TRechercheIACA &recherche)
+{
+    for (int p = 0; racine && p < racine->childCount(); ++p) {
+        QTreeWidgetItem *primaire = racine->child(p);
+        int utilisateursPrimaire = 0, absentsPrimaire = 0;
+        for (int s = 0; s < primaire->childCount(); ++s) {
+            QTreeWidgetItem *classe = primaire->child(s);
+            int absents = 0;
+            for (int u = 0; u < classe->childCount(); ++u) {
+                QTreeWidgetItem *noeud = classe->child(u);
+                const auto *utilisateur = static_cast<const TUtilisateur *>(DonneesNoeud(noeud));
+                if (!utilisateur)
+                    continue;
+                const TIdentifiantIACA resultat = recherche(*utilisateur);
+                const TStatutIACA statut = StatutIACA(resultat);
+                absents += statut == TStatutIACA::Absent;
+                MarquerUtilisateur(noeud, statut);
+                FixerSiDifferent(noeud, RoleTexteRecherche, TexteRecherche(*utilisateur, resultat.Identifiant));
+            }
+            FixerSiDifferent(classe, Qt::ToolTipRole, TexteGroupe(classe->childCount(), absents));
+            utilisateursPrimaire += classe->childCount();
+            absentsPrimaire += absents;
+        }
+        FixerSiDifferent(primaire, Qt::ToolTipRole, TexteGroupe(utilisateursPrimaire, absentsPrimaire));
+    }
+}
+
+QString TexteCompareRecherche(const QString &texte)
+{
+    // Decomposed, an accented letter is its base letter followed by marks.
+    const QString decompose = texte.normalized(QString::NormalizationForm_D);
+    QString sansAccents;
+    sansAccents.reserve(decompose.size());
+    for (const QChar c : decompose)
+        if (c.category() != QChar::Mark_NonSpacing)
+            sansAccents.append(c);
+    return sansAccents.toCaseFolded();
+}
+
+std::vector<QTreeWidgetItem *> FiltrerUtilisateurs(QTreeWidgetItem *racine, const QString &texte)
+{
+    const QString cherche = TexteCompareRecherche(texte);
+    std::vector<QTreeWidgetItem *> trouves;
+    for (int p = 0; racine && p < racine->childCount(); ++p) {
+        QTreeWidgetItem *primaire = racine->child(p);
+        bool primaireMontre = false;
+        for (int s = 0; s < primaire->childCount(); ++s) {
+            QTreeWidgetItem *classe = primaire->child(s);
+            bool classeMontree = false;
+            for (int u = 0; u < classe->childCount(); ++u) {
+                QTreeWidgetItem *noeud = classe->child(u);
+                const bool montre = noeud->data(0, RoleTexteRecherche).toString().contains(cherche);
+                noeud->setHidden(!montre);
+                if (montre)
+                    trouves.push_back(noeud);
+                classeMontree |= montre;
+            }
+            classe->setHidden(!classeMontree);
+            classe->setExpanded(classeMontree);
+            primaireMontre |= classeMontree;
+        }
+        primaire->setHidden(!primaireMontre);
+        primaire->setExpanded(primaireMontre);
+    }
+    if (racine)
+        racine->setExpanded(true);
+    return trouves;
+}
+
+void MontrerTousLesNoeuds(QTreeWidgetItem *racine)
+{
+    for (int i = 0; racine && i < racine->childCount(); ++i) {
+        racine->child(i)->setHidden(false);
+        MontrerTousLesNoeuds(racine->child(i));
+    }
+}
