@@ -76,8 +76,8 @@ struct TResumeJournal
         int Erreurs = 0;
     };
     int Elements = 0;
-    int Avertissements = 0; // "[WARNING] " lines, in items or not
-    int Erreurs = 0;        // "[ERROR] " lines
+    int Avertissements = 0;              // "[WARNING] " lines, in items or not
+    int Erreurs = 0;                     // "[ERROR] " lines
     std::vector<TElement> AvecProblemes; // the items with a warning or an error, in order
 };
 TResumeJournal ResumerJournal(const QStringList &lignes);

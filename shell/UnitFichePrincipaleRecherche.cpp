@@ -113,8 +113,9 @@ void TFichePrincipale::MettreAJourMarques()
     m_minuterieMarques->stop();
     // One lookup per user, in the export's index, rebuilt once if the pane or the
     // settings changed.
-    MarquerSelonExport(NoeudRacine,
-                       [this](const TUtilisateur &utilisateur) { return RechercherIACA_ID(const_cast<PUtilisateur>(&utilisateur)); });
+    MarquerSelonExport(NoeudRacine, [this](const TUtilisateur &utilisateur) {
+        return RechercherIACA_ID(const_cast<PUtilisateur>(&utilisateur));
+    });
     if (m_rechercheActive)
         RechercherUtilisateurs(ERecherche->text());
 }

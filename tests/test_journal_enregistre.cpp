@@ -82,10 +82,19 @@ void TestJournalEnregistre::resumePageWeb()
 {
     const QString bloc(100, u'#'), element(100, u'-');
     const QStringList lignes{bloc,
-                             element, "[INFO] Copie des données de M. <A>", "[WARNING] absent",
-                             element, "[INFO] Copie des données de B", "Copie de \"/x/*.*\" vers \"/y\"",
-                             element, "[INFO] Copie des données de C", "[ERROR] un", "[ERROR] deux",
-                             bloc, "[WARNING] Copie arrêtée à la demande", "Il y a eu 2 erreur(s)"};
+                             element,
+                             "[INFO] Copie des données de M. <A>",
+                             "[WARNING] absent",
+                             element,
+                             "[INFO] Copie des données de B",
+                             "Copie de \"/x/*.*\" vers \"/y\"",
+                             element,
+                             "[INFO] Copie des données de C",
+                             "[ERROR] un",
+                             "[ERROR] deux",
+                             bloc,
+                             "[WARNING] Copie arrêtée à la demande",
+                             "Il y a eu 2 erreur(s)"};
     const TResumeJournal resume = ResumerJournal(lignes);
     QCOMPARE(resume.Elements, 3);
     QCOMPARE(resume.Avertissements, 2);
@@ -105,7 +114,8 @@ void TestJournalEnregistre::resumePageWeb()
     QVERIFY(resumeHtml < html.indexOf(QStringLiteral("<pre>")));
     QVERIFY(html.contains(QStringLiteral(
         "<li><a href=\"#ligne-1\">Copie des données de M. &lt;A&gt;</a> : 1 avertissement(s), 0 erreur(s)</li>")));
-    QVERIFY(html.contains(QStringLiteral("<li><a href=\"#ligne-7\">Copie des données de C</a> : 0 avertissement(s), 2 erreur(s)</li>")));
+    QVERIFY(html.contains(
+        QStringLiteral("<li><a href=\"#ligne-7\">Copie des données de C</a> : 0 avertissement(s), 2 erreur(s)</li>")));
     QVERIFY(html.contains(QStringLiteral("\n<span id=\"ligne-1\"></span>") + element + u'\n'));
     QVERIFY(html.contains(QStringLiteral("\n<span id=\"ligne-7\"></span>") + element + u'\n'));
     QCOMPARE(html.count(QStringLiteral("<span id=")), 2);

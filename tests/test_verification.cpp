@@ -209,7 +209,9 @@ void TestVerification::optionsDeLaCopie()
 
     TBilanVerification lesDeux;
     QStringList nommes;
-    const auto noter = [&nommes](const TNonCopie &e) { nommes << e.Chemin + u'|' + TexteGenre(e.Genre) + u'|' + e.Raison; };
+    const auto noter = [&nommes](const TNonCopie &e) {
+        nommes << e.Chemin + u'|' + TexteGenre(e.Genre) + u'|' + e.Raison;
+    };
     VerifierArborescence(src, dest, {true, true}, lesDeux, noter);
     // The newer file kept is named, with its reason, by the check and by the copy alike.
     const QStringList plusRecent{src + "/sous/c.txt|fichier|plus récent à la destination"};

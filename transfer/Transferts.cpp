@@ -312,12 +312,11 @@ void TraiterSelonGabarits(TExecution &execution, const TCopieSelonGabarits &copi
                                    : QStringLiteral("dossier déjà utilisé par un autre groupe")});
         return;
     }
-    const bool pret =
-        execution.Description.Verification
-            ? VerifierDossier(execution.Hote, copie.Element, execution.Parametres, source.Chemin, destination.Chemin,
-                              compteurs)
-            : CopierDossier(execution.Hote, copie.Element, source.Chemin, destination.Chemin,
-                            OptionsCopie(execution.Parametres), compteurs);
+    const bool pret = execution.Description.Verification
+                          ? VerifierDossier(execution.Hote, copie.Element, execution.Parametres, source.Chemin,
+                                            destination.Chemin, compteurs)
+                          : CopierDossier(execution.Hote, copie.Element, source.Chemin, destination.Chemin,
+                                          OptionsCopie(execution.Parametres), compteurs);
     if (!pret)
         return;
     attributions.Attribuer(TRoleDossier::Destination, destination.Chemin, copie.Proprietaire);

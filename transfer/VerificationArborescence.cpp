@@ -122,8 +122,7 @@ public:
     TVerification(TBilanVerification &bilan, const TOptionsVerification &options, const QString &source,
                   const TObservateurNonCopie &observateur)
         : Bilan(bilan), Options(options), Source(source), Observateur(observateur)
-    {
-    }
+    {}
 
     void Verifier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif *destination,
                   const TInfosEntree &infosDestination, std::vector<TEntreeDossier> entrees);
@@ -353,7 +352,8 @@ void TVerification::CompterSansDestination(const TDossierNatif &source, const st
             infos.Taille = 0;
         }
         CompterNonCopie(0, entree.Nom, infos.Genre,
-                        infos.Genre == TGenreEntree::Dossier || (infos.Genre == TGenreEntree::Lien && infos.CibleDossier),
+                        infos.Genre == TGenreEntree::Dossier ||
+                            (infos.Genre == TGenreEntree::Lien && infos.CibleDossier),
                         infos.Taille, echec);
     }
 }

@@ -27,12 +27,12 @@ void TestBarreProgression::texte_data()
     // Two done in 10 s: 5 s each, 8 left to do, 1 s of the third spent already.
     QTest::newRow("two items done") << 3 << 10 << qint64(11'000) << qint64(10'000)
                                     << "3 / 10 — 11 s écoulé — reste environ 39 s";
-    QTest::newRow("minutes with two digits of seconds") << 11 << 22 << qint64(65'000) << qint64(65'000)
-                                                        << "11 / 22 — 1 min 05 s écoulé — reste environ 1 min 18 s";
+    QTest::newRow("minutes with two digits of seconds")
+        << 11 << 22 << qint64(65'000) << qint64(65'000) << "11 / 22 — 1 min 05 s écoulé — reste environ 1 min 18 s";
     QTest::newRow("hours") << 101 << 740 << qint64(3'725'000) << qint64(3'725'000)
                            << "101 / 740 — 1 h 02 min 05 s écoulé — reste environ 6 h 37 min 20 s";
-    QTest::newRow("last item slower than the others") << 5 << 5 << qint64(100'000) << qint64(8'000)
-                                                      << "5 / 5 — 1 min 40 s écoulé — reste environ 0 s";
+    QTest::newRow("last item slower than the others")
+        << 5 << 5 << qint64(100'000) << qint64(8'000) << "5 / 5 — 1 min 40 s écoulé — reste environ 0 s";
 }
 
 void TestBarreProgression::texte()

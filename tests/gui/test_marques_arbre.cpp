@@ -13,8 +13,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -117,9 +117,11 @@ void TestMarquesArbre::marques_data()
     QTest::addColumn<QColor>("couleur"); // invalid: the tree's own
     QTest::addColumn<QString>("infobulle");
     QTest::newRow("found") << "M. MARTIN Léo (lmartin)" << QColor() << QString();
-    QTest::newRow("found by the first word of the first name") << "Mme THOMAS Élodie (ethomas)" << QColor() << QString();
+    QTest::newRow("found by the first word of the first name")
+        << "Mme THOMAS Élodie (ethomas)" << QColor() << QString();
     QTest::newRow("absent") << "Mme DURAND Zoé (zdurand)" << CouleurAbsentExport << "Absent de l'export IACA";
-    QTest::newRow("ambiguous") << "M. PETIT Hugo (hpetit)" << CouleurAmbiguExport << "Plusieurs lignes de l'export IACA";
+    QTest::newRow("ambiguous") << "M. PETIT Hugo (hpetit)" << CouleurAmbiguExport
+                               << "Plusieurs lignes de l'export IACA";
     QTest::newRow("duplicate, found") << "M. BERNARD Jean (jdoublon)" << CouleurIdentifiantEnDouble
                                       << "Identifiant en double";
     QTest::newRow("duplicate, absent") << "M. BERNARD Paul (jdoublon)" << CouleurIdentifiantEnDouble
@@ -169,8 +171,8 @@ void TestMarquesArbre::recherche_data()
     QTest::newRow("last name, any case") << "martin" << QStringList{"M. MARTIN Léo (lmartin)"};
     QTest::newRow("first name without its accent") << "zoe" << QStringList{"Mme DURAND Zoé (zdurand)"};
     QTest::newRow("accent and case in the box") << "ÉLO" << QStringList{"Mme THOMAS Élodie (ethomas)"};
-    QTest::newRow("identifier shared by two") << "jdoub"
-                                              << QStringList{"M. BERNARD Jean (jdoublon)", "M. BERNARD Paul (jdoublon)"};
+    QTest::newRow("identifier shared by two")
+        << "jdoub" << QStringList{"M. BERNARD Jean (jdoublon)", "M. BERNARD Paul (jdoublon)"};
     QTest::newRow("IACA identifier") << "1007" << QStringList{"M. ROBERT Alain (arobert)"};
     QTest::newRow("no IACA identifier for an ambiguous user") << "1003" << QStringList();
     QTest::newRow("title not searched") << "mme" << QStringList();

@@ -3,6 +3,7 @@
 // answered by the test).
 
 #include "journal/advVemraLog.h"
+#include "shell/PanneauJournal.h"
 #include "support/ApparenceJournal.h"
 #include "support/FenetreTest.h"
 #include "support/Fichiers.h"
@@ -31,6 +32,7 @@ private slots:
     void journalDansLaFenetre();
     void defilementSuitLaFin();
     void defilementRemonteAvantLaMiseAJour();
+    void defilementPendantUneExecution();
     void nouvelleLigneDessinee();
     void lignesHorsDeLaPileAnnulation();
     void commandeDuMenu();
@@ -140,6 +142,44 @@ void TestPanneauJournal::defilementRemonteAvantLaMiseAJour()
     QCoreApplication::processEvents();
     QCOMPARE(barre->value(), 10);
     QVERIFY(barre->maximum() > 10);
+}
+
+// During a run the pane follows its last line, even when it did not show the end
+// before the run, until the user scrolls up; the run's last line shows at its end.
+void TestPanneauJournal::defilementPendantUneExecution()
+{
+    TFenetreTest fenetre;
+    TFichePrincipale &fiche = fenetre.Demarrer();
+    QScrollBar *barre = MontrerJournalDeTroisCentsLignes(fiche);
+    auto *panneau = Controle<TPanneauJournal>(fiche, "OngletJournal");
+    const auto ajouter = [&](int nombre) {
+        for (int n = 0; n < nombre; ++n)
+            fiche.AjouterJournal(QStringLiteral("[INFO] suite %1").arg(n));
+        QCoreApplication::processEvents();
+    };
+    barre->setValue(10);
+    panneau->DebuterExecution();
+    ajouter(50);
+    QCOMPARE(barre->value(), barre->maximum());
+
+    barre->triggerAction(QAbstractSlider::SliderPageStepSub);
+    const int lue = barre->value();
+    QVERIFY(lue < barre->maximum());
+    ajouter(50);
+    QCOMPARE(barre->value(), lue);
+
+    panneau->FinirExecution();
+    QCoreApplication::processEvents();
+    QCOMPARE(barre->value(), barre->maximum());
+    QPlainTextEdit *journal = Controle<QPlainTextEdit>(fiche, "MJournal");
+    QTextCursor fin(journal->document());
+    fin.movePosition(QTextCursor::End);
+    QVERIFY(journal->viewport()->rect().contains(journal->cursorRect(fin)));
+
+    // Outside a run, a pane scrolled up stays where it is.
+    barre->setValue(10);
+    ajouter(5);
+    QCOMPARE(barre->value(), 10);
 }
 
 // A line appended to a shown pane is drawn, without anything else happening.

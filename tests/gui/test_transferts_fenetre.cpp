@@ -581,10 +581,12 @@ void TestTransfertsFenetre::clicDroitSurUnNoeud()
 }
 
 // A user's node whose text the tree's width cuts shows the whole text as a
-// tooltip; a class's short name, shown whole, gets none.
+// tooltip, above the node's own tooltip when it has one; a class's short name,
+// shown whole, shows its own tooltip alone.
 void TestTransfertsFenetre::texteCoupeEnInfobulle()
 {
     QTreeWidgetItem *eleve = Noeud({"COLLEGE", "6A", "M. ALPHA Anne (a1)"});
+    QTreeWidgetItem *absent = Noeud({"COLLEGE", "6A", "M. BRAVO Bob (b2)"});
     QTreeWidgetItem *classe = Noeud({"COLLEGE", "6A"});
     Fiche().show();
     Controle<QTreeWidget>(Fiche(), "Arbre")->expandAll();
@@ -602,7 +604,8 @@ void TestTransfertsFenetre::texteCoupeEnInfobulle()
 
     Controle<QTreeWidget>(Fiche(), "Arbre")->setFixedWidth(140);
     QCOMPARE(infobulle(eleve), QStringLiteral("M. ALPHA Anne (a1)"));
-    QCOMPARE(infobulle(classe), QString());
+    QCOMPARE(infobulle(absent), QStringLiteral("M. BRAVO Bob (b2)\nAbsent de l'export IACA"));
+    QCOMPARE(infobulle(classe), QStringLiteral("3 utilisateur(s), dont 1 absent(s) de l'export IACA"));
     Controle<QTreeWidget>(Fiche(), "Arbre")->setMinimumWidth(0);
     Controle<QTreeWidget>(Fiche(), "Arbre")->setMaximumWidth(QWIDGETSIZE_MAX);
     Fiche().hide();
