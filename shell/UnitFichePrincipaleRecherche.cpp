@@ -120,8 +120,10 @@ void TFichePrincipale::MettreAJourMarques()
         RechercherUtilisateurs(ERecherche->text());
 }
 
-void TFichePrincipale::RechercherUtilisateurs(const QString &texte)
+void TFichePrincipale::RechercherUtilisateurs(const QString &texteSaisi)
 {
+    // Blanks around a name typed or pasted would find nobody.
+    const QString texte = texteSaisi.trimmed();
     if (texte.isEmpty()) {
         m_resultats.clear();
         if (!m_rechercheActive)

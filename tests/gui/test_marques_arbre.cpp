@@ -168,7 +168,7 @@ void TestMarquesArbre::recherche_data()
 {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QStringList>("montres");
-    QTest::newRow("last name, any case") << "martin" << QStringList{"M. MARTIN Léo (lmartin)"};
+    QTest::newRow("last name, any case, blanks around") << " martin " << QStringList{"M. MARTIN Léo (lmartin)"};
     QTest::newRow("first name without its accent") << "zoe" << QStringList{"Mme DURAND Zoé (zdurand)"};
     QTest::newRow("accent and case in the box") << "ÉLO" << QStringList{"Mme THOMAS Élodie (ethomas)"};
     QTest::newRow("identifier shared by two")
