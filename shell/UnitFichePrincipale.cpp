@@ -127,7 +127,8 @@ void TFichePrincipale::CreerComposants()
 
 void TFichePrincipale::showEvent(QShowEvent *evenement)
 {
-    // At the first show the layout has given the window its final size: the
+    // At the first show, the size, place and splitter kept from the last run come
+    // back. Without them the layout has given the window its final size: the
     // client area (below the menu) is brought to its size, and the window is
     // centred. A window placed before (move) is left where it was put.
     if (!m_formeRestauree) {
