@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
@@ -456,15 +457,25 @@ void TestTransfertsFenetre::arretPendantLeQuatriemeDeDix()
 void TestTransfertsFenetre::barreDeProgression()
 {
     QList<int> valeurs;
+    QStringList textes; // the text shown at each value, empty when none
     int maximum = -1;
-    connect(Controle<TBarreProgression>(Fiche(), "ProgressBar"), &QProgressBar::valueChanged, this, [&](int valeur) {
+    auto *barre = Controle<TBarreProgression>(Fiche(), "ProgressBar");
+    connect(barre, &QProgressBar::valueChanged, this, [&](int valeur) {
         valeurs << valeur;
-        maximum = Controle<TBarreProgression>(Fiche(), "ProgressBar")->maximum();
+        textes << (barre->isTextVisible() ? barre->text() : QString());
+        maximum = barre->maximum();
     });
 
     CopierUtilisateurs({"COLLEGE", "6A"});
     QCOMPARE(valeurs, (QList<int>{1, 2, 3, 0}));
     QCOMPARE(maximum, 3);
+    // Told during the run (the last item at once), gone with the reset.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d / 3 — \\d+ s écoulé — reste")).match(textes[i]).hasMatch(),
+                 qPrintable(textes[i]));
+    QVERIFY2(textes[2].startsWith(QStringLiteral("3 / 3 — ")), qPrintable(textes[2]));
+    QCOMPARE(textes[3], QString());
+    QVERIFY(!barre->isTextVisible());
 
     valeurs.clear();
     CopierPartages({"COLLEGE"});
@@ -476,6 +487,7 @@ void TestTransfertsFenetre::barreDeProgression()
     CopierPartages({"COLLEGE", "6A"});
     QCOMPARE(valeurs, QList<int>());
     QCOMPARE(Controle<TBarreProgression>(Fiche(), "ProgressBar")->value(), 0);
+    QVERIFY(!barre->isTextVisible());
 }
 
 // While a transfer runs, the commands that would reload the base or start another
