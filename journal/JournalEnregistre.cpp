@@ -1,5 +1,7 @@
 #include "journal/JournalEnregistre.h"
 
+#include "journal/ValeursJournal.h"
+
 #include <QColor>
 #include <QFont>
 #include <QTextCharFormat>
@@ -8,9 +10,11 @@
 
 #include <algorithm>
 
+// What is registered is shown as a journal line shows it: each entry is one line
+// of the text file.
 void TRegistreNonCopies::DebuterElement(const QString &element)
 {
-    m_elementCourant = element;
+    m_elementCourant = ValeurJournal(element, TSorteValeur::Ligne);
 }
 
 void TRegistreNonCopies::Ajouter(const TEntreeNonCopiee &entree)
@@ -21,7 +25,9 @@ void TRegistreNonCopies::Ajouter(const TEntreeNonCopiee &entree)
     }
     if (m_groupes.empty() || m_groupes.back().Element != m_elementCourant)
         m_groupes.push_back(TGroupe{m_elementCourant, {}});
-    m_groupes.back().Entrees.push_back(entree);
+    m_groupes.back().Entrees.push_back(TEntreeNonCopiee{ValeurJournal(entree.Chemin, TSorteValeur::Ligne),
+                                                        ValeurJournal(entree.Genre, TSorteValeur::Ligne),
+                                                        ValeurJournal(entree.Raison, TSorteValeur::Ligne)});
     ++m_gardes;
 }
 

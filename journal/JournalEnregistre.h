@@ -14,7 +14,7 @@
 // One entry a copy counted as not copied.
 struct TEntreeNonCopiee
 {
-    QString Chemin; // full path of the source entry
+    QString Chemin; // full path of the source entry, as the journal shows it (ValeurJournal)
     QString Genre;  // "fichier", "dossier", "lien symbolique", "fichier spécial"
     QString Raison; // the rule, or the system's message for the error
 };
@@ -33,7 +33,10 @@ public:
         std::vector<TEntreeNonCopiee> Entrees;
     };
 
-    // The item whose entries follow.
+    // The item whose entries follow. Texts are kept as a journal line shows them:
+    // the writers show the values they hold (ValeurJournal), and a line break or a
+    // bidi control still left in one shows escaped, so that each stays one line
+    // of the text file.
     void DebuterElement(const QString &element);
     void Ajouter(const TEntreeNonCopiee &entree);
 

@@ -272,13 +272,12 @@ int TStylerMemo::FinLien(const QString &texte, int position, QChar fin)
 }
 
 // Draws a block comment from `debut` to its closing text, looked for from
-// `debutRecherche` on; without one it runs to the end of the line and on.
+// `debutRecherche` on; without one it runs to the end of the line, no further.
 int TStylerMemo::DessinerCommentaireBloc(const QString &texte, int debut, int debutRecherche)
 {
     const int fermeture = texte.indexOf(m_multiCommentRight, debutRecherche);
     if (fermeture < 0) {
         setFormat(debut, texte.size() - debut, m_formatCommentaire);
-        setCurrentBlockState(EtatDansCommentaire);
         return texte.size();
     }
     const int fin = fermeture + m_multiCommentRight.size();
@@ -338,10 +337,6 @@ void TStylerMemo::highlightBlock(const QString &texte)
 {
     const int taille = texte.size();
     int i = 0;
-    setCurrentBlockState(EtatNormal);
-    if (previousBlockState() == EtatDansCommentaire && CommentaireBlocActif())
-        i = DessinerCommentaireBloc(texte, 0, 0);
-
     while (i < taille) {
         const QChar c = texte.at(i);
         const unsigned char role = Role(c);

@@ -1,13 +1,17 @@
 #pragma once
 // A memo styler driven by a table of rules: keywords, bracketed stretches,
-// symbol characters, a line comment, a block comment that may run over several
-// lines, and numbers. A concrete styler (such as the journal's) only fills the
-// table in its constructor; the highlighting itself lives here.
+// symbol characters, a line comment, a block comment, and numbers. A concrete
+// styler (such as the journal's) only fills the table in its constructor; the
+// highlighting itself lives here.
+//
+// A line's colours depend on that line alone: nothing is carried from one line to
+// the next, so no text a line holds (a class named "5B{" in a journal) can change
+// how the lines after it are drawn.
 //
 // How text is matched, in order of precedence at each position of a line:
 // 1. Comments. The line comment runs to the end of the line; the block comment
-//    runs to its closing text, over as many lines as it takes (carried from line
-//    to line by the block state). A comment opener is seen everywhere outside a
+//    runs to its closing text, or to the end of the line when the line does not
+//    close it. A comment opener is seen everywhere outside a
 //    comment, even inside a bracketed stretch: a line comment ends the stretch;
 //    a block comment interrupts it, and the stretch goes on after the comment
 //    if the comment closes on the same line.
@@ -120,9 +124,6 @@ protected:
     void highlightBlock(const QString &texte) override;
 
 private:
-    // Block states: a line that ends inside a block comment passes it on.
-    enum { EtatNormal = 0, EtatDansCommentaire = 1 };
-
     // The rule table turned into what the scan needs, rebuilt on each change.
     struct TMotCompile
     {

@@ -1,6 +1,7 @@
 #include "shell/PanneauJournal.h"
 
 #include "config/Constantes.h"
+#include "journal/ValeursJournal.h"
 #include "journal/advVemraLog.h"
 #include "shell/PoliceMemo.h"
 
@@ -91,7 +92,10 @@ void TPanneauJournal::Ajouter(const QString &ligne)
     fin.movePosition(QTextCursor::End);
     if (!document->isEmpty())
         fin.insertBlock();
-    fin.insertText(ligne);
+    // One line given is one line of the pane, and of every file it is saved to,
+    // whatever a writer let through: the document would break it at a line feed,
+    // a carriage return or a paragraph separator.
+    fin.insertText(ValeurJournal(ligne, TSorteValeur::Ligne));
     fin.endEditBlock();
     document->setUndoRedoEnabled(annulable);
 }

@@ -22,7 +22,7 @@ private slots:
     void elements();
     void surlignage_data();
     void surlignage();
-    void commentaireDeBlocSuitLesModifications();
+    void commentaireDeBlocSurSaLigne();
 };
 
 void TestStylerJournal::proprietes()
@@ -158,13 +158,24 @@ void TestStylerJournal::surlignage_data()
     // A block comment closed on its line interrupts the quoted path, which goes on after it.
     QTest::newRow("{ } within a line") << QStringList{"Copie de \"/a/{b}/c/\" vers 5"}
                                        << QStringList{".........QQQQCCCQQQQ......N"};
-    QTest::newRow("{ } over two lines")
+    // A line's colours depend on that line alone: a "{" left open ends with its line.
+    QTest::newRow("{ left open ends with its line")
         << QStringList{"Copie de \"/a/{b/\" vers \"/c/\"", "[STORAGE_COPY] /d}/ || Nombre de dossiers copiés : 7",
                        "[INFO] 8"}
-        << QStringList{".........QQQQCCCCCCCCCCCCCCC", "CCCCCCCCCCCCCCCCCC.................................N",
+        << QStringList{".........QQQQCCCCCCCCCCCCCCC", "SSSSSSSSSSSSSS.....................................N",
                        "IIIIII.N"};
-    QTest::newRow("{ } over three lines") << QStringList{"{", "[ERROR] 1 # \"x\"", "}"}
-                                          << QStringList{"C", "CCCCCCCCCCCCCCC", "C"};
+    QTest::newRow("{ alone on a line") << QStringList{"{", "[ERROR] 1 # \"x\"", "}"}
+                                       << QStringList{"C", "EEEEEEE.N.#.QQQ", "."};
+    QTest::newRow("a class named 5B{") << QStringList{"[INFO] Copie des données du groupe secondaire 5B{",
+                                                      "[ERROR] Le dossier source \"/iaca/E5B{/\" est introuvable !",
+                                                      "[STORAGE_COPY] /vemra/5B{/ || Nombre de fichiers copiés : 3",
+                                                      "[ERROR] Le dossier destination \"/x/\" est introuvable !",
+                                                      "Il y a eu 1 erreur(s)"}
+                                       << QStringList{"IIIIII" + Repete('.', 42) + "C",
+                                                      "EEEEEEE" + Repete('.', 19) + Repete('Q', 10) + Repete('C', 21),
+                                                      Repete('S', 14) + Repete('.', 10) + Repete('C', 35),
+                                                      "EEEEEEE" + Repete('.', 24) + "QQQQQ" + Repete('.', 18),
+                                                      "..........N.........."};
     QTest::newRow("tags only as words of their own, with their case")
         << QStringList{"/a/[INFO]/b", "[info] x", "[ERROR]: x", "x [ERROR] y"}
         << QStringList{"...........", "........", "..........", "..EEEEEEE.."};
@@ -200,23 +211,24 @@ void TestStylerJournal::surlignage()
     VerifierApparences(document, masques);
 }
 
-// The block comment's reach follows edits of the text: removing its "}"
-// extends it, putting one back ends it again.
-void TestStylerJournal::commentaireDeBlocSuitLesModifications()
+// Edits of a line change its own colours only: a "}" removed or a "{" added
+// leaves the lines after it as they were.
+void TestStylerJournal::commentaireDeBlocSurSaLigne()
 {
     QTextDocument document;
     document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
     TAdvVemraLogMemoStyler styler;
     styler.setDocument(&document);
-    document.setPlainText(QStringLiteral("{a\nb}\n[INFO] 5"));
-    VerifierApparences(document, {"CC", "CC", "IIIIII.N"});
+    document.setPlainText(QStringLiteral("{a}\nb\n[INFO] 5"));
+    VerifierApparences(document, {"CCC", ".", "IIIIII.N"});
 
-    QTextCursor curseur(document.findBlockByNumber(1));
-    curseur.movePosition(QTextCursor::Right);
-    curseur.deleteChar(); // "b}" becomes "b"
-    VerifierApparences(document, {"CC", "C", "CCCCCCCC"});
+    QTextCursor curseur(document.findBlockByNumber(0));
+    curseur.movePosition(QTextCursor::EndOfBlock);
+    curseur.deletePreviousChar(); // "{a}" becomes "{a"
+    VerifierApparences(document, {"CC", ".", "IIIIII.N"});
 
-    curseur.insertText(QStringLiteral("}"));
+    curseur.setPosition(document.findBlockByNumber(1).position());
+    curseur.insertText(QStringLiteral("{")); // "b" becomes "{b"
     VerifierApparences(document, {"CC", "CC", "IIIIII.N"});
 }
 

@@ -266,7 +266,9 @@ void TestTransferts::nomsRefuses_data()
 
     QTest::newRow("IACA id climbing up") << QByteArray("jdupont") << "../../x" << "../../x";
     QTest::newRow("IACA id is dot-dot") << QByteArray("jdupont") << ".." << "..";
-    QTest::newRow("user id with backslash") << QByteArray("j\\dupont") << "4567" << "j\\dupont";
+    // A backslash of a value shows doubled in the journal.
+    QTest::newRow("user id with backslash") << QByteArray("j\\dupont") << "4567"
+                                            << "j\\\\dupont";
     QTest::newRow("user id is dot") << QByteArray(".") << "4567" << ".";
 }
 
@@ -289,8 +291,10 @@ void TestTransferts::nomsRefuses()
     Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
 
     const QString destLea = Vemra(QStringLiteral("COLLEGE/6A/lmartin/Documents/"));
-    QStringList attendu{Bloc(), Element(),
-                        InfoUtilisateur("M.", "DUPONT", "Jean", QString::fromLatin1(identifiant), "6A"),
+    QStringList attendu{Bloc(),
+                        Element(),
+                        InfoUtilisateur("M.", "DUPONT", "Jean",
+                                        QString::fromLatin1(identifiant).replace(u'\\', QStringLiteral("\\\\")), "6A"),
                         NomRefuse(refuse),
                         Element(),
                         InfoUtilisateur("Mme", "MARTIN", "Léa", "lmartin", "6A"),

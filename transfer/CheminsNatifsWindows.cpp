@@ -3,6 +3,8 @@
 
 #include "transfer/FichiersNatifs.h"
 
+#include "journal/ValeursJournal.h"
+
 #include <QDir>
 
 TCheminNatif CheminNatif(const QString &chemin)
@@ -13,6 +15,12 @@ TCheminNatif CheminNatif(const QString &chemin)
 QString CheminTexte(const TCheminNatif &chemin)
 {
     return QString::fromStdWString(chemin);
+}
+
+QString CheminJournal(const TCheminNatif &chemin)
+{
+    // A surrogate that pairs with none stays in the text, where ValeurJournal shows it.
+    return ValeurJournal(CheminTexte(chemin), CheminSysteme);
 }
 
 bool CreerDossierEtParents(const QString &dossier)

@@ -2,11 +2,12 @@
 
 #include "transfer/CopieArborescence.h"
 
+#include "fondations/PompeMessages.h"
+#include "journal/ValeursJournal.h"
+#include "source/Utils.h"
 #include "transfer/ComparaisonFichiers.h"
 #include "transfer/FichiersNatifs.h"
 #include "transfer/ParcoursArborescence.h"
-#include "fondations/PompeMessages.h"
-#include "source/Utils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,6 +122,7 @@ private:
     bool RouvrirDossierCopie(const PNoeud &noeud, const TIdentite &identite, TDossierNatif &dossier);
     void CompterNonCopie(const PNoeud &dossier, const TCheminNatif &nom, TGenreEntree genre, bool commeDossier,
                          qint64 octets, const TEchec &echec);
+    // The full path of the source entry nom of dossier, as the journal shows it.
     QString CheminSource(const PNoeud &dossier, const TCheminNatif &nom) const;
 
     TBilanCopie &Bilan;
@@ -426,7 +428,7 @@ QString TCopie::CheminSource(const PNoeud &dossier, const TCheminNatif &nom) con
         if (n + 1 != noms.rend())
             relatif += SeparateurNatif;
     }
-    return Source + CheminTexte(relatif);
+    return ValeurJournal(Source, CheminSysteme) + CheminJournal(relatif);
 }
 
 QString AvecSeparateurFinal(const QString &chemin)

@@ -59,7 +59,7 @@ enum class TGenreNonCopie {
 // One source entry counted as not copied: its full path, what it is, and why.
 struct TNonCopie
 {
-    QString Chemin;
+    QString Chemin; // as the journal shows it (ValeurJournal): the pupil chose its names
     TGenreNonCopie Genre;
     QString Raison;
 };

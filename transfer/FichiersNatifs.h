@@ -9,6 +9,10 @@
 // A folder's path in the system's own form, and back (for messages only).
 TCheminNatif CheminNatif(const QString &chemin);
 QString CheminTexte(const TCheminNatif &chemin);
+// A path in the system's own form as a journal line shows it (ValeurJournal): on
+// POSIX systems a byte that is no part of a UTF-8 character shows as "\xE9"
+// rather than as the U+FFFD of CheminTexte.
+QString CheminJournal(const TCheminNatif &chemin);
 
 // True when a component of dossier that starts at or after the character
 // debutVariable (the first component holding text from a placeholder, and every

@@ -1,8 +1,9 @@
 // File-system calls of the folder copy on POSIX systems, on byte names relative
 // to open folders.
 
-#include "transfer/FichiersNatifs.h"
 #include "fondations/PompeMessages.h"
+#include "journal/ValeursJournal.h"
+#include "transfer/FichiersNatifs.h"
 
 #include <QFile>
 
@@ -355,6 +356,11 @@ TCheminNatif CheminNatif(const QString &chemin)
 QString CheminTexte(const TCheminNatif &chemin)
 {
     return QFile::decodeName(QByteArray::fromStdString(chemin));
+}
+
+QString CheminJournal(const TCheminNatif &chemin)
+{
+    return ValeurJournal(QByteArrayView(chemin.data(), qsizetype(chemin.size())), CheminSysteme);
 }
 
 bool PasseParUnLien(const QString &dossier, int debutVariable)

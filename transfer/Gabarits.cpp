@@ -1,5 +1,6 @@
 #include "transfer/Gabarits.h"
 
+#include "journal/ValeursJournal.h"
 #include "source/Utils.h"
 
 #include <algorithm>
@@ -242,11 +243,11 @@ QString LigneRefus(const TCheminGabarit &chemin)
 {
     switch (chemin.Motif) {
     case TMotifRefus::CheminNonAbsolu:
-        return QStringLiteral("[ERROR] Le chemin \"") + chemin.ValeurRefusee +
+        return QStringLiteral("[ERROR] Le chemin \"") + ValeurJournal(chemin.ValeurRefusee, CheminSysteme) +
                QStringLiteral("\" n'est pas un chemin absolu !");
     case TMotifRefus::Nom:
         break;
     }
-    return QStringLiteral("[ERROR] Le nom \"") + chemin.ValeurRefusee +
+    return QStringLiteral("[ERROR] Le nom \"") + ValeurJournal(chemin.ValeurRefusee, TSorteValeur::Texte) +
            QStringLiteral("\" ne peut pas figurer dans un chemin !");
 }

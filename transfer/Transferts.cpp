@@ -1,6 +1,7 @@
 #include "transfer/Transferts.h"
 
 #include "fondations/TraitementMessages.h"
+#include "journal/ValeursJournal.h"
 #include "transfer/CopieArborescence.h"
 #include "transfer/FichiersNatifs.h"
 #include "transfer/Gabarits.h"
@@ -19,6 +20,18 @@ QString LigneBloc()
 QString LigneElement()
 {
     return QString(100, u'-');
+}
+
+// A folder, and a name or identifier of the account base, as the journal shows
+// them: pupils, the base and the export chose their characters (ValeurJournal).
+QString CheminMontre(const QString &chemin)
+{
+    return ValeurJournal(chemin, CheminSysteme);
+}
+
+QString TexteMontre(const QString &texte)
+{
+    return ValeurJournal(texte, TSorteValeur::Texte);
 }
 
 // What one command counts: users not found in the export (or found several times),
@@ -67,9 +80,10 @@ void SignalerDossiersManquants(TLignesJournal &journal, const QString &source, b
 {
     ++compteurs.Erreurs;
     if (!sourcePresente)
-        journal.Add(QStringLiteral("[ERROR] Le dossier source \"") + source + QStringLiteral("\" est introuvable !"));
+        journal.Add(QStringLiteral("[ERROR] Le dossier source \"") + CheminMontre(source) +
+                    QStringLiteral("\" est introuvable !"));
     if (!destinationPresente)
-        journal.Add(QStringLiteral("[ERROR] Le dossier destination \"") + destination +
+        journal.Add(QStringLiteral("[ERROR] Le dossier destination \"") + CheminMontre(destination) +
                     QStringLiteral("\" est introuvable !"));
 }
 
@@ -89,12 +103,12 @@ bool CopierDossier(THoteTransfert &hote, const QString &element, const QString &
         return false;
     }
     // Deliberate: "*.*" after the source folder, on every system.
-    journal.Add(QStringLiteral("Copie de \"") + source + QStringLiteral("*.*\" vers \"") + destination +
-                QStringLiteral("\""));
+    journal.Add(QStringLiteral("Copie de \"") + CheminMontre(source) + QStringLiteral("*.*\" vers \"") +
+                CheminMontre(destination) + QStringLiteral("\""));
     TBilanCopie bilan;
     CopierArborescence(source, destination, bilan,
                        [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, options);
-    AjouterBilanCopie(destination, &journal, bilan, options);
+    AjouterBilanCopie(CheminMontre(destination), &journal, bilan, options);
     AjouterAuxTotaux(compteurs.Totaux, bilan);
     return true;
 }
@@ -127,7 +141,7 @@ bool VerifierDossier(THoteTransfert &hote, const QString &element, const TParame
         journal.Add(QStringLiteral("[WARNING] %1 élément(s) ne seront pas copiés (liens, fichiers spéciaux, illisibles)")
                         .arg(nonCopies));
     if (prevue.Existe)
-        journal.Add(QStringLiteral("[INFO] Le dossier destination \"") + destination +
+        journal.Add(QStringLiteral("[INFO] Le dossier destination \"") + CheminMontre(destination) +
                     QStringLiteral("\" existe déjà : son contenu sera complété, les fichiers de même nom remplacés"));
     if (copie.FichiersDejaAJour)
         journal.Add(QStringLiteral("[INFO] %1 fichier(s) déjà à jour ne seront pas recopiés").arg(copie.FichiersDejaAJour));
@@ -153,14 +167,15 @@ struct TCopieSelonGabarits
 };
 
 // The error line when a folder the administrator's template does not name itself
-// (from its first placeholder down) passes through a link, or an empty text. Such
-// a link, in a pupil's reach, would lead the copy anywhere.
+// (from its first placeholder down) passes through a link, or an empty text; dossier
+// receives that folder as the line shows it. Such a link, in a pupil's reach, would
+// lead the copy anywhere.
 QString LigneLienDansChemin(const TCheminGabarit &source, const TCheminGabarit &destination, QString &dossier)
 {
     for (const TCheminGabarit *chemin : {&source, &destination}) {
         if (PasseParUnLien(chemin->Chemin, int(chemin->DebutVariable))) {
-            dossier = chemin->Chemin;
-            return QStringLiteral("[ERROR] Le dossier \"") + chemin->Chemin +
+            dossier = CheminMontre(chemin->Chemin);
+            return QStringLiteral("[ERROR] Le dossier \"") + dossier +
                    QStringLiteral("\" passe par un lien symbolique !");
         }
     }
@@ -168,20 +183,20 @@ QString LigneLienDansChemin(const TCheminGabarit &source, const TCheminGabarit &
 }
 
 // The error line when a folder has already been used for someone else, or an empty
-// text. A user's source folder serves that user only; a class's source folder is not
-// watched.
+// text; dossier receives that folder as the line shows it. A user's source folder
+// serves that user only; a class's source folder is not watched.
 QString LigneDejaAttribue(const TAttributionsDossiers &attributions, const QString &source,
                           const QString &destination, const TProprietaireDossier &proprietaire, QString &dossier)
 {
     const bool utilisateur = proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur;
-    dossier = destination;
+    dossier = CheminMontre(destination);
     if (attributions.AttribueAUnAutre(TRoleDossier::Destination, destination, proprietaire))
-        return QStringLiteral("[ERROR] Le dossier destination \"") + destination +
+        return QStringLiteral("[ERROR] Le dossier destination \"") + dossier +
                (utilisateur ? QStringLiteral("\" a déjà reçu les données d'un autre utilisateur !")
                             : QStringLiteral("\" a déjà reçu les données d'un autre groupe !"));
-    dossier = source;
+    dossier = CheminMontre(source);
     if (utilisateur && attributions.AttribueAUnAutre(TRoleDossier::Source, source, proprietaire))
-        return QStringLiteral("[ERROR] Le dossier source \"") + source +
+        return QStringLiteral("[ERROR] Le dossier source \"") + dossier +
                QStringLiteral("\" a déjà servi à un autre utilisateur !");
     return QString();
 }
@@ -366,8 +381,10 @@ void TraiterUtilisateur(TExecution &execution, const TUtilisateur &utilisateur)
     const TParametresTransfert &parametres = execution.Parametres;
     journal.Add(LigneElement());
     const QString element = QStringLiteral("%1 %2 %3 (%4) du groupe secondaire %5")
-                                .arg(utilisateur.Titre.Texte(), utilisateur.Nom.Texte(), utilisateur.Prenom.Texte(),
-                                     utilisateur.Identifiant.Texte(), NomGroupeSecondaire(utilisateur));
+                                .arg(TexteMontre(utilisateur.Titre.Texte()), TexteMontre(utilisateur.Nom.Texte()),
+                                     TexteMontre(utilisateur.Prenom.Texte()),
+                                     TexteMontre(utilisateur.Identifiant.Texte()),
+                                     TexteMontre(NomGroupeSecondaire(utilisateur)));
     journal.Add((execution.Description.Verification ? QStringLiteral("[INFO] Vérification des données de ")
                                                     : QStringLiteral("[INFO] Copie des données de ")) +
                 element);
@@ -394,14 +411,14 @@ void TraiterGroupe(TExecution &execution, const TGroupeSecondaire &groupe)
     TLignesJournal &journal = execution.Hote.Journal();
     const TParametresTransfert &parametres = execution.Parametres;
     journal.Add(LigneElement());
+    const QString nom = TexteMontre(groupe.Nom.Texte());
     journal.Add((execution.Description.Verification
                      ? QStringLiteral("[INFO] Vérification du dossier partagé du groupe secondaire ")
                      : QStringLiteral("[INFO] Copie des données du groupe secondaire ")) +
-                groupe.Nom.Texte());
+                nom);
     TraiterSelonGabarits(execution, {parametres.CheminSourceGroupes, TGabarit::SourceGroupes,
                                      parametres.CheminDestGroupes, TGabarit::DestGroupes, ValeursGroupe(groupe),
-                                     ProprietaireGroupe(groupe),
-                                     QStringLiteral("groupe secondaire ") + groupe.Nom.Texte()});
+                                     ProprietaireGroupe(groupe), QStringLiteral("groupe secondaire ") + nom});
 }
 
 void TraiterElement(TExecution &execution, const TElementTransfert &element)
@@ -431,7 +448,7 @@ void AjouterEspaces(TLignesJournal &journal, TCompteurs &compteurs)
             ++compteurs.Erreurs;
         journal.Add((suffisant ? QStringLiteral("[INFO] ") : QStringLiteral("[ERROR] ")) +
                     QStringLiteral("Espace libre sur \"%1\" : %2 Ko, %3 Ko nécessaires")
-                        .arg(espace.Racine)
+                        .arg(CheminMontre(espace.Racine))
                         .arg(EnKo(espace.Libres))
                         .arg(EnKo(espace.Necessaires)));
     }

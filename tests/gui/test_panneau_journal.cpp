@@ -260,6 +260,8 @@ void TestPanneauJournal::commandeDuMenu()
 
     fiche.AjouterJournal(QStringLiteral("[INFO] première ligne"));
     fiche.AjouterJournal(QStringLiteral("[ERROR] Le dossier \"x\" est introuvable !"));
+    // A line that still holds breaks stays one line, its breaks shown escaped.
+    fiche.AjouterJournal(QStringLiteral("[WARNING] a\u2028[ERROR] b\rc\u2029d\ne"));
     const QString texte = fenetre.Chemin(QStringLiteral("journal.txt"));
     dialogue.Prevoir(texte);
     action->trigger();
@@ -274,8 +276,9 @@ void TestPanneauJournal::commandeDuMenu()
     QCOMPARE(filtre, QStringLiteral("Fichier texte (*.txt)|*.txt|Page web (*.html)|*.html"));
     const QStringList lignes = QString::fromUtf8(Lire(texte)).split(u'\n');
     QCOMPARE(lignes.first(), QStringLiteral("Journal de Tramelo"));
-    QCOMPARE(lignes.mid(5, 2), (QStringList{QStringLiteral("[INFO] première ligne"),
-                                            QStringLiteral("[ERROR] Le dossier \"x\" est introuvable !")}));
+    QCOMPARE(lignes.mid(5, 4), (QStringList{QStringLiteral("[INFO] première ligne"),
+                                            QStringLiteral("[ERROR] Le dossier \"x\" est introuvable !"),
+                                            QStringLiteral("[WARNING] a\\u2028[ERROR] b\\rc\\u2029d\\ne"), QString()}));
 
     // The web form keeps the styler's colours.
     const QString page = fenetre.Chemin(QStringLiteral("journal.html"));
