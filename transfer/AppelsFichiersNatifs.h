@@ -29,8 +29,8 @@ inline constexpr char SeparateurNatif = '/';
 
 #ifdef _WIN32
 // True when a component of dossier that starts at or after the character
-// debutVariable is a symbolic link, a junction or another reparse point (see
-// PasseParUnLien).
+// debutVariable is a symbolic link, a junction or a mount point (see
+// PasseParUnLien and GenreSelonAttributs).
 bool PasseParUnLienNatif(const TCheminNatif &dossier, size_t debutVariable);
 #endif
 
@@ -57,9 +57,20 @@ struct THacheIdentite
 enum class TGenreEntree {
     Fichier,  // regular file (or, in a listing, a kind the listing does not tell)
     Dossier,  // folder
-    Lien,     // symbolic link, junction or other reparse point: never followed
+    Lien,     // symbolic link, junction, mount point: never followed
     Special,  // pipe, socket, device: never opened
 };
+
+#ifdef _WIN32
+// What an entry is from its attributes and, for a reparse point, its reparse tag.
+// Only a name surrogate (symbolic link, junction, mount point: the tags that lead
+// to another name) is a link, and so is a reparse point whose tag could not be
+// read (0). The others (deduplicated files, cloud placeholders, hierarchical
+// storage...) are the files and folders they hold, read through the system's
+// filter for them; those of sockets, pipes and devices made by Linux programs
+// are special files.
+TGenreEntree GenreSelonAttributs(std::uint32_t attributs, std::uint32_t etiquette);
+#endif
 
 // What an entry is, as it is on disk (links not followed).
 struct TInfosEntree

@@ -52,7 +52,7 @@ TDecisionFichier DecisionFichier(const TInfosEntree &source, const TInfosEntree 
 enum class TGenreNonCopie {
     Fichier,
     Dossier,
-    LienSymbolique,  // also a junction or another reparse point
+    LienSymbolique,  // also a junction or a mount point
     FichierSpecial,  // pipe, socket, device
 };
 

@@ -16,7 +16,8 @@ QString CheminJournal(const TCheminNatif &chemin);
 
 // True when a component of dossier that starts at or after the character
 // debutVariable (the first component holding text from a placeholder, and every
-// one after it) is a symbolic link or another kind of reparse point. The
+// one after it) is a symbolic link (on Windows, a reparse point that leads to
+// another name: a symbolic link, a junction, a mount point). The
 // components before it may be links (mount points often are). A component that is
 // missing is no link, and ends the search.
 bool PasseParUnLien(const QString &dossier, int debutVariable);

@@ -1,7 +1,9 @@
 // File-system calls of the folder copy on Windows, on UTF-16 paths. An open folder
 // is a handle that keeps it from being moved or deleted (no FILE_SHARE_DELETE),
-// with its path; below the top-level folders no reparse point (symbolic link,
-// junction, mount point) is ever followed. Paths carry the "\\?\" prefix: no
+// with its path; below the top-level folders no link (a reparse point that is a
+// name surrogate: symbolic link, junction, mount point) is ever followed, and the
+// other reparse points (deduplication, cloud placeholders, hierarchical storage)
+// are read as the files and folders they are. Paths carry the "\\?\" prefix: no
 // length limit, and names such as "CON" or "nom." are taken as they are. No Qt
 // here, so that this file compiles and is tested with a cross compiler alone.
 
@@ -64,13 +66,28 @@ unsigned long long EnEntier(const FILETIME &temps)
     return (static_cast<unsigned long long>(temps.dwHighDateTime) << 32) | temps.dwLowDateTime;
 }
 
-void RemplirInfos(const BY_HANDLE_FILE_INFORMATION &systeme, TInfosEntree &infos)
+// Reparse tags of the sockets, pipes and devices that Linux programs (WSL) make.
+// Neither is a name surrogate; older headers lack them.
+constexpr DWORD EtiquetteSocketUnix = 0x80000023;     // IO_REPARSE_TAG_AF_UNIX
+constexpr DWORD EtiquetteTubeLinux = 0x80000024;      // IO_REPARSE_TAG_LX_FIFO
+constexpr DWORD EtiquetteCaractereLinux = 0x80000025; // IO_REPARSE_TAG_LX_CHR
+constexpr DWORD EtiquetteBlocLinux = 0x80000026;      // IO_REPARSE_TAG_LX_BLK
+
+// The reparse tag of an entry open without following it, or 0 when it is no
+// reparse point or its tag cannot be read.
+DWORD EtiquettePoignee(HANDLE poignee, DWORD attributs)
+{
+    FILE_ATTRIBUTE_TAG_INFO etiquette = {};
+    if (!(attributs & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        !::GetFileInformationByHandleEx(poignee, FileAttributeTagInfo, &etiquette, sizeof etiquette))
+        return 0;
+    return etiquette.ReparseTag;
+}
+
+void RemplirInfos(const BY_HANDLE_FILE_INFORMATION &systeme, DWORD etiquette, TInfosEntree &infos)
 {
     const DWORD attributs = systeme.dwFileAttributes;
-    infos.Genre = (attributs & FILE_ATTRIBUTE_REPARSE_POINT) ? TGenreEntree::Lien
-                  : (attributs & FILE_ATTRIBUTE_DIRECTORY)   ? TGenreEntree::Dossier
-                  : (attributs & FILE_ATTRIBUTE_DEVICE)      ? TGenreEntree::Special
-                                                             : TGenreEntree::Fichier;
+    infos.Genre = GenreSelonAttributs(attributs, etiquette);
     infos.CibleDossier = (attributs & FILE_ATTRIBUTE_DIRECTORY) != 0;
     infos.Taille = static_cast<long long>((static_cast<unsigned long long>(systeme.nFileSizeHigh) << 32) | systeme.nFileSizeLow);
     infos.NombreDeNoms = systeme.nNumberOfLinks;
@@ -94,7 +111,7 @@ bool LireInfosPoignee(HANDLE poignee, TInfosEntree &infos)
     BY_HANDLE_FILE_INFORMATION systeme;
     if (!::GetFileInformationByHandle(poignee, &systeme))
         return false;
-    RemplirInfos(systeme, infos);
+    RemplirInfos(systeme, EtiquettePoignee(poignee, systeme.dwFileAttributes), infos);
     return true;
 }
 
@@ -182,6 +199,19 @@ bool ProcessusDisparu(DWORD processus)
     return fini;
 }
 
+// The reparse tag of the entry chemin, as a listing of its folder gives it (the
+// entry itself, not what it leads to), or 0 when it cannot be read.
+DWORD EtiquetteListee(const TCheminNatif &chemin)
+{
+    WIN32_FIND_DATAW donnees;
+    const HANDLE recherche = ::FindFirstFileExW(chemin.c_str(), FindExInfoBasic, &donnees, FindExSearchNameMatch,
+                                                nullptr, 0);
+    if (recherche == INVALID_HANDLE_VALUE)
+        return 0;
+    ::FindClose(recherche);
+    return (donnees.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? donnees.dwReserved0 : 0;
+}
+
 // Called by CopyFileExW between the chunks it copies.
 DWORD CALLBACK ProgressionCopie(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
                                 HANDLE, LPVOID pompe)
@@ -191,6 +221,20 @@ DWORD CALLBACK ProgressionCopie(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LAR
 }
 
 } // namespace
+
+TGenreEntree GenreSelonAttributs(std::uint32_t attributs, std::uint32_t etiquette)
+{
+    if (attributs & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (etiquette == 0 || IsReparseTagNameSurrogate(etiquette))
+            return TGenreEntree::Lien;
+        if (etiquette == EtiquetteSocketUnix || etiquette == EtiquetteTubeLinux ||
+            etiquette == EtiquetteCaractereLinux || etiquette == EtiquetteBlocLinux)
+            return TGenreEntree::Special;
+    }
+    if (attributs & FILE_ATTRIBUTE_DIRECTORY)
+        return TGenreEntree::Dossier;
+    return (attributs & FILE_ATTRIBUTE_DEVICE) ? TGenreEntree::Special : TGenreEntree::Fichier;
+}
 
 TDossierNatif &TDossierNatif::operator=(TDossierNatif &&autre) noexcept
 {
@@ -231,10 +275,12 @@ bool PasseParUnLienNatif(const TCheminNatif &dossier, size_t debutVariable)
         while (fin < dossier.size() && !EstSeparateur(dossier[fin]))
             ++fin;
         if (fin > debut) {
-            const DWORD attributs = ::GetFileAttributesW(CheminEtendu(dossier.substr(0, fin)).c_str());
+            const TCheminNatif composant = CheminEtendu(dossier.substr(0, fin));
+            const DWORD attributs = ::GetFileAttributesW(composant.c_str());
             if (attributs == INVALID_FILE_ATTRIBUTES)
                 return false;
-            if (attributs & FILE_ATTRIBUTE_REPARSE_POINT)
+            if ((attributs & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                GenreSelonAttributs(attributs, EtiquetteListee(composant)) == TGenreEntree::Lien)
                 return true;
         }
         debut = fin + 1;
@@ -293,11 +339,10 @@ TEchec ListerDossier(const TDossierNatif &dossier, std::vector<TEntreeDossier> &
     do {
         if (EstNomPointOuPointPoint(donnees.cFileName))
             continue;
+        // A listing gives a reparse point's tag in dwReserved0.
         const DWORD attributs = donnees.dwFileAttributes;
-        const TGenreEntree genre = (attributs & FILE_ATTRIBUTE_REPARSE_POINT) ? TGenreEntree::Lien
-                                   : (attributs & FILE_ATTRIBUTE_DIRECTORY)   ? TGenreEntree::Dossier
-                                                                              : TGenreEntree::Fichier;
-        entrees.push_back(TEntreeDossier{donnees.cFileName, genre});
+        const DWORD etiquette = (attributs & FILE_ATTRIBUTE_REPARSE_POINT) ? donnees.dwReserved0 : 0;
+        entrees.push_back(TEntreeDossier{donnees.cFileName, GenreSelonAttributs(attributs, etiquette)});
     } while (::FindNextFileW(recherche, &donnees));
     const DWORD erreur = ::GetLastError();
     ::FindClose(recherche);
@@ -322,11 +367,12 @@ void ReporterAttributsDossier(const TDossierNatif &dossier, const TInfosEntree &
 {
     // Through a handle of the folder itself, never through a path that a link
     // could have taken.
-    const HANDLE poignee = Ouvrir(dossier.Chemin, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, false);
+    const HANDLE poignee = Ouvrir(dossier.Chemin, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, false);
     if (poignee == INVALID_HANDLE_VALUE)
         return;
-    BY_HANDLE_FILE_INFORMATION actuel;
-    if (::GetFileInformationByHandle(poignee, &actuel) && (actuel.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    TInfosEntree actuel;
+    if (LireInfosPoignee(poignee, actuel) && actuel.Genre == TGenreEntree::Dossier) {
         FILE_BASIC_INFO base = {};
         base.CreationTime.QuadPart = static_cast<LONGLONG>(source.Creation);
         base.LastAccessTime.QuadPart = static_cast<LONGLONG>(source.DernierAcces);

@@ -2,8 +2,9 @@
 // the system itself (Wine in scripts/windows-test): no Qt, one table of cases,
 // each in a folder of its own. Prints each case; exits non-zero on any failure.
 //
-// The rules are those of the POSIX side: below a top-level folder no link,
-// junction or other reparse point is followed, a read-only destination file is
+// The rules are those of the POSIX side: below a top-level folder no link
+// (symbolic link, junction, mount point) is followed, other reparse points are
+// read as the files and folders they are, a read-only destination file is
 // kept, and a copy goes to a temporary file that replaces the destination only
 // once complete, so a failed copy leaves the destination as it was and nothing
 // behind.
@@ -531,6 +532,45 @@ void LienUnixVuParWine(const wstring &)
     VERIFIER_EGAUX(OuvrirDossier(source + L"\\lien", dossier, infos), TEchec());
 }
 
+// What an entry is by its attributes and reparse tag. Wine sets no reparse point
+// (FSCTL_SET_REPARSE_POINT), and on Windows one that is no link needs the filter
+// that serves it (deduplication, cloud files...), so the rule is checked on the
+// tags themselves; a plain file and folder, and a Unix link under Wine, are read
+// through the listing and handles in the other cases.
+void EtiquettesDesPointsDAnalyse(const wstring &)
+{
+    const DWORD R = FILE_ATTRIBUTE_REPARSE_POINT, D = FILE_ATTRIBUTE_DIRECTORY;
+    const struct
+    {
+        const char *Nom;
+        DWORD Attributs;
+        DWORD Etiquette;
+        TGenreEntree Genre;
+    } lignes[] = {
+        {"fichier", FILE_ATTRIBUTE_ARCHIVE, 0, TGenreEntree::Fichier},
+        {"dossier", D, 0, TGenreEntree::Dossier},
+        {"étiquette sans point d'analyse", D, IO_REPARSE_TAG_SYMLINK, TGenreEntree::Dossier},
+        {"lien symbolique de fichier", R, IO_REPARSE_TAG_SYMLINK, TGenreEntree::Lien},
+        {"lien symbolique de dossier", R | D, IO_REPARSE_TAG_SYMLINK, TGenreEntree::Lien},
+        {"jonction ou point de montage", R | D, IO_REPARSE_TAG_MOUNT_POINT, TGenreEntree::Lien},
+        {"lien symbolique Linux", R, 0xA000001D, TGenreEntree::Lien},
+        {"étiquette illisible", R, 0, TGenreEntree::Lien},
+        {"fichier dédupliqué", R | FILE_ATTRIBUTE_SPARSE_FILE, 0x80000013, TGenreEntree::Fichier},
+        {"fichier dans le nuage", R | FILE_ATTRIBUTE_OFFLINE, 0x9000601A, TGenreEntree::Fichier},
+        {"dossier dans le nuage", R | D, 0x9000001A, TGenreEntree::Dossier},
+        {"stockage hiérarchique", R | FILE_ATTRIBUTE_OFFLINE, 0xC0000004, TGenreEntree::Fichier},
+        {"stockage hiérarchique 2", R, 0x80000006, TGenreEntree::Fichier},
+        {"fichier compressé (WOF)", R, 0x80000017, TGenreEntree::Fichier},
+        {"socket Unix", R, 0x80000023, TGenreEntree::Special},
+        {"tube Linux", R, 0x80000024, TGenreEntree::Special},
+        {"périphérique caractère Linux", R, 0x80000025, TGenreEntree::Special},
+        {"périphérique bloc Linux", R, 0x80000026, TGenreEntree::Special},
+    };
+    for (const auto &ligne : lignes)
+        VERIFIER_EGAUX(string(ligne.Nom) + " " + Texte(GenreSelonAttributs(ligne.Attributs, ligne.Etiquette)),
+                       string(ligne.Nom) + " " + Texte(ligne.Genre));
+}
+
 void CheminsDePlusDe260Caracteres(const wstring &racine)
 {
     // Three levels of 100-character names, then the two folders of the copy; the
@@ -779,6 +819,7 @@ const TCas Cas[] = {
     {"lien symbolique de dossier dans une source et une destination", LienSymboliqueDossierDansUneSource},
     {"lien symbolique de fichier dans une source", LienSymboliqueFichier},
     {"lien Unix vu par Wine", LienUnixVuParWine},
+    {"points d'analyse qui ne sont pas des liens", EtiquettesDesPointsDAnalyse},
     {"chemins de plus de 260 caractères", CheminsDePlusDe260Caracteres},
     {"noms hors de la page de code ANSI", NomsHorsDeLaPageDeCodeAnsi},
     {"noms que les chemins sans préfixe réécrivent", NomsQueLesCheminsReecrivent},
