@@ -39,16 +39,19 @@ void TestJournalEnregistre::texte()
     registre.DebuterElement(QStringLiteral("Mme MARTIN Léa (lmartin)"));
     registre.DebuterElement(QStringLiteral("groupe secondaire 6A"));
     registre.Ajouter({QStringLiteral("/iaca/E6A/sujet.pdf"), QStringLiteral("fichier"), QStringLiteral("Permission denied")});
+    // A line break left in a text shows escaped: each entry stays one line.
+    registre.Ajouter({QStringLiteral("/iaca/E6A/a\nb"), QStringLiteral("fichier"), QStringLiteral("refusé.\r\n")});
 
     const QString texte = JournalEnTexte(EnTete(), {QStringLiteral("[INFO] un"), QStringLiteral("deux")}, registre);
 
-    QCOMPARE(texte.split(u'\n'),
-             (QStringList{"Journal de Tramelo", "Version : 1.3.0.0", "Enregistré le : 13/12/2026 14:05:09",
-                          "Ordinateur : serveur", "", "[INFO] un", "deux", "", "Éléments non copiés",
-                          "M. DUPONT Jean (jdupont)",
-                          "    /iaca/1001/lien | lien symbolique | lien symbolique non suivi",
-                          "    /iaca/1001/tube | fichier spécial | fichier spécial non copié",
-                          "groupe secondaire 6A", "    /iaca/E6A/sujet.pdf | fichier | Permission denied", ""}));
+    QCOMPARE(
+        texte.split(u'\n'),
+        (QStringList{"Journal de Tramelo", "Version : 1.3.0.0", "Enregistré le : 13/12/2026 14:05:09",
+                     "Ordinateur : serveur", "", "[INFO] un", "deux", "", "Éléments non copiés",
+                     "M. DUPONT Jean (jdupont)", "    /iaca/1001/lien | lien symbolique | lien symbolique non suivi",
+                     "    /iaca/1001/tube | fichier spécial | fichier spécial non copié", "groupe secondaire 6A",
+                     "    /iaca/E6A/sujet.pdf | fichier | Permission denied",
+                     "    /iaca/E6A/a\\nb | fichier | refusé.\\r\\n", ""}));
 }
 
 // The web form: text escaped, the styler's formats as styles, the section as tables.
