@@ -2,12 +2,12 @@
 
 #include "transfer/CopieArborescence.h"
 
-#include "fondations/PompeMessages.h"
-#include "journal/ValeursJournal.h"
-#include "source/Utils.h"
 #include "transfer/ComparaisonFichiers.h"
 #include "transfer/FichiersNatifs.h"
 #include "transfer/ParcoursArborescence.h"
+#include "fondations/PompeMessages.h"
+#include "journal/ValeursJournal.h"
+#include "source/Utils.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // File-system calls of the folder copy on POSIX systems, on byte names relative
 // to open folders.
 
+#include "transfer/FichiersNatifs.h"
 #include "fondations/PompeMessages.h"
 #include "journal/ValeursJournal.h"
-#include "transfer/FichiersNatifs.h"
 
 #include <QFile>
 
