@@ -211,6 +211,11 @@ void TestValeursJournal::valeursHostilesDansLeJournal()
 
     THoteRegistre hote;
     hote.IACA.insert(QStringLiteral("jdupont"), iaca);
+    // The check before the copy names the same entry the same way.
+    QVERIFY(ExecuterTransfert(hote, parametres, TCommandeTransfert::Verification, ElementsUtilisateurs({eleve})));
+    QCOMPARE(hote.NonCopiesPrevues.size(), 1);
+    const QString nonCopiePrevue = hote.NonCopiesPrevues.first();
+    hote.Lignes.clear();
     QVERIFY(ExecuterTransfert(hote, parametres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({eleve})));
 
     // The lines of the copy, with the value shown where it stands.
@@ -228,6 +233,7 @@ void TestValeursJournal::valeursHostilesDansLeJournal()
     const QString lienMontre = sourceMontree + (champ == QLatin1String("entree") ? montre : QStringLiteral("lien"));
     QCOMPARE(hote.NonCopies.size(), 1);
     QVERIFY2(hote.NonCopies.first().contains(u'|' + lienMontre + u'|'), qPrintable(hote.NonCopies.first()));
+    QCOMPARE(nonCopiePrevue, hote.NonCopies.first());
 
     // The journal saved as text: one line for each line of the journal, one for
     // the item and one for its entry not copied.

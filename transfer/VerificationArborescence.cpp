@@ -11,6 +11,7 @@
 #include "transfer/FichiersNatifs.h"
 #include "transfer/ParcoursArborescence.h"
 #include "fondations/PompeMessages.h"
+#include "journal/ValeursJournal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -380,7 +381,7 @@ void TVerification::Signaler(size_t profondeur, const TCheminNatif &nom, TGenreN
     for (size_t i = 1; i <= profondeur && i < Pile.size(); ++i)
         relatif += Pile[i].Nom + SeparateurNatif;
     relatif += nom;
-    Observateur(TNonCopie{Source + CheminTexte(relatif), genre, raison});
+    Observateur(TNonCopie{ValeurJournal(Source, CheminSysteme) + CheminJournal(relatif), genre, raison});
 }
 
 } // namespace
