@@ -10,3 +10,12 @@ TCleUtilisateurIACA CleUtilisateur(const TUtilisateur &utilisateur)
     cle.DateDeNaissance = utilisateur.ID_DateDeNaissance.Texte();
     return cle;
 }
+
+TBilanExport BilanExport(const TIndexExportIACA &index, const std::vector<PUtilisateur> &utilisateurs)
+{
+    TBilanExport bilan;
+    for (const PUtilisateur utilisateur : utilisateurs)
+        if (utilisateur)
+            bilan.Compter(StatutIACA(index.Chercher(CleUtilisateur(*utilisateur))));
+    return bilan;
+}

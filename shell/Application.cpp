@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace {
@@ -27,6 +28,30 @@ QStringList DossiersTraductionsQt()
 
 } // namespace
 
+int AfficherBoite(const TMessage &message)
+{
+    const QMessageBox::Icon icone = message.Genre == TGenreMessage::Erreur        ? QMessageBox::Critical
+                                    : message.Genre == TGenreMessage::Information ? QMessageBox::Information
+                                                                                  : QMessageBox::Question;
+    QMessageBox boite(icone, message.Titre, message.Texte, QMessageBox::NoButton, QApplication::activeWindow());
+    // Paths and names from the files are shown as they stand, never as markup.
+    boite.setTextFormat(Qt::PlainText);
+    if (message.Boutons.isEmpty()) {
+        boite.setStandardButtons(QMessageBox::Ok);
+        boite.exec();
+        return 0;
+    }
+    // One role for all: the buttons stay in the order given, on every platform.
+    QList<QAbstractButton *> boutons;
+    for (const QString &libelle : message.Boutons)
+        boutons << boite.addButton(libelle, QMessageBox::AcceptRole);
+    boite.setDefaultButton(qobject_cast<QPushButton *>(boutons.first()));
+    boite.setEscapeButton(boutons.value(message.BoutonEchap));
+    boite.exec();
+    const int choisi = int(boutons.indexOf(boite.clickedButton()));
+    return choisi >= 0 ? choisi : message.BoutonEchap;
+}
+
 TLigneCommandeVide::TLigneCommandeVide(int argc, char **argv)
 {
     m_argv[0] = argc > 0 && argv && argv[0] ? argv[0] : NomParDefaut;
@@ -35,9 +60,7 @@ TLigneCommandeVide::TLigneCommandeVide(int argc, char **argv)
 TApplication::TApplication(int &argc, char **argv) : TLigneCommandeVide(argc, argv), QApplication(m_argc, m_argv)
 {
     setApplicationName(QStringLiteral("Tramelo"));
-    AfficheurMessages([](const QString &titre, const QString &texte) {
-        QMessageBox::critical(QApplication::activeWindow(), titre, texte, QMessageBox::Ok);
-    });
+    AfficheurBoites(&AfficherBoite);
     ChargerTraductionQt();
 }
 

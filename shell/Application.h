@@ -37,6 +37,13 @@ private:
     bool m_traductionQtChargee = false;
 };
 
+struct TMessage;
+
+// The program's message box, installed by the application for every box: an error,
+// an information or a question with its buttons in the order given; returns the
+// index of the button chosen (the Escape button when the box is closed).
+int AfficherBoite(const TMessage &message);
+
 // Shows the text of the error being handled (call from a catch block).
 void AfficherErreurCourante();
 

@@ -10,6 +10,7 @@
 #include <QStyle>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -91,6 +92,11 @@ TPageConfiguration::TPageConfiguration(QWidget *parent)
     connect(m_ui->BtnFichier, &QPushButton::clicked, this, &TPageConfiguration::FichierDemande);
     connect(m_ui->BtnBaseVemra, &QPushButton::clicked, this, &TPageConfiguration::BaseVemraDemandee);
     connect(m_ui->BtnAppliquer, &QPushButton::clicked, this, &TPageConfiguration::AppliquerDemande);
+    for (QComboBox *liste : ListesChamps(*m_ui)) {
+        connect(liste, &QComboBox::currentIndexChanged, this, &TPageConfiguration::MontrerApercu);
+        connect(liste, &QComboBox::currentIndexChanged, this, &TPageConfiguration::ChampsModifies);
+    }
+    connect(m_ui->CBSeparateur, &QComboBox::currentIndexChanged, this, &TPageConfiguration::MontrerApercu);
 }
 
 TPageConfiguration::~TPageConfiguration() = default;
@@ -190,4 +196,70 @@ void TPageConfiguration::ActiverCommandes(bool actives)
 {
     for (QPushButton *bouton : {m_ui->BtnFichier, m_ui->BtnBaseVemra, m_ui->BtnAppliquer})
         bouton->setEnabled(actives);
+}
+
+bool TPageConfiguration::DiffereDesReglages() const
+{
+    // As Appliquer would take them: without the characters the file cannot hold.
+    const auto differe = [](const QString &texte, const QString &reglage) {
+        return TexteEnregistrable(texte) != reglage;
+    };
+    return differe(m_ui->EFichierUsersVemraAdm->text(), FichierBaseUtilisateurs) ||
+           differe(m_ui->EFichierSourceCSV->text(), FichierSourceCSV) ||
+           differe(m_ui->CBCheminDest->currentText(), CheminDestUtilisateurs) ||
+           differe(m_ui->ESourceIACA->text(), CheminSourceUtilisateurs) ||
+           differe(m_ui->ECheminSourceGroupes->text(), CheminSourceGroupes) ||
+           differe(m_ui->CBCheminDestGroupes->currentText(), CheminDestGroupes) ||
+           m_ui->CBSeparateur->currentIndex() != IndexSeparateur ||
+           m_ui->CBFichiersIdentiques->isChecked() != IgnorerFichiersIdentiques ||
+           m_ui->CBFichiersPlusRecents->isChecked() != ConserverFichiersPlusRecents;
+}
+
+void TPageConfiguration::ApercevoirLigne(const QString &ligne)
+{
+    m_ligneApercu = ligne;
+    MontrerApercu();
+}
+
+// Each value as the lookup extracts it, with the separator chosen on the page even
+// before it is applied: what the lists and the separator pick shows at once.
+void TPageConfiguration::MontrerApercu()
+{
+    if (m_ligneApercu.isEmpty()) {
+        m_ui->LApercuChamps->clear();
+        m_ui->LApercuChamps->setToolTip(QString());
+        return;
+    }
+    const QChar separateur = CodeSeparateur(m_ui->CBSeparateur->currentIndex());
+    const TNumerosChamps numeros = NumerosChamps();
+    const std::pair<const char16_t *, int> champs[] = {{u"Groupe", numeros.Groupe},
+                                                       {u"Nom", numeros.Nom},
+                                                       {u"Prénom", numeros.Prenom},
+                                                       {u"Identifiant IACA", numeros.IdentifiantIACA},
+                                                       {u"Date de naissance", numeros.DateDeNaissance}};
+    // A line that the separator does not split is its own field five times over:
+    // each value is cut short, to keep the label to one or two lines.
+    constexpr qsizetype Longueur = 60;
+    QStringList parties;
+    for (const auto &[libelle, numero] : champs) {
+        QString valeur = ExtraireChamp(m_ligneApercu, separateur, numero);
+        if (valeur.size() > Longueur)
+            valeur = valeur.left(Longueur) + u'\u2026';
+        parties << QString::fromUtf16(libelle) + QStringLiteral(" : ") + valeur;
+    }
+    m_ui->LApercuChamps->setText(parties.join(QStringLiteral(" \u00B7 ")));
+    // The tooltip takes markup: the values are escaped, shown as they stand.
+    m_ui->LApercuChamps->setToolTip(QStringLiteral("<p>") + m_ui->LApercuChamps->text().toHtmlEscaped() +
+                                    QStringLiteral("</p>"));
+}
+
+void TPageConfiguration::RetablirExportIACA(const QString &texte, const QString &reglage)
+{
+    m_ui->EFichierSourceCSV->setText(texte);
+    FichierSourceCSV = reglage;
+}
+
+QString TPageConfiguration::TexteExportIACA() const
+{
+    return m_ui->EFichierSourceCSV->text();
 }

@@ -37,12 +37,25 @@ public:
     TNumerosChamps NumerosChamps() const;
     // The pickers and the apply button, disabled while a transfer runs.
     void ActiverCommandes(bool actives);
+    // Whether applying would change a setting: a text, the separator or a copy
+    // option differs from the settings in force. The field-number lists are not
+    // looked at: the lookup reads them as they stand, applied or not.
+    bool DiffereDesReglages() const;
+    // The export's line LApercuChamps shows the five values of, as the lists and the
+    // separator stand (an empty line: nothing shown).
+    void ApercevoirLigne(const QString &ligne);
+    // The export picker's text and setting put back as they were before a pick
+    // whose file could not be loaded.
+    void RetablirExportIACA(const QString &texte, const QString &reglage);
+    QString TexteExportIACA() const;
 
 signals:
     // A click on BtnFichier, BtnBaseVemra, BtnAppliquer.
     void FichierDemande();
     void BaseVemraDemandee();
     void AppliquerDemande();
+    // A field-number list changed: the lookup reads the new number from now on.
+    void ChampsModifies();
 
 private:
     // Runs the open dialog with that title, default extension and filter; a file
@@ -50,7 +63,10 @@ private:
     bool Choisir(QLineEdit *texte, QString &reglage, const QString &titre, const QString &extension,
                  const QString &filtre);
 
+    void MontrerApercu();
+
     std::unique_ptr<Ui::PageConfiguration> m_ui;
+    QString m_ligneApercu;
     // OpenDialog1, shared by the two pickers: each keeps the folder of the last file chosen.
     TDialogueOuverture *m_dialogueOuverture = nullptr;
 };

@@ -14,7 +14,10 @@ TPanneauExportIACA::TPanneauExportIACA(QWidget *parent)
 {
     m_ui->setupUi(this);
     m_ui->MCSV->setFont(PoliceMemo(11));
-    connect(m_ui->MCSV->document(), &QTextDocument::contentsChanged, this, [this] { m_index.reset(); });
+    connect(m_ui->MCSV->document(), &QTextDocument::contentsChanged, this, [this] {
+        m_index.reset();
+        emit TexteModifie();
+    });
 }
 
 TPanneauExportIACA::~TPanneauExportIACA() = default;
@@ -47,10 +50,39 @@ QStringList TPanneauExportIACA::Lignes() const
     return lignes;
 }
 
-TIdentifiantIACA TPanneauExportIACA::Rechercher(const TUtilisateur &utilisateur, QChar separateur,
-                                                 const TNumerosChamps &numeros) const
+const TIndexExportIACA &TPanneauExportIACA::Index(QChar separateur, const TNumerosChamps &numeros) const
 {
     if (!m_index || !m_index->ConstruitAvec(separateur, numeros))
         m_index = std::make_shared<const TIndexExportIACA>(Lignes(), separateur, numeros);
-    return m_index->Chercher(CleUtilisateur(utilisateur));
+    return *m_index;
+}
+
+TIdentifiantIACA TPanneauExportIACA::Rechercher(const TUtilisateur &utilisateur, QChar separateur,
+                                                const TNumerosChamps &numeros) const
+{
+    return Index(separateur, numeros).Chercher(CleUtilisateur(utilisateur));
+}
+
+TBilanExport TPanneauExportIACA::Bilan(const std::vector<PUtilisateur> &utilisateurs, QChar separateur,
+                                       const TNumerosChamps &numeros) const
+{
+    return BilanExport(Index(separateur, numeros), utilisateurs);
+}
+
+void TPanneauExportIACA::MontrerBilan(const TBilanExport &bilan)
+{
+    m_ui->LBilanExport->setText(QStringLiteral("%1 utilisateur(s) sur %2 trouvé(s) dans l'export, %3 absent(s), "
+                                               "%4 en double")
+                                    .arg(bilan.Trouves)
+                                    .arg(bilan.Utilisateurs)
+                                    .arg(bilan.Absents)
+                                    .arg(bilan.Ambigus));
+}
+
+QString TPanneauExportIACA::PremiereLigneDonnees() const
+{
+    for (QTextBlock bloc = m_ui->MCSV->document()->begin(); bloc.isValid(); bloc = bloc.next())
+        if (!bloc.text().trimmed().isEmpty())
+            return bloc.text();
+    return QString();
 }

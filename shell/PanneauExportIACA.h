@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class PanneauExportIACA;
@@ -32,8 +33,21 @@ public:
     // lines, rebuilt only after they, the separator or the numbers changed.
     TIdentifiantIACA Rechercher(const TUtilisateur &utilisateur, QChar separateur,
                                 const TNumerosChamps &numeros) const;
+    // What the lines as they stand match of these users, by the same index.
+    TBilanExport Bilan(const std::vector<PUtilisateur> &utilisateurs, QChar separateur,
+                       const TNumerosChamps &numeros) const;
+    // Shows that in LBilanExport.
+    void MontrerBilan(const TBilanExport &bilan);
+    // The first line of the pane that holds more than blanks; empty when none does.
+    QString PremiereLigneDonnees() const;
+
+signals:
+    // The pane's text changed: loaded, emptied or edited.
+    void TexteModifie();
 
 private:
+    const TIndexExportIACA &Index(QChar separateur, const TNumerosChamps &numeros) const;
+
     std::unique_ptr<Ui::PanneauExportIACA> m_ui;
     // Dropped when the pane changes, rebuilt when missing or built with another
     // separator or other field numbers.

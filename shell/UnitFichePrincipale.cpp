@@ -109,6 +109,7 @@ void TFichePrincipale::CreerComposants()
                       &TFichePrincipale::BtnBaseVemraClick);
     ConnecterCommande(OngletConfiguration, &TPageConfiguration::AppliquerDemande, this,
                       &TFichePrincipale::BtnAppliquerClick);
+    ConnecterSuiviExport();
     // The stored layout opens on the settings page; FormCreate shows the tree page.
     OngletsGeneral->setCurrentWidget(OngletConfiguration);
 

@@ -118,12 +118,27 @@ public:
     TIdentifiantIACA RechercherIACA_ID(PUtilisateur utilisateur) const;
     // The lines of MCSV as they stand (an empty pane has none).
     QStringList LignesCSV() const;
+    // Brings LBilanExport up to date with the tree's users against MCSV, by the
+    // separator in force and the lists as they stand. When annoncer is set (the base,
+    // the export or the settings in force changed) and fewer than half of ten users
+    // or more are found in a pane that holds lines, an information box says so.
+    void ActualiserBilanExport(bool annoncer);
+    // The same, once the current event is handled: changes that come together (a
+    // load, keystrokes in the pane) give one count. An announcement asked for by one
+    // of them is kept.
+    void PlanifierBilanExport(bool annoncer);
 
 public slots:
     void BtnFichierClick();
     void BtnBaseVemraClick();
     void BtnAppliquerClick();
 
+private:
+    // The summary of the export and the preview of the fields follow the pane, the
+    // lists and the loads.
+    void ConnecterSuiviExport();
+    QTimer *m_minuterieBilan = nullptr;
+    bool m_bilanAAnnoncer = false;
     // --- end of settings page and IACA export ---
 
     // --- Users' and classes' data transfers (UnitFichePrincipaleTransferts.cpp) ---
@@ -165,6 +180,9 @@ private:
     void OuvrirMenuArbre(const QPoint &position);
     bool MontrerTexteCoupe(QHelpEvent *aide);
     void LancerTransfert(TCommandeTransfert commande, const TElementsTransfert &elements);
+    // Before a command: when the settings page holds changes not applied, asks
+    // whether to apply them first; false when the command is cancelled.
+    bool ConfigurationPretePourTransfert();
     TParametresTransfert ParametresTransfert() const;
     void ActiverCommandesHorsTransfert(bool actives);
     void SignalerFinTransfert();

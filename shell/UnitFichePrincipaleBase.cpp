@@ -43,4 +43,5 @@ void TFichePrincipale::ChargerBaseVemraAdm()
     }
     MettreAJourMarques();
     TitreAppli();
+    PlanifierBilanExport(true);
 }

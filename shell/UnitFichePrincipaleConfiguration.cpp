@@ -4,9 +4,70 @@
 
 #include "shell/UnitFichePrincipale.h"
 
+#include "accounts/NoeudsArbre.h"
 #include "config/Variables.h"
+#include "fondations/BoiteMessage.h"
 #include "shell/PageConfiguration.h"
 #include "shell/PanneauExportIACA.h"
+
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+namespace {
+
+// The users of the tree, from its root down, in tree order.
+void AjouterUtilisateurs(const QTreeWidgetItem *noeud, std::vector<PUtilisateur> &utilisateurs)
+{
+    if (!noeud)
+        return;
+    if (NiveauNoeud(noeud) == 3) {
+        utilisateurs.push_back(static_cast<PUtilisateur>(DonneesNoeud(noeud)));
+        return;
+    }
+    for (int i = 0; i < noeud->childCount(); ++i)
+        AjouterUtilisateurs(noeud->child(i), utilisateurs);
+}
+
+} // namespace
+
+void TFichePrincipale::ConnecterSuiviExport()
+{
+    m_minuterieBilan = new QTimer(this);
+    m_minuterieBilan->setSingleShot(true);
+    m_minuterieBilan->setInterval(0);
+    connect(m_minuterieBilan, &QTimer::timeout, this, [this] {
+        const bool annoncer = m_bilanAAnnoncer;
+        m_bilanAAnnoncer = false;
+        ActualiserBilanExport(annoncer);
+    });
+    connect(OngletFichierCSV, &TPanneauExportIACA::TexteModifie, this, [this] {
+        OngletConfiguration->ApercevoirLigne(OngletFichierCSV->PremiereLigneDonnees());
+        PlanifierBilanExport(false);
+    });
+    connect(OngletConfiguration, &TPageConfiguration::ChampsModifies, this, [this] { PlanifierBilanExport(false); });
+}
+
+void TFichePrincipale::PlanifierBilanExport(bool annoncer)
+{
+    m_bilanAAnnoncer = m_bilanAAnnoncer || annoncer;
+    m_minuterieBilan->start();
+}
+
+void TFichePrincipale::ActualiserBilanExport(bool annoncer)
+{
+    std::vector<PUtilisateur> utilisateurs;
+    AjouterUtilisateurs(NoeudRacine, utilisateurs);
+    const TBilanExport bilan = OngletFichierCSV->Bilan(utilisateurs, CarSeparateur,
+                                                       OngletConfiguration->NumerosChamps());
+    OngletFichierCSV->MontrerBilan(bilan);
+    // Not while a transfer lets messages through: a box there would stop it midway.
+    // An empty pane is an export not loaded yet, which the summary shows well enough.
+    if (annoncer && bilan.PeuTrouves() && !m_transfertEnCours && !OngletFichierCSV->PremiereLigneDonnees().isEmpty())
+        MessageInformation(QStringLiteral("Seuls %1 utilisateurs sur %2 figurent dans l'export IACA : vérifiez le "
+                                          "séparateur et l'ordre des champs (page Configuration).")
+                               .arg(bilan.Trouves)
+                               .arg(bilan.Utilisateurs));
+}
 
 void TFichePrincipale::RemplirPageConfiguration()
 {
@@ -15,8 +76,18 @@ void TFichePrincipale::RemplirPageConfiguration()
 
 void TFichePrincipale::BtnFichierClick()
 {
-    if (OngletConfiguration->ChoisirExportIACA())
+    const QString texte = OngletConfiguration->TexteExportIACA();
+    const QString reglage = FichierSourceCSV;
+    if (!OngletConfiguration->ChoisirExportIACA())
+        return;
+    // A file the pane cannot take is not taken: the box says why, and the page and
+    // the setting keep the export they named.
+    try {
         ChargerBaseCSV();
+    } catch (...) {
+        OngletConfiguration->RetablirExportIACA(texte, reglage);
+        throw;
+    }
 }
 
 void TFichePrincipale::BtnBaseVemraClick()
@@ -30,12 +101,14 @@ void TFichePrincipale::BtnAppliquerClick()
     OngletConfiguration->Appliquer();
     // The separator applied changes what the lookup finds.
     MettreAJourMarques();
+    PlanifierBilanExport(true);
 }
 
 void TFichePrincipale::ChargerBaseCSV()
 {
     OngletFichierCSV->Charger(FichierSourceCSV);
     MettreAJourMarques();
+    PlanifierBilanExport(true);
 }
 
 QStringList TFichePrincipale::LignesCSV() const

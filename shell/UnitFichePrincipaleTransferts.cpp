@@ -233,7 +233,31 @@ void TFichePrincipale::LancerTransfert(TCommandeTransfert commande, const TEleme
         MessageErreur(MessageRienATraiter(commande));
         return;
     }
+    if (m_transfertEnCours || !ConfigurationPretePourTransfert())
+        return;
     ExecuterTransfert([&](THoteTransfert &hote) { ::ExecuterTransfert(hote, ParametresTransfert(), commande, elements); });
+}
+
+bool TFichePrincipale::ConfigurationPretePourTransfert()
+{
+    if (!OngletConfiguration->DiffereDesReglages())
+        return true;
+    enum { AppliquerEtContinuer, ContinuerSansAppliquer, Annuler };
+    const int reponse = MessageQuestion(
+        QStringLiteral("Configuration non appliquée"),
+        QStringLiteral("La page Configuration contient des modifications qui ne sont pas appliquées."),
+        {QStringLiteral("Appliquer et continuer"), QStringLiteral("Continuer sans appliquer"),
+         QStringLiteral("Annuler")},
+        Annuler);
+    switch (reponse) {
+    case AppliquerEtContinuer:
+        BtnAppliquerClick();
+        return true;
+    case ContinuerSansAppliquer:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The selected node when it is of that level: a node of another level carries

@@ -7,24 +7,71 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <utility>
+
+namespace {
+
+struct TMarqueOrdre
+{
+    QByteArray Marque;
+    QStringConverter::Encoding Encodage;
+};
+
+// The byte-order mark the bytes start with, if any.
+const TMarqueOrdre *MarqueOrdre(const QByteArray &octets)
+{
+    static const TMarqueOrdre marques[] = {{QByteArray("\xEF\xBB\xBF"), QStringConverter::Utf8},
+                                           {QByteArray("\xFF\xFE"), QStringConverter::Utf16LE},
+                                           {QByteArray("\xFE\xFF"), QStringConverter::Utf16BE}};
+    for (const TMarqueOrdre &marque : marques)
+        if (octets.startsWith(marque.Marque))
+            return &marque;
+    return nullptr;
+}
+
+QString Decoder(QStringConverter::Encoding encodage, const QByteArray &octets, bool *erreur = nullptr)
+{
+    QStringDecoder decodeur(encodage, QStringDecoder::Flag::Stateless);
+    QString texte = decodeur.decode(octets);
+    if (erreur)
+        *erreur = decodeur.hasError();
+    return texte;
+}
+
+bool HorsAscii(const QByteArray &octets)
+{
+    return std::any_of(octets.cbegin(), octets.cend(), [](char c) { return uchar(c) >= 0x80; });
+}
+
+} // namespace
 
 QString DecoderTexteExport(const QByteArray &octets)
 {
-    const struct
-    {
-        QByteArray marque;
-        QStringConverter::Encoding encodage;
-    } marques[] = {{QByteArray("\xEF\xBB\xBF"), QStringConverter::Utf8},
-                   {QByteArray("\xFF\xFE"), QStringConverter::Utf16LE},
-                   {QByteArray("\xFE\xFF"), QStringConverter::Utf16BE}};
-    for (const auto &[marque, encodage] : marques) {
-        if (octets.startsWith(marque)) {
-            QStringDecoder decodeur(encodage, QStringDecoder::Flag::Stateless);
-            return decodeur.decode(octets.sliced(marque.size()));
-        }
+    if (const TMarqueOrdre *marque = MarqueOrdre(octets))
+        return Decoder(marque->Encodage, octets.sliced(marque->Marque.size()));
+    // Plain ASCII reads the same either way; bytes above it that make valid UTF-8
+    // are taken for it: a text in the ANSI code page seldom is.
+    if (HorsAscii(octets)) {
+        bool erreur = false;
+        QString texte = Decoder(QStringConverter::Utf8, octets, &erreur);
+        if (!erreur)
+            return texte;
     }
     return CodePageAnsi::VersUnicode(octets);
+}
+
+bool EstExportCSV(const QByteArray &octets)
+{
+    const TMarqueOrdre *marque = MarqueOrdre(octets);
+    const QByteArray tete = octets.left(TailleTeteExport);
+    const QByteArray debut = tete.sliced(marque ? marque->Marque.size() : 0);
+    if (marque && marque->Encodage != QStringConverter::Utf8) {
+        // UTF-16: its NUL bytes are the high halves of ASCII characters.
+        const QString texte = Decoder(marque->Encodage, debut);
+        return !texte.startsWith(u'<') && !texte.contains(QChar(0));
+    }
+    return !debut.startsWith('<') && !tete.contains('\0');
 }
 
 QStringList DecouperLignes(const QString &texte)
@@ -57,6 +104,8 @@ QStringList LireLignesExport(const QString &chemin)
     if (fichier.error() != QFileDevice::NoError)
         throw ErreurTramelo(
             QStringLiteral("Impossible de lire l'export IACA \"%1\" : %2").arg(chemin, fichier.errorString()));
+    if (!EstExportCSV(octets))
+        throw ErreurTramelo(QStringLiteral("Le fichier \"%1\" n'est pas un export CSV.").arg(chemin));
     return DecouperLignes(DecoderTexteExport(octets));
 }
 
@@ -174,4 +223,25 @@ TIdentifiantIACA TIndexExportIACA::Chercher(const TCleUtilisateurIACA &cle) cons
 bool TIndexExportIACA::ConstruitAvec(QChar separateur, const TNumerosChamps &numeros) const
 {
     return separateur == m_separateur && MemesNumeros(numeros, m_numeros);
+}
+
+void TBilanExport::Compter(TStatutIACA statut)
+{
+    ++Utilisateurs;
+    switch (statut) {
+    case TStatutIACA::Trouve:
+        ++Trouves;
+        break;
+    case TStatutIACA::Absent:
+        ++Absents;
+        break;
+    case TStatutIACA::Ambigu:
+        ++Ambigus;
+        break;
+    }
+}
+
+bool TBilanExport::PeuTrouves() const
+{
+    return Utilisateurs >= 10 && 2 * Trouves < Utilisateurs;
 }

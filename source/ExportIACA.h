@@ -9,15 +9,26 @@
 #include <QStringList>
 
 // Text of an export file: a byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE
-// (the mark itself is dropped); without one the bytes are in the ANSI code page.
+// (the mark itself is dropped); without one, bytes that are valid UTF-8 and hold
+// multi-byte sequences are UTF-8, and any others are in the ANSI code page.
 QString DecoderTexteExport(const QByteArray &octets);
+
+// How much of the start of a file EstExportCSV looks at, in bytes.
+constexpr qsizetype TailleTeteExport = 4096;
+
+// False for a file that is no CSV export: one that starts with "<" after its
+// byte-order mark (an XML document, such as the user base picked by mistake) or
+// that holds a NUL byte among its first TailleTeteExport bytes (a binary file); for
+// UTF-16, a NUL character among the characters of those bytes.
+bool EstExportCSV(const QByteArray &octets);
 
 // Lines of a text, split at CR LF, at a lone CR and at a lone LF. A final line
 // break adds no empty line; an empty text has no line.
 QStringList DecouperLignes(const QString &texte);
 
 // The lines of an export file. A file that cannot be opened or read throws
-// ErreurTramelo with the path and the system's reason.
+// ErreurTramelo with the path and the system's reason; one that EstExportCSV
+// refuses throws ErreurTramelo "Le fichier "..." n'est pas un export CSV.".
 QStringList LireLignesExport(const QString &chemin);
 
 // Numbers (from 1) of the five fields of an export line that the lookup reads;
@@ -64,6 +75,26 @@ struct TIdentifiantIACA
 // user as not found); or found on lines that give different identifiers.
 enum class TStatutIACA { Trouve, Absent, Ambigu };
 TStatutIACA StatutIACA(const TIdentifiantIACA &resultat);
+
+// What an export matches of a base's users, counted by StatutIACA as the tree's
+// marks count them.
+struct TBilanExport
+{
+    int Utilisateurs = 0;
+    int Trouves = 0;
+    int Absents = 0;
+    int Ambigus = 0;
+
+    void Compter(TStatutIACA statut);
+    // Fewer than half of ten users or more found: the separator or the order of the
+    // fields most likely does not fit the export.
+    bool PeuTrouves() const;
+    bool operator==(const TBilanExport &autre) const
+    {
+        return Utilisateurs == autre.Utilisateurs && Trouves == autre.Trouves && Absents == autre.Absents &&
+               Ambigus == autre.Ambigus;
+    }
+};
 
 // The identifier field of the lines whose group, last name, first word of the first
 // name and birth date equal the user's (TextesEgauxIACA). Empty when no line matches,

@@ -7,6 +7,8 @@
 #include "source/Utils.h"
 #include "transfer/Gabarits.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TGabarit)
@@ -61,6 +63,9 @@ private slots:
     void cheminsAbsolus_data();
     void cheminsAbsolus();
     void valeursDesEnregistrements();
+    void examen_data();
+    void examen();
+    void controle();
 };
 
 void TestGabarits::developpement_data()
@@ -398,6 +403,125 @@ void TestGabarits::valeursDesEnregistrements()
     LibererMemoire(eleve);
     LibererMemoire(classe);
     LibererMemoire(primaire);
+}
+
+// Each template as a command looks at it before any item. "windows" and
+// "ailleurs": whether its written part is absolute there; "dossier" its folder
+// then, written with "\\".
+void TestGabarits::examen_data()
+{
+    QTest::addColumn<QString>("gabarit");
+    QTest::addColumn<TGabarit>("sorte");
+    QTest::addColumn<bool>("windows");
+    QTest::addColumn<bool>("ailleurs");
+    QTest::addColumn<QString>("dossier");
+    QTest::addColumn<QStringList>("inconnues");
+    using G = TGabarit;
+
+    QTest::newRow("default user source") << Defauts::CheminSourceUtilisateurs << G::SourceUtilisateurs << true << false
+                                         << "E:\\IACA\\PERSO\\" << QStringList();
+    QTest::newRow("default group destination")
+        << Defauts::CheminDestGroupes << G::DestGroupes << true << false << "E:\\VemraData\\CLASSES\\" << QStringList();
+    QTest::newRow("from the root") << "/srv/vemra/%PRIMARY_GROUP%/%USER_ID%" << G::DestUtilisateurs << false << true
+                                   << "\\srv\\vemra\\" << QStringList();
+    QTest::newRow("placeholder inside a name")
+        << "/srv/E%SECONDARY_GROUP%" << G::SourceGroupes << false << true << "\\srv\\" << QStringList();
+    QTest::newRow("small letters") << "/srv/%secondary_group%" << G::DestGroupes << false << true << "\\srv\\"
+                                   << QStringList();
+    QTest::newRow("no placeholder: all written")
+        << "/srv/vemra" << G::DestGroupes << false << true << "\\srv\\vemra\\" << QStringList();
+    QTest::newRow("share") << "\\\\serveur\\partage\\%USER_ID%" << G::DestUtilisateurs << true << false
+                           << "\\\\serveur\\partage\\" << QStringList();
+    QTest::newRow("starts with a placeholder")
+        << "%SECONDARY_GROUP%/x" << G::DestGroupes << false << false << "" << QStringList();
+    QTest::newRow("relative") << "vemra/%USER_ID%" << G::DestUtilisateurs << false << false << "" << QStringList();
+    QTest::newRow("drive without root") << "E:%SECONDARY_GROUP%" << G::SourceGroupes << false << false << ""
+                                        << QStringList();
+    QTest::newRow("share name from a placeholder")
+        << "\\\\%PRIMARY_GROUP%\\x" << G::SourceGroupes << false << false << "" << QStringList();
+    // A placeholder the template does not replace is written text.
+    QTest::newRow("placeholder of another template first")
+        << "%USER_ID%/%SECONDARY_GROUP%" << G::SourceGroupes << false << false << "" << QStringList();
+    QTest::newRow("placeholder of another template inside") << "/srv/%USER_ID%/%SECONDARY_GROUP%" << G::SourceGroupes
+                                                            << false << true << "\\srv\\%USER_ID%\\" << QStringList();
+    QTest::newRow("mistyped placeholder") << "/srv/%SECONDARY_GRUOP%/%IACA_USER_ID%" << G::SourceUtilisateurs << false
+                                          << true << "\\srv\\%SECONDARY_GRUOP%\\" << QStringList{"%SECONDARY_GRUOP%"};
+    QTest::newRow("unknown ones once each, in order")
+        << "/srv/%b%/%USER_ID%/%a%/%B%/%b%" << G::DestUtilisateurs << false << true << "\\srv\\%b%\\"
+        << QStringList{"%b%", "%a%", "%B%"};
+    QTest::newRow("known ones in any case") << "/srv/%Primary_Group%/%user_name%%USER_FIRST_NAME%" << G::SourceGroupes
+                                            << false << true << "\\srv\\" << QStringList();
+    QTest::newRow("blank inside") << "/srv/%USER ID%/%USER_ID%" << G::DestUtilisateurs << false << true
+                                  << "\\srv\\%USER ID%\\" << QStringList{"%USER ID%"};
+    QTest::newRow("percent signs of names") << "/srv/100%/50%/%%/%SECONDARY_GROUP%%" << G::DestGroupes << false << true
+                                            << "\\srv\\100%\\50%\\%%\\" << QStringList();
+}
+
+void TestGabarits::examen()
+{
+    QFETCH(QString, gabarit);
+    QFETCH(TGabarit, sorte);
+    QFETCH(bool, windows);
+    QFETCH(bool, ailleurs);
+    QFETCH(QString, dossier);
+    QFETCH(QStringList, inconnues);
+#ifdef Q_OS_WIN
+    const bool absolu = windows;
+    Q_UNUSED(ailleurs);
+#else
+    const bool absolu = ailleurs;
+    Q_UNUSED(windows);
+#endif
+    const TExamenGabarit examen = ExaminerGabarit(gabarit, sorte);
+    QCOMPARE(examen.NonAbsolu, !absolu);
+    QCOMPARE(examen.DossierEcrit, absolu ? Natif(dossier) : QString());
+    QCOMPARE(examen.VariablesInconnues, inconnues);
+    // A written part that is not absolute never gives an absolute folder, and one
+    // that is always does, whatever the values.
+    const TCheminGabarit chemin = DevelopperGabarit(gabarit, sorte, Exemple());
+    QCOMPARE(chemin.Refuse && chemin.Motif == TMotifRefus::CheminNonAbsolu, !absolu);
+    if (absolu)
+        QVERIFY(chemin.Chemin.startsWith(examen.DossierEcrit));
+}
+
+// The lines of a command's templates: an error for each one whose written part is
+// not absolute, a warning for each unknown placeholder, and one for the written
+// folder of a destination template that does not exist (not of a source template:
+// a copy never creates those).
+void TestGabarits::controle()
+{
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    const QString racine = dossier.path();
+    QVERIFY(QDir(racine).mkpath(QStringLiteral("existe")));
+    const std::vector<TGabaritUtilise> gabarits{
+        {racine + "/iaca-absent/%IACA_USER_ID%", TGabarit::SourceUtilisateurs},
+        {racine + "/vemra/%PRIMARY_GROUP%/%USER_ID%", TGabarit::DestUtilisateurs},
+        {"CLASSES/%SECONDARY_GROUP%", TGabarit::SourceGroupes},
+        {"E%SECONDARY_GRUOP%/%USER_ID%", TGabarit::DestGroupes},
+        {racine + "/existe/%SECONDARY_GRUOP%/%SECONDARY_GROUP%", TGabarit::DestGroupes},
+        {racine + "/existe/%SECONDARY_GROUP%", TGabarit::DestGroupes},
+    };
+    const TControleGabarits controle = ControlerGabarits(gabarits);
+    const QString natif = QDir::toNativeSeparators(racine);
+    QCOMPARE(
+        controle.Erreurs,
+        (QStringList{"[ERROR] Le modèle de chemin \"CLASSES/%SECONDARY_GROUP%\" ne donne pas un chemin absolu !",
+                     "[ERROR] Le modèle de chemin \"E%SECONDARY_GRUOP%/%USER_ID%\" ne donne pas un chemin absolu !"}));
+    QCOMPARE(
+        controle.Avertissements,
+        (QStringList{"[WARNING] Le dossier \"" + natif + Natif("\\vemra\\") + "\" du modèle de chemin \"" + racine +
+                         "/vemra/%PRIMARY_GROUP%/%USER_ID%\" n'existe pas : la copie le créera (partage non "
+                         "monté ?)",
+                     "[WARNING] Le modèle de chemin \"E%SECONDARY_GRUOP%/%USER_ID%\" contient une variable "
+                     "inconnue : %SECONDARY_GRUOP%",
+                     "[WARNING] Le modèle de chemin \"" + racine +
+                         "/existe/%SECONDARY_GRUOP%/%SECONDARY_GROUP%\" contient une variable inconnue : "
+                         "%SECONDARY_GRUOP%",
+                     "[WARNING] Le dossier \"" + natif + Natif("\\existe\\%SECONDARY_GRUOP%\\") +
+                         "\" du modèle de chemin \"" + racine +
+                         "/existe/%SECONDARY_GRUOP%/%SECONDARY_GROUP%\" n'existe pas : la copie le créera "
+                         "(partage non monté ?)"}));
 }
 
 QTEST_MAIN(TestGabarits)

@@ -581,51 +581,123 @@ void TestTransferts::utilisateurAmbigu()
     QVERIFY(!QFileInfo::exists(Vemra(QStringLiteral("COLLEGE/6A/mmartin1"))));
 }
 
-// A source or destination template that is not an absolute path here: one error,
-// and nothing made anywhere, the working folder included.
+// Templates that are not absolute paths here, looked at once when the command
+// starts: one error line per such template, not one per item; no item runs, no
+// window shows, nothing is made anywhere, the working folder included. Templates
+// the command does not use are not looked at.
 void TestTransferts::cheminsNonAbsolus_data()
 {
-    QTest::addColumn<bool>("source");  // which template is made relative
-    QTest::addColumn<QString>("gabarit");
-    QTest::addColumn<QString>("refuse"); // the path in the error line, "/" for the platform's separator
+    QTest::addColumn<TCommandeTransfert>("commande");
+    QTest::addColumn<QStringList>("gabarits"); // users' source and destination, classes' likewise; empty: kept
+    QTest::addColumn<QStringList>("lignes");   // the lines between the blocks
+    QTest::addColumn<int>("erreurs");
+    QTest::addColumn<QString>("fin");
+    using C = TCommandeTransfert;
+    const QString erreur = QStringLiteral("[ERROR] Le modèle de chemin \"%1\" ne donne pas un chemin absolu !");
 
 #ifndef Q_OS_WIN
+    const QString destDefaut = QStringLiteral(
+        "E:\\VemraData\\%PRIMARY_GROUP%\\%SECONDARY_GROUP%\\%USER_ID%\\Documents");
     QTest::newRow("default destination on Linux")
-        << false << "E:\\VemraData\\%PRIMARY_GROUP%\\%SECONDARY_GROUP%\\%USER_ID%\\Documents"
-        << "E:/VemraData/COLLEGE/6A/jdupont/Documents/";
-    QTest::newRow("default source on Linux")
-        << true << "E:\\IACA\\PERSO\\E%SECONDARY_GROUP%\\%IACA_USER_ID%" << "E:/IACA/PERSO/E6A/4567/";
-    QTest::newRow("Windows share on Linux") << false << "\\\\serveur\\vemra\\%USER_ID%" << "//serveur/vemra/jdupont/";
+        << C::DonneesUtilisateur << QStringList{"", destDefaut, "", ""} << QStringList{erreur.arg(destDefaut)} << 1
+        << "Copie des données de l'utilisateur terminée !";
+    const QString partage = QStringLiteral("\\\\serveur\\vemra\\%USER_ID%");
+    QTest::newRow("Windows share on Linux, a class of two")
+        << C::DonneesGroupeSecondaire << QStringList{"", partage, "", ""} << QStringList{erreur.arg(partage)} << 1
+        << "Copie des données de 2 utilisateurs(s) terminée !";
 #endif
-    QTest::newRow("relative destination") << false << "vemra/%USER_ID%" << "vemra/jdupont/";
-    QTest::newRow("relative source") << true << "iaca\\%IACA_USER_ID%" << "iaca/4567/";
+    QTest::newRow("relative source, a primary group")
+        << C::DonneesGroupePrimaire << QStringList{"iaca\\%IACA_USER_ID%", "", "", ""}
+        << QStringList{erreur.arg("iaca\\%IACA_USER_ID%")} << 1 << "Copie des données de 2 utilisateurs(s)terminée !";
+    QTest::newRow("both users' templates")
+        << C::DonneesGroupeSecondaire << QStringList{"%SECONDARY_GROUP%/x", "vemra/%USER_ID%", "", ""}
+        << QStringList{erreur.arg("%SECONDARY_GROUP%/x"), erreur.arg("vemra/%USER_ID%")} << 2
+        << "Copie des données de 2 utilisateurs(s) terminée !";
+    // One class's shared folder: no opening block.
+    QTest::newRow("relative class destination")
+        << C::PartageGroupeSecondaire << QStringList{"", "", "", "CLASSES/%SECONDARY_GROUP%"}
+        << QStringList{erreur.arg("CLASSES/%SECONDARY_GROUP%")} << 1
+        << "Copie des données du groupe secondaire terminée !";
+    // A check uses all four; its warnings come after the errors, not counted.
+    QTest::newRow("check, with an unknown placeholder")
+        << C::Verification << QStringList{"", "vemra/%USER_ID%", "", "CLASSES/%SECONDARY_GRUOP%"}
+        << QStringList{erreur.arg("vemra/%USER_ID%"), erreur.arg("CLASSES/%SECONDARY_GRUOP%"),
+                       "[WARNING] Le modèle de chemin \"CLASSES/%SECONDARY_GRUOP%\" contient une variable inconnue : "
+                       "%SECONDARY_GRUOP%"}
+        << 2 << "Vérification de 3 élément(s) terminée : 0 prêt(s), 0 Ko à copier";
+    // The users' commands do not use the classes' templates, and the reverse.
+    QTest::newRow("classes' templates, users copied")
+        << C::DonneesGroupeSecondaire << QStringList{"", "", "CLASSES/%SECONDARY_GROUP%", "x"} << QStringList() << 0
+        << "Copie des données de 2 utilisateurs(s) terminée !";
+    QTest::newRow("users' templates, shared folder copied")
+        << C::PartageGroupeSecondaire << QStringList{"x", "y", "", ""} << QStringList() << 0
+        << "Copie des données du groupe secondaire terminée !";
 }
 
 void TestTransferts::cheminsNonAbsolus()
 {
-    QFETCH(bool, source);
-    QFETCH(QString, gabarit);
-    QFETCH(QString, refuse);
+    QFETCH(TCommandeTransfert, commande);
+    QFETCH(QStringList, gabarits);
+    QFETCH(QStringList, lignes);
+    QFETCH(int, erreurs);
+    QFETCH(QString, fin);
 
     TEcoleTest ecole;
-    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
-    PUtilisateur jean = ecole.Eleve(classe, "jdupont");
+    auto college = ecole.Primaire("COLLEGE");
+    auto classe = ecole.Classe(college, "6A");
+    ecole.Eleve(classe, "jdupont");
+    ecole.Eleve(classe, "lmartin", "MARTIN",
+                "L\xE9"
+                "a");
     DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
-    (source ? m_parametres.CheminSourceUtilisateurs : m_parametres.CheminDestUtilisateurs) = gabarit;
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/CLASSES/E6A/sujet.txt"), "x"));
+    QString *reglages[] = {&m_parametres.CheminSourceUtilisateurs, &m_parametres.CheminDestUtilisateurs,
+                           &m_parametres.CheminSourceGroupes, &m_parametres.CheminDestGroupes};
+    for (int i = 0; i < 4; ++i)
+        if (!gabarits[i].isEmpty())
+            *reglages[i] = gabarits[i];
+    TElementsTransfert elements;
+    switch (commande) {
+    case TCommandeTransfert::DonneesUtilisateur:
+        elements = ElementsUtilisateurs({ecole.Membres(classe).front()});
+        break;
+    case TCommandeTransfert::DonneesGroupePrimaire:
+        elements = ecole.Utilisateurs(college);
+        break;
+    case TCommandeTransfert::PartageGroupeSecondaire:
+        elements = ElementsGroupes({classe});
+        break;
+    case TCommandeTransfert::Verification:
+        elements = ecole.Utilisateurs(classe);
+        elements.push_back({nullptr, classe});
+        break;
+    default:
+        elements = ecole.Utilisateurs(classe);
+        break;
+    }
     THoteTest fenetres;
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
+    fenetres.IACA.insert(QStringLiteral("lmartin"), QStringLiteral("4568"));
     QTemporaryDir travail;
     const QString avant = QDir::currentPath();
     QVERIFY(QDir::setCurrent(travail.path()));
 
-    Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));
+    QVERIFY(Executer(fenetres, commande, elements));
     QDir::setCurrent(avant);
 
-    QStringList attendu{Bloc(), Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"),
-                        QStringLiteral("[ERROR] Le chemin \"%1\" n'est pas un chemin absolu !").arg(Natif(refuse)),
-                        Bloc()};
-    attendu << Conclusion(QStringLiteral("Copie des données de l'utilisateur terminée !"), 0, 1);
+    if (lignes.isEmpty()) {
+        // The command ran its items.
+        QCOMPARE(fenetres.Lignes.filter(QStringLiteral("modèle de chemin")), QStringList());
+        QCOMPARE(fenetres.Lignes.count(Element()), int(elements.size()));
+        QCOMPARE(fenetres.Lignes.at(fenetres.Lignes.size() - 3), fin);
+        return;
+    }
+    QStringList attendu;
+    if (commande != TCommandeTransfert::PartageGroupeSecondaire)
+        attendu << Bloc();
+    attendu << lignes << Bloc() << Conclusion(fin, 0, erreurs);
     ComparerLignes(fenetres.Lignes, attendu);
+    QCOMPARE(fenetres.Appels(), QStringList());
     QVERIFY(QDir(travail.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
     QVERIFY(!QFileInfo::exists(Vemra(QString())));
 }

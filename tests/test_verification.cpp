@@ -230,7 +230,7 @@ void TestVerification::optionsDeLaCopie()
 }
 
 // The school: COLLEGE / 6A, every user a kind of problem; the class's shared folder
-// has a relative template. The check's journal line by line, nothing changed on
+// is missing and its destination template's written folder too. The check's journal line by line, nothing changed on
 // disk, the host's memory untouched; then the copy of the same items has the
 // refusals and the figures the check announced.
 void TestVerification::journalDUneEcoleAProblemes()
@@ -273,7 +273,7 @@ void TestVerification::journalDUneEcoleAProblemes()
     TParametresTransfert parametres;
     parametres.CheminSourceUtilisateurs = racine + "/iaca/PERSO/E%SECONDARY_GROUP%/%IACA_USER_ID%";
     parametres.CheminDestUtilisateurs = racine + "/vemra/%PRIMARY_GROUP%/%SECONDARY_GROUP%/%USER_ID%/Documents";
-    parametres.CheminSourceGroupes = "CLASSES/E%SECONDARY_GROUP%";
+    parametres.CheminSourceGroupes = racine + "/iaca/CLASSES/E%SECONDARY_GROUP%";
     parametres.CheminDestGroupes = racine + "/vemra/CLASSES/%SECONDARY_GROUP%";
 
     const QStringList avant = Empreinte(racine);
@@ -286,31 +286,50 @@ void TestVerification::journalDUneEcoleAProblemes()
         return QStringLiteral("[INFO] Vérification des données de M. %1 %2 (%3) du groupe secondaire 6A").arg(nom, prenom, id);
     };
     const QString vemra = racine + "/vemra/COLLEGE/6A/";
+    const auto prevue = [](const QString &source, const QString &destination) {
+        return "Copie prévue de \"" + source + "\" vers \"" + destination + "\"";
+    };
     QStringList attendu{bloc,
-                        element, info("pret", "PRET"),
+                        "[WARNING] Le dossier \"" + racine + "/vemra/CLASSES/\" du modèle de chemin \"" +
+                            parametres.CheminDestGroupes + "\" n'existe pas : la copie le créera (partage non monté ?)",
+                        element,
+                        info("pret", "PRET"),
                         "[INFO] Prêt : 1 dossier(s), 2 fichier(s), 2 Ko à copier",
-                        "[INFO] Le dossier destination \"" + vemra + "pret/Documents/\" existe déjà : son contenu sera "
-                                                                     "complété, les fichiers de même nom remplacés",
-                        element, info("absent", "ABSENT"),
+                        prevue(perso + "101/", vemra + "pret/Documents/"),
+                        "[INFO] Le dossier destination \"" + vemra +
+                            "pret/Documents/\" existe déjà : son contenu sera "
+                            "complété, les fichiers de même nom remplacés",
+                        element,
+                        info("absent", "ABSENT"),
                         "[WARNING] l'utilisateur ne figure pas dans la base IACA",
-                        element, info("ambigu", "AMBIGU"),
+                        element,
+                        info("ambigu", "AMBIGU"),
                         "[WARNING] l'utilisateur figure plusieurs fois dans la base IACA",
-                        element, info("a/b", "NOM"),
+                        element,
+                        info("a/b", "NOM"),
                         "[ERROR] Le nom \"a/b\" ne peut pas figurer dans un chemin !",
-                        element, info("chemin", "CHEMIN"),
+                        element,
+                        info("chemin", "CHEMIN"),
                         "[ERROR] Le dossier \"" + perso + "104/\" passe par un lien symbolique !",
-                        element, info("manque", "MANQUE"),
+                        element,
+                        info("manque", "MANQUE"),
                         "[ERROR] Le dossier source \"" + perso + "105/\" est introuvable !",
-                        element, info("liens", "LIENS"),
+                        element,
+                        info("liens", "LIENS"),
                         "[INFO] Prêt : 0 dossier(s), 1 fichier(s), 2 Ko à copier",
+                        prevue(perso + "102/", vemra + "liens/Documents/"),
                         "[WARNING] 2 élément(s) ne seront pas copiés (liens, fichiers spéciaux, illisibles)",
-                        element, info("double", "DOUBLE"),
+                        element,
+                        info("double", "DOUBLE"),
                         "[INFO] Prêt : 0 dossier(s), 1 fichier(s), 0 Ko à copier",
-                        element, info("double", "DOUBLE", "Autre"),
+                        prevue(perso + "106/", vemra + "double/Documents/"),
+                        element,
+                        info("double", "DOUBLE", "Autre"),
                         "[ERROR] Le dossier destination \"" + vemra +
                             "double/Documents/\" a déjà reçu les données d'un autre utilisateur !",
-                        element, "[INFO] Vérification du dossier partagé du groupe secondaire 6A",
-                        "[ERROR] Le chemin \"CLASSES/E6A/\" n'est pas un chemin absolu !",
+                        element,
+                        "[INFO] Vérification du dossier partagé du groupe secondaire 6A",
+                        "[ERROR] Le dossier source \"" + racine + "/iaca/CLASSES/E6A/\" est introuvable !",
                         bloc};
     const QStorageInfo disque(racine);
     const QRegularExpression espace(
@@ -431,9 +450,15 @@ void TestVerification::arretDemande()
     QVERIFY(ExecuterTransfert(hote, parametres, TCommandeTransfert::Verification, elements));
 
     const QString bloc(100, u'#');
-    QStringList attendu{bloc, QString(100, u'-'), "[INFO] Vérification du dossier partagé du groupe secondaire 6A",
+    QStringList attendu{bloc,
+                        "[WARNING] Le dossier \"" + racine + "/vemra/\" du modèle de chemin \"" +
+                            parametres.CheminDestGroupes + "\" n'existe pas : la copie le créera (partage non monté ?)",
+                        QString(100, u'-'),
+                        "[INFO] Vérification du dossier partagé du groupe secondaire 6A",
                         "[INFO] Prêt : 0 dossier(s), 1 fichier(s), 2 Ko à copier",
-                        "[WARNING] Vérification arrêtée à la demande : 1 élément(s) sur 2 traité(s)", bloc};
+                        "Copie prévue de \"" + racine + "/iaca/6A/\" vers \"" + racine + "/vemra/6A/\"",
+                        "[WARNING] Vérification arrêtée à la demande : 1 élément(s) sur 2 traité(s)",
+                        bloc};
     QCOMPARE(hote.Lignes.mid(0, attendu.size()), attendu);
     QVERIFY(hote.Lignes.at(attendu.size()).startsWith(QStringLiteral("[INFO] Espace libre sur ")));
     QCOMPARE(hote.Lignes.mid(attendu.size() + 1),

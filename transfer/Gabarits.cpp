@@ -3,6 +3,8 @@
 #include "journal/ValeursJournal.h"
 #include "source/Utils.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -42,6 +44,14 @@ const std::vector<TMarqueur> &MarqueursDe(TGabarit sorte)
         break;
     }
     return groupes;
+}
+
+// The seven placeholders, whichever templates honour them.
+const std::vector<TMarqueur> &TousLesMarqueurs()
+{
+    static const std::vector<TMarqueur> marqueurs{IacaUserId,    UserId,         UserLastName, UserName,
+                                                  UserFirstName, SecondaryGroup, PrimaryGroup};
+    return marqueurs;
 }
 
 bool EstSeparateur(QChar c)
@@ -163,6 +173,39 @@ qsizetype DebutPremierMarqueur(const QString &texte, TGabarit sorte)
     return debut;
 }
 
+// Each "%...%" of the text that holds no separator, in the order met; a percent
+// sign that closes nothing may open the next one.
+QStringList Variables(const QString &texte)
+{
+    QStringList variables;
+    qsizetype debut = texte.indexOf(u'%');
+    while (debut >= 0) {
+        const qsizetype fin = texte.indexOf(u'%', debut + 1);
+        if (fin < 0)
+            break;
+        const QString interieur = texte.mid(debut + 1, fin - debut - 1);
+        if (interieur.isEmpty() || std::any_of(interieur.cbegin(), interieur.cend(), EstSeparateur)) {
+            debut = fin;
+            continue;
+        }
+        variables << texte.mid(debut, fin - debut + 1);
+        debut = texte.indexOf(u'%', fin + 1);
+    }
+    return variables;
+}
+
+bool EstMarqueurConnu(const QString &variable)
+{
+    const QString majuscules = MajusculesAscii(variable);
+    return std::any_of(TousLesMarqueurs().cbegin(), TousLesMarqueurs().cend(),
+                       [&](const TMarqueur &marqueur) { return majuscules == QString::fromUtf16(marqueur.Texte); });
+}
+
+bool EstGabaritDestination(TGabarit sorte)
+{
+    return sorte == TGabarit::DestUtilisateurs || sorte == TGabarit::DestGroupes;
+}
+
 } // namespace
 
 TValeursGabarit ValeursUtilisateur(const TUtilisateur &utilisateur, const QString &identifiantIACA)
@@ -250,4 +293,38 @@ QString LigneRefus(const TCheminGabarit &chemin)
     }
     return QStringLiteral("[ERROR] Le nom \"") + ValeurJournal(chemin.ValeurRefusee, TSorteValeur::Texte) +
            QStringLiteral("\" ne peut pas figurer dans un chemin !");
+}
+
+TExamenGabarit ExaminerGabarit(const QString &gabarit, TGabarit sorte)
+{
+    TExamenGabarit examen;
+    const QString texte = AvecSeparateursDuSysteme(gabarit);
+    const QString ecrit = texte.left(DebutPremierMarqueur(texte, sorte));
+    examen.NonAbsolu = !EstCheminAbsolu(ecrit);
+    if (!examen.NonAbsolu)
+        examen.DossierEcrit = ecrit.left(ecrit.lastIndexOf(SeparateurChemin()) + 1);
+    for (const QString &variable : Variables(gabarit))
+        if (!EstMarqueurConnu(variable) && !examen.VariablesInconnues.contains(variable))
+            examen.VariablesInconnues << variable;
+    return examen;
+}
+
+TControleGabarits ControlerGabarits(const std::vector<TGabaritUtilise> &gabarits)
+{
+    TControleGabarits controle;
+    for (const TGabaritUtilise &gabarit : gabarits) {
+        const TExamenGabarit examen = ExaminerGabarit(gabarit.Texte, gabarit.Sorte);
+        if (examen.NonAbsolu)
+            controle.Erreurs << QStringLiteral("[ERROR] Le modèle de chemin \"%1\" ne donne pas un chemin absolu !")
+                                    .arg(gabarit.Texte);
+        for (const QString &variable : examen.VariablesInconnues)
+            controle.Avertissements << QStringLiteral("[WARNING] Le modèle de chemin \"%1\" contient une variable "
+                                                      "inconnue : %2")
+                                           .arg(gabarit.Texte, variable);
+        if (EstGabaritDestination(gabarit.Sorte) && !examen.NonAbsolu && !QFileInfo(examen.DossierEcrit).isDir())
+            controle.Avertissements << QStringLiteral("[WARNING] Le dossier \"%1\" du modèle de chemin \"%2\" "
+                                                      "n'existe pas : la copie le créera (partage non monté ?)")
+                                           .arg(examen.DossierEcrit, gabarit.Texte);
+    }
+    return controle;
 }

@@ -7,6 +7,9 @@
 #include "accounts/TypesAppli.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 // Which template is expanded; it decides which placeholders are replaced.
 enum class TGabarit {
@@ -84,3 +87,36 @@ bool EstCheminAbsolu(const QString &chemin);
 //   ComposantInterdit refuses, whichever replacements built it;
 // - when the result is not an absolute path (EstCheminAbsolu).
 TCheminGabarit DevelopperGabarit(const QString &gabarit, TGabarit sorte, const TValeursGabarit &valeurs);
+
+// What a template gives whatever values go into it, found once before any item.
+struct TExamenGabarit
+{
+    // Its written part (the text before its first placeholder, or all of it, with the
+    // platform's separators) is not an absolute path: no value makes it one.
+    bool NonAbsolu = false;
+    // The folder of an absolute written part: the written part up to its last separator.
+    QString DossierEcrit;
+    // Each "%...%" (no separator inside) that is none of the seven placeholders, as
+    // written, once, in the order met; the expansion leaves it as it stands.
+    QStringList VariablesInconnues;
+};
+TExamenGabarit ExaminerGabarit(const QString &gabarit, TGabarit sorte);
+
+// A template of the settings with the kind it is expanded as.
+struct TGabaritUtilise
+{
+    QString Texte;
+    TGabarit Sorte;
+};
+
+// The journal lines of a command's templates, each looked at once before any item.
+struct TControleGabarits
+{
+    // One line per template whose written part is not absolute: no item can run.
+    QStringList Erreurs;
+    // For a check: each unknown placeholder of a template, and the written folder of a
+    // destination template that does not exist (the copy would create it there, on
+    // the local disk when a share is not mounted).
+    QStringList Avertissements;
+};
+TControleGabarits ControlerGabarits(const std::vector<TGabaritUtilise> &gabarits);

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 QString LigneBloc()
@@ -136,6 +138,9 @@ bool VerifierDossier(THoteTransfert &hote, const QString &element, const TParame
                     .arg(copie.DossiersCopies)
                     .arg(copie.FichiersCopies)
                     .arg(EnKo(copie.OctetsCopies)));
+    // The folders as the copy's own "Copie de" line will name them.
+    journal.Add(QStringLiteral("Copie prévue de \"") + source + QStringLiteral("\" vers \"") + destination +
+                QStringLiteral("\""));
     // Not counted as warnings: a copy counts them only in its report.
     if (const qint64 nonCopies = copie.DossiersNonCopies + copie.FichiersNonCopies)
         journal.Add(QStringLiteral("[WARNING] %1 élément(s) ne seront pas copiés (liens, fichiers spéciaux, illisibles)")
@@ -275,6 +280,7 @@ struct TExecution
     const TParametresTransfert &Parametres;
     const TDescriptionCommande &Description;
     TAttributionsDossiers &Attributions;
+    const TControleGabarits &Gabarits;
     TCompteurs Compteurs;
 };
 
@@ -429,6 +435,54 @@ void TraiterElement(TExecution &execution, const TElementTransfert &element)
         TraiterGroupe(execution, *element.Groupe);
 }
 
+// The templates the items of a command are expanded with: the users' two when
+// there is a user among them, the classes' two when there is a class.
+std::vector<TGabaritUtilise> GabaritsUtilises(const TParametresTransfert &parametres,
+                                              const TElementsTransfert &elements)
+{
+    const bool utilisateurs = std::any_of(elements.cbegin(), elements.cend(),
+                                          [](const TElementTransfert &e) { return e.Utilisateur; });
+    const bool groupes = std::any_of(elements.cbegin(), elements.cend(),
+                                     [](const TElementTransfert &e) { return !e.Utilisateur && e.Groupe; });
+    std::vector<TGabaritUtilise> gabarits;
+    if (utilisateurs) {
+        gabarits.push_back({parametres.CheminSourceUtilisateurs, TGabarit::SourceUtilisateurs});
+        gabarits.push_back({parametres.CheminDestUtilisateurs, TGabarit::DestUtilisateurs});
+    }
+    if (groupes) {
+        gabarits.push_back({parametres.CheminSourceGroupes, TGabarit::SourceGroupes});
+        gabarits.push_back({parametres.CheminDestGroupes, TGabarit::DestGroupes});
+    }
+    return gabarits;
+}
+
+// The lines of the look at the templates, before the first item: the errors, and
+// for a check its warnings too. Those warnings are not counted: a check's counts
+// are those the copy will have, and the copy runs its items without them.
+void AjouterControleGabarits(TExecution &execution)
+{
+    TLignesJournal &journal = execution.Hote.Journal();
+    for (const QString &ligne : execution.Gabarits.Erreurs) {
+        ++execution.Compteurs.Erreurs;
+        journal.Add(ligne);
+    }
+    if (execution.Description.Verification)
+        for (const QString &ligne : execution.Gabarits.Avertissements)
+            journal.Add(ligne);
+}
+
+// The closing line: a command over several items gives their number, a check also
+// the items ready and the Ko they would copy.
+QString LigneFin(const TDescriptionCommande &description, int nombre, const TCompteurs &compteurs)
+{
+    const QString ligne = QString::fromUtf16(description.LigneFin);
+    if (!description.Lot)
+        return ligne;
+    if (!description.Verification)
+        return ligne.arg(nombre);
+    return ligne.arg(nombre).arg(compteurs.Prets).arg(EnKo(compteurs.Totaux.OctetsCopies));
+}
+
 void AjouterConclusion(TLignesJournal &journal, const QString &ligneFin, const TCompteurs &compteurs)
 {
     journal.Add(ligneFin);
@@ -467,7 +521,7 @@ void ExecuterSeul(TExecution &execution, const TElementTransfert &element)
     TraiterMessages();
     TraiterElement(execution, element);
     hote.Journal().Add(LigneBloc());
-    AjouterConclusion(hote.Journal(), QString::fromUtf16(description.LigneFin), execution.Compteurs);
+    AjouterConclusion(hote.Journal(), LigneFin(description, 1, execution.Compteurs), execution.Compteurs);
     if (description.RemiseAZero)
         hote.RemettreProgressionAZero();
     hote.FermerPatientez();
@@ -485,6 +539,7 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
     TraiterMessages();
     TLignesJournal &journal = hote.Journal();
     journal.Add(LigneBloc());
+    AjouterControleGabarits(execution);
     int traites = 0;
     for (const TElementTransfert &element : elements) {
         TraiterMessages();
@@ -502,21 +557,30 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
         journal.Add(QString::fromUtf16(description.LigneArret).arg(traites).arg(nombre));
     }
     journal.Add(LigneBloc());
-    QString ligneFin = QString::fromUtf16(description.LigneFin).arg(nombre);
     if (description.Verification) {
         // Where the totals of a copy stand: the room the copy would need.
         AjouterEspaces(journal, compteurs);
-        ligneFin = ligneFin.arg(compteurs.Prets).arg(EnKo(compteurs.Totaux.OctetsCopies));
     } else {
         AjouterBilanCopie(QStringLiteral("Bilan global"), &journal, compteurs.Totaux, OptionsCopie(execution.Parametres));
         journal.Add(LigneBloc());
     }
-    AjouterConclusion(journal, ligneFin, compteurs);
+    AjouterConclusion(journal, LigneFin(description, nombre, compteurs), compteurs);
     if (description.RemiseAZero)
         hote.RemettreProgressionAZero();
     hote.FermerEnCours();
 }
 
+// A command whose templates can give no absolute folder: their lines between the
+// blocks, then the closing lines. No item runs, no folder is made, no window shows.
+void ExecuterSansElement(TExecution &execution, int nombre)
+{
+    TLignesJournal &journal = execution.Hote.Journal();
+    if (execution.Description.BlocOuverture)
+        journal.Add(LigneBloc());
+    AjouterControleGabarits(execution);
+    journal.Add(LigneBloc());
+    AjouterConclusion(journal, LigneFin(execution.Description, nombre, execution.Compteurs), execution.Compteurs);
+}
 
 } // namespace
 
@@ -542,12 +606,18 @@ bool ExecuterTransfert(THoteTransfert &hote, const TParametresTransfert &paramet
     if (elements.empty())
         return false;
     const TDescriptionCommande &description = Description(commande);
+    // Each template once, before any item: one that can give no absolute folder
+    // stops the command there, rather than refusing every item in turn.
+    const TControleGabarits gabarits = ControlerGabarits(GabaritsUtilises(parametres, elements));
     TAttributionsDossiers attributionsVerification;
     if (description.Verification)
         attributionsVerification = hote.Attributions();
-    TExecution execution{hote, parametres, description,
-                         description.Verification ? attributionsVerification : hote.Attributions(), TCompteurs()};
-    if (description.Lot)
+    TExecution execution{hote,        parametres,
+                         description, description.Verification ? attributionsVerification : hote.Attributions(),
+                         gabarits,    TCompteurs()};
+    if (!gabarits.Erreurs.isEmpty())
+        ExecuterSansElement(execution, static_cast<int>(elements.size()));
+    else if (description.Lot)
         ExecuterLot(execution, elements);
     else
         ExecuterSeul(execution, elements.front());

@@ -1,9 +1,14 @@
-// The application object: Qt's own options are not taken from the command line.
+// The application object: Qt's own options are not taken from the command line;
+// the message box it installs for the whole program.
 
+#include "fondations/BoiteMessage.h"
 #include "shell/Application.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QStyle>
+#include <QTimer>
 #include <QtTest>
 
 #include <vector>
@@ -25,6 +30,9 @@ class TestApplication : public QObject
 private slots:
     void optionsDeQtIgnorees();
     void ligneCommandeIntacte();
+    void boiteQuestion_data();
+    void boiteQuestion();
+    void boiteErreur();
 };
 
 void TestApplication::optionsDeQtIgnorees()
@@ -44,6 +52,67 @@ void TestApplication::ligneCommandeIntacte()
     QCOMPARE(g_nombreArguments, int(g_ligneCommande.size()));
     for (size_t i = 0; i < g_ligneCommande.size(); ++i)
         QCOMPARE(static_cast<const char *>(g_arguments[i]), g_ligneCommande[i].constData());
+}
+
+// The real question box: its buttons in the order given, left to right, its text as
+// plain text; the index of the button clicked comes back, Escape gives "Annuler".
+void TestApplication::boiteQuestion_data()
+{
+    QTest::addColumn<int>("clic"); // -1: Escape
+    QTest::addColumn<int>("reponse");
+    QTest::newRow("first button") << 0 << 0;
+    QTest::newRow("second button") << 1 << 1;
+    QTest::newRow("third button") << 2 << 2;
+    QTest::newRow("Escape") << -1 << 2;
+}
+
+void TestApplication::boiteQuestion()
+{
+    QFETCH(int, clic);
+    QFETCH(int, reponse);
+    const QStringList boutons{QStringLiteral("Appliquer et continuer"), QStringLiteral("Continuer sans appliquer"),
+                              QStringLiteral("Annuler")};
+    QStringList vus;
+    QString texte;
+    QTimer::singleShot(0, [&] {
+        auto *boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!boite)
+            return;
+        texte = boite->text();
+        QList<QAbstractButton *> parOrdre = boite->buttons();
+        std::sort(parOrdre.begin(), parOrdre.end(),
+                  [](QAbstractButton *a, QAbstractButton *b) { return a->x() < b->x(); });
+        for (QAbstractButton *bouton : parOrdre)
+            vus << bouton->text();
+        if (clic < 0)
+            QTest::keyClick(boite, Qt::Key_Escape);
+        else
+            parOrdre.at(clic)->click();
+    });
+    QCOMPARE(MessageQuestion(QStringLiteral("Titre"), QStringLiteral("<b>texte</b>"), boutons, 2), reponse);
+    QCOMPARE(vus, boutons);
+    QCOMPARE(texte, QStringLiteral("<b>texte</b>"));
+}
+
+void TestApplication::boiteErreur()
+{
+    QString titre;
+    QMessageBox::Icon icone = QMessageBox::NoIcon;
+    QStringList boutons;
+    QTimer::singleShot(0, [&] {
+        auto *boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!boite)
+            return;
+        titre = boite->windowTitle();
+        icone = boite->icon();
+        for (QAbstractButton *bouton : boite->buttons())
+            boutons << QString::number(boite->standardButton(bouton));
+        boite->buttons().first()->click();
+    });
+    MessageErreur(QStringLiteral("Le fichier est illisible."));
+    QCOMPARE(titre, QStringLiteral("Erreur"));
+    QCOMPARE(icone, QMessageBox::Critical);
+    QCOMPARE(boutons, QStringList{QString::number(QMessageBox::Ok)});
 }
 
 int main(int argc, char *argv[])

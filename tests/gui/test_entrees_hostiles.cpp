@@ -8,6 +8,7 @@
 #include "accounts/NoeudsArbre.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
+#include "fondations/Erreurs.h"
 #include "shell/UnitFichePrincipale.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
@@ -499,18 +500,21 @@ void TestEntreesHostiles::exportLigneDeDixMo()
 void TestEntreesHostiles::fichierBinaire_data()
 {
     QTest::addColumn<QString>("genre");
-    QTest::newRow("octets au hasard") << "hasard";
-    QTest::newRow("zéros") << "zeros";
-    QTest::newRow("marque UTF-16 puis octets au hasard") << "utf16";
-    QTest::newRow("marque UTF-8 puis octets au hasard") << "utf8";
-    QTest::newRow("programme") << "programme";
+    QTest::addColumn<bool>("refuse"); // as the export: NUL bytes in its first 4 KiB
+    QTest::newRow("octets au hasard") << "hasard" << true;
+    QTest::newRow("zéros") << "zeros" << true;
+    QTest::newRow("marque UTF-16 puis octets au hasard") << "utf16" << false;
+    QTest::newRow("marque UTF-8 puis octets au hasard") << "utf8" << true;
+    QTest::newRow("programme") << "programme" << true;
 }
 
 void TestEntreesHostiles::fichierBinaire()
 {
     // A binary file given as the user base and as the export: an empty tree, no
-    // identifier found, nothing shown.
+    // identifier found; the export refused with its box when it holds NUL bytes
+    // where a text has none, read and matching nobody otherwise.
     QFETCH(QString, genre);
+    QFETCH(bool, refuse);
     const qsizetype taille = 4 * Mo / Echelle;
     QByteArray octets;
     if (genre == "hasard")
@@ -540,9 +544,13 @@ void TestEntreesHostiles::fichierBinaire()
     // A user whose line no binary holds (this program's own text holds the lines
     // of the other tests).
     Support::TUtilisateurSeul inconnu("3Z", "BINAIRE", "Nul", "31/12/1999");
-    const QStringList lignes = LireLignesExport(chemin);
-    QCOMPARE(ChercherIdentifiantIACA(lignes, ';', TNumerosChamps(), CleUtilisateur(inconnu.Utilisateur)),
-             TIdentifiantIACA());
+    if (refuse) {
+        QVERIFY_THROWS_EXCEPTION(ErreurTramelo, LireLignesExport(chemin));
+    } else {
+        const QStringList lignes = LireLignesExport(chemin);
+        QCOMPARE(ChercherIdentifiantIACA(lignes, ';', TNumerosChamps(), CleUtilisateur(inconnu.Utilisateur)),
+                 TIdentifiantIACA());
+    }
 
     FichierBaseUtilisateurs = chemin;
     FichierSourceCSV = chemin;
@@ -550,7 +558,10 @@ void TestEntreesHostiles::fichierBinaire()
     QCOMPARE(NbUtilisateurs, 0);
     QCOMPARE(Controle<QTreeWidget>(fiche, "Arbre")->topLevelItem(0)->childCount(), 0);
     QCOMPARE(fiche.GetIACA_ID(&inconnu.Utilisateur), QString());
-    QVERIFY(m_programme->Textes().isEmpty());
+    QCOMPARE(Controle<QPlainTextEdit>(fiche, "MCSV")->document()->isEmpty(), refuse);
+    QCOMPARE(m_programme->Textes(),
+             refuse ? QStringList{QStringLiteral("Le fichier \"%1\" n'est pas un export CSV.").arg(chemin)}
+                    : QStringList());
     VERIFIER_MEMOIRE(mesure, 40 * QFileInfo(chemin).size() + 256 * Mo);
 }
 

@@ -81,6 +81,7 @@ private slots:
     void appliquerPremierLancement();
     void appliquerEchecEcriture();
     void optionsCopie();
+    void apercuChamps();
     void piocheExport();
     void piocheBase_redemarrageSansAppliquer();
     void piocheAnnulee_data();
@@ -836,6 +837,49 @@ void TestPageConfiguration::dialogueReel()
     QCOMPARE(Utiliser(dialogue, dossier.path(), troisieme), QString());
     QCOMPARE(troisieme.filtreAuDepart, 2);
     QCOMPARE(troisieme.dossierAuDepart, dossier.absolutePath());
+}
+
+// The five values the export's first line with data gives, as the lists and the
+// separator stand, before they are applied; and the pane's text as it changes.
+void TestPageConfiguration::apercuChamps()
+{
+    const QString chemin = m_fenetre->Chemin(QStringLiteral("eleves.csv"));
+    QVERIFY(
+        Ecrire(chemin, "\r\n  \r\n4567;Jean Pierre;DUPONT;M;6A;x;01/02/2005\r\n4568;Luc;PETIT;M;6B;x;03/04/2006\r\n"));
+    Configurer([&] { FichierSourceCSV = chemin; });
+    Demarrer();
+    auto *apercu = Controle<QLabel>(Fiche(), "LApercuChamps");
+    QCOMPARE(apercu->textFormat(), Qt::PlainText);
+    QCOMPARE(apercu->parentWidget()->objectName(), QStringLiteral("AdvGroupBox3"));
+    QCOMPARE(apercu->text(),
+             QStringLiteral("Groupe : 6A · Nom : DUPONT · Prénom : Jean Pierre · Identifiant IACA : 4567 "
+                            "· Date de naissance : 01/02/2005"));
+
+    // A list: the fourth field for the last name, at once.
+    Controle<QComboBox>(Fiche(), "CBNom")->setCurrentIndex(3);
+    QCOMPARE(apercu->text(), QStringLiteral("Groupe : 6A · Nom : M · Prénom : Jean Pierre · Identifiant IACA : 4567 "
+                                            "· Date de naissance : 01/02/2005"));
+    // The separator, not applied: the line has no comma and is each value whole.
+    Controle<QComboBox>(Fiche(), "CBSeparateur")->setCurrentIndex(1);
+    QCOMPARE(CarSeparateur, QChar(u';'));
+    const QString ligne = QStringLiteral("4567;Jean Pierre;DUPONT;M;6A;x;01/02/2005");
+    QCOMPARE(apercu->text(), QStringLiteral("Groupe : %1 · Nom : %1 · Prénom : %1 · Identifiant IACA : %1 "
+                                            "· Date de naissance : %1")
+                                 .arg(ligne));
+
+    // The pane edited: its new first line.
+    Controle<QPlainTextEdit>(Fiche(), "MCSV")->setPlainText(QStringLiteral("\"12\",Ann,ROUX,F,5B,x,02/03/2004\n1,a"));
+    QCOMPARE(apercu->text(), QStringLiteral("Groupe : 5B · Nom : F · Prénom : Ann · Identifiant IACA : 12 "
+                                            "· Date de naissance : 02/03/2004"));
+    // A long value is cut short.
+    Controle<QPlainTextEdit>(Fiche(), "MCSV")->setPlainText(QString(100, u'x'));
+    QCOMPARE(apercu->text(), QStringLiteral("Groupe : %1 · Nom : %1 · Prénom : %1 · Identifiant IACA : %1 "
+                                            "· Date de naissance : %1")
+                                 .arg(QString(60, u'x') + u'…'));
+    // Nothing left: nothing shown.
+    Controle<QPlainTextEdit>(Fiche(), "MCSV")->clear();
+    QCOMPARE(apercu->text(), QString());
+    QVERIFY(m_fenetre->Textes().isEmpty());
 }
 
 QTEST_MAIN(TestPageConfiguration)

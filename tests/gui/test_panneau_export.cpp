@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -121,6 +122,46 @@ struct TGenerateur
     }
 };
 
+// The base of ten pupils of 6A: ELEVE01 to ELEVE10, Zoé, born 01/01/2010.
+QByteArray BaseDixEleves()
+{
+    QByteArray utilisateurs;
+    for (int n = 1; n <= 10; ++n) {
+        const QByteArray numero = QByteArray::number(n).rightJustified(2, '0');
+        utilisateurs += "<User><UserId>e" + numero + "</UserId><Title>Mme</Title><Name>ELEVE" + numero +
+                        "</Name><FirstName>Zo\xC3\xA9</FirstName><Birthdate>01/01/2010</Birthdate></User>\n";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Base><PrimaryGroups><PrimaryGroup><Name>COLLEGE</Name>"
+           "<SecondaryGroups><SecondaryGroup><Name>6A</Name><Users>\n" +
+           utilisateurs + "</Users></SecondaryGroup></SecondaryGroups></PrimaryGroup></PrimaryGroups></Base>\n";
+}
+
+// Export lines of the pupils from premier to dernier, in the default field order;
+// the first name "Zoé" in the given bytes.
+QByteArray LignesEleves(int premier, int dernier, char separateur = ';', const QByteArray &prenom = "Zo\xE9")
+{
+    QByteArray lignes;
+    for (int n = premier; n <= dernier; ++n) {
+        const QByteArray numero = QByteArray::number(n).rightJustified(2, '0');
+        lignes += QByteArrayList{"9" + numero, prenom, "ELEVE" + numero, "F", "6A", "x", "01/01/2010"}.join(
+                      separateur) +
+                  "\r\n";
+    }
+    return lignes;
+}
+
+const QString PeuTrouves = QStringLiteral(
+    "Seuls %1 utilisateurs sur 10 figurent dans l'export IACA : vérifiez le séparateur et l'ordre des "
+    "champs (page Configuration).");
+
+QString TexteBilan(int trouves, int absents, int enDouble)
+{
+    return QStringLiteral("%1 utilisateur(s) sur 10 trouvé(s) dans l'export, %2 absent(s), %3 en double")
+        .arg(trouves)
+        .arg(absents)
+        .arg(enDouble);
+}
+
 } // namespace
 
 class TestPanneauExport : public QObject
@@ -147,8 +188,16 @@ private slots:
     void lignesEnDouble();
     void indexCommeParcours_exportsAleatoires();
     void indexCommeParcours_modificationsAleatoires();
+    void bilanExport_data();
+    void bilanExport();
+    void bilanSuitLesChangements();
+    void piocheDUnFichierQuiNEstPasUnExport();
 
 private:
+    // The ten pupils' base, the export and the settings naming them, the separator
+    // at that index; the export not written when it is null.
+    void EcrireEcoleDeDix(const QByteArray &export_, int separateur = 0);
+    QString Bilan() const { return Controle<QLabel>(Fiche(), "LBilanExport")->text(); }
     // A new main window, as at a start of the program in the temporary folder.
     void Demarrer() { m_fenetre->Demarrer(); }
     TFichePrincipale &Fiche() const { return m_fenetre->Fiche(); }
@@ -586,6 +635,140 @@ void TestPanneauExport::indexCommeParcours_modificationsAleatoires()
         }
     }
     QVERIFY2(trouves > 300, qPrintable(QString::number(trouves)));
+}
+
+void TestPanneauExport::EcrireEcoleDeDix(const QByteArray &export_, int separateur)
+{
+    QVERIFY(Ecrire(m_fenetre->Chemin(QStringLiteral("base.xml")), BaseDixEleves()));
+    if (!export_.isNull())
+        QVERIFY(Ecrire(m_fenetre->Chemin(QStringLiteral("export.csv")), export_));
+    InitialiserReglages();
+    FichierBaseUtilisateurs = m_fenetre->Chemin(QStringLiteral("base.xml"));
+    FichierSourceCSV = m_fenetre->Chemin(QStringLiteral("export.csv"));
+    IndexSeparateur = separateur;
+    EcrireConfiguration();
+}
+
+// What the export matches of the base, above the pane, once the window is made;
+// fewer than half found from a loaded export: one information box.
+void TestPanneauExport::bilanExport_data()
+{
+    QTest::addColumn<QByteArray>("export_");
+    QTest::addColumn<int>("separateur");
+    QTest::addColumn<QString>("bilan");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("all found") << LignesEleves(1, 10) << 0 << TexteBilan(10, 0, 0) << QStringList();
+    QTest::newRow("header, three absent, one with two identifiers")
+        << "Identifiant;Pr\xE9nom;Nom;Sexe;Classe;Divers;N\xE9 le\r\n" + LignesEleves(1, 7) +
+               "917;Zo\xE9;ELEVE07;F;6A;x;01/01/2010\r\n"
+        << 0 << TexteBilan(6, 3, 1) << QStringList();
+    QTest::newRow("four of ten") << LignesEleves(1, 4) << 0 << TexteBilan(4, 6, 0) << QStringList{PeuTrouves.arg(4)};
+    QTest::newRow("five of ten: half") << LignesEleves(1, 5) << 0 << TexteBilan(5, 5, 0) << QStringList();
+    QTest::newRow("comma export, semicolon in force")
+        << LignesEleves(1, 10, ',') << 0 << TexteBilan(0, 10, 0) << QStringList{PeuTrouves.arg(0)};
+    QTest::newRow("comma export, comma in force")
+        << LignesEleves(1, 10, ',') << 1 << TexteBilan(10, 0, 0) << QStringList();
+    QTest::newRow("tab export, tab in force")
+        << LignesEleves(1, 10, '\t') << 2 << TexteBilan(10, 0, 0) << QStringList();
+    QTest::newRow("UTF-8 without mark") << LignesEleves(1, 10, ';', "Zo\xC3\xA9") << 0 << TexteBilan(10, 0, 0)
+                                        << QStringList();
+    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + LignesEleves(1, 10, ';', "Zo\xC3\xA9") << 0
+                                     << TexteBilan(10, 0, 0) << QStringList();
+    // Nothing loaded yet: the summary alone says it.
+    QTest::newRow("empty export") << QByteArray("") << 0 << TexteBilan(0, 10, 0) << QStringList();
+    QTest::newRow("no export file") << QByteArray() << 0 << TexteBilan(0, 10, 0) << QStringList();
+}
+
+void TestPanneauExport::bilanExport()
+{
+    QFETCH(QByteArray, export_);
+    QFETCH(int, separateur);
+    QFETCH(QString, bilan);
+    QFETCH(QStringList, messages);
+    EcrireEcoleDeDix(export_, separateur);
+    Demarrer();
+    QCOMPARE(NbUtilisateurs, 10);
+    QTRY_COMPARE(Bilan(), bilan);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_fenetre->Textes(), messages);
+    for (const TMessage &boite : m_fenetre->Boites())
+        QCOMPARE(boite.Genre, TGenreMessage::Information);
+}
+
+// The summary follows the pane's text and the lists as they change, without a box;
+// the box comes again with each change of the settings in force or of the files.
+void TestPanneauExport::bilanSuitLesChangements()
+{
+    EcrireEcoleDeDix(LignesEleves(1, 10));
+    Demarrer();
+    QTRY_COMPARE(Bilan(), TexteBilan(10, 0, 0));
+
+    auto *pane = Controle<QPlainTextEdit>(Fiche(), "MCSV");
+    pane->setPlainText(QString::fromLatin1(LignesEleves(1, 4)));
+    QTRY_COMPARE(Bilan(), TexteBilan(4, 6, 0));
+    // Keystrokes: one more line typed at the end, then taken away.
+    pane->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pane, QStringLiteral("905;Zo"));
+    pane->insertPlainText(QStringLiteral("é"));
+    QTest::keyClicks(pane, QStringLiteral(";ELEVE05;F;6A;x;01/01/2010"));
+    QTRY_COMPARE(Bilan(), TexteBilan(5, 5, 0));
+    QTextCursor curseur = pane->textCursor();
+    curseur.select(QTextCursor::BlockUnderCursor);
+    curseur.removeSelectedText();
+    QTRY_COMPARE(Bilan(), TexteBilan(4, 6, 0));
+    // A list read at once by the lookup: field 4 holds the sex, not the last name.
+    Controle<QComboBox>(Fiche(), "CBNom")->setCurrentIndex(3);
+    QTRY_COMPARE(Bilan(), TexteBilan(0, 10, 0));
+    Controle<QComboBox>(Fiche(), "CBNom")->setCurrentIndex(2);
+    QTRY_COMPARE(Bilan(), TexteBilan(4, 6, 0));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_fenetre->Textes(), QStringList());
+
+    // Applied: the settings in force changed, the box says it once.
+    Fiche().BtnAppliquerClick();
+    QTRY_COMPARE(m_fenetre->Textes(), QStringList{PeuTrouves.arg(4)});
+    // Reloaded from the file: ten found again.
+    Controle<QAction>(Fiche(), "RechargerlabasedeVemraAdministrator1")->trigger();
+    QTRY_COMPARE(Bilan(), TexteBilan(10, 0, 0));
+    // The separator counts once applied only.
+    Controle<QComboBox>(Fiche(), "CBSeparateur")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(Bilan(), TexteBilan(10, 0, 0));
+    Fiche().BtnAppliquerClick();
+    QTRY_COMPARE(Bilan(), TexteBilan(0, 10, 0));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_fenetre->Textes(), (QStringList{PeuTrouves.arg(4), PeuTrouves.arg(0)}));
+}
+
+// The user base picked as the export: refused with the error box, and the pane,
+// the text box and the setting keep the export they had.
+void TestPanneauExport::piocheDUnFichierQuiNEstPasUnExport()
+{
+    EcrireEcoleDeDix(LignesEleves(1, 10));
+    Demarrer();
+    const QStringList lignes = Fiche().LignesCSV();
+    QCOMPARE(lignes.size(), 10);
+    const QString base = m_fenetre->Chemin(QStringLiteral("base.xml"));
+    TDialogueOuverture::ReponsesPrevues().Prevoir(base);
+    Controle<QPushButton>(Fiche(), "BtnFichier")->click();
+    QCOMPARE(TDialogueOuverture::ReponsesPrevues().Demandes().size(), 1);
+    QCOMPARE(m_fenetre->Textes(), QStringList{QStringLiteral("Le fichier \"%1\" n'est pas un export CSV.").arg(base)});
+    QCOMPARE(m_fenetre->Boites().first().Titre, QStringLiteral("Erreur"));
+    QCOMPARE(Fiche().LignesCSV(), lignes);
+    QCOMPARE(FichierSourceCSV, m_fenetre->Chemin(QStringLiteral("export.csv")));
+    QCOMPARE(Controle<QLineEdit>(Fiche(), "EFichierSourceCSV")->text(), FichierSourceCSV);
+    QTRY_COMPARE(Bilan(), TexteBilan(10, 0, 0));
+
+    // The same file named in the settings: the box at start-up, an empty pane.
+    InitialiserReglages();
+    FichierBaseUtilisateurs = base;
+    FichierSourceCSV = base;
+    EcrireConfiguration();
+    Demarrer();
+    QCOMPARE(m_fenetre->Textes().size(), 2);
+    QCOMPARE(m_fenetre->Textes().last(), QStringLiteral("Le fichier \"%1\" n'est pas un export CSV.").arg(base));
+    QVERIFY(Fiche().LignesCSV().isEmpty());
 }
 
 int main(int argc, char *argv[])

@@ -11,10 +11,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -97,6 +100,8 @@ private slots:
     void jumelles();
     void nomVide();
     void gabaritsParDefaut();
+    void configurationNonAppliquee_data();
+    void configurationNonAppliquee();
 
 private:
     QString Racine(const QString &relatif) const
@@ -142,6 +147,15 @@ private:
         QContextMenuEvent evenement(QContextMenuEvent::Mouse, position, vue->mapToGlobal(position));
         QApplication::sendEvent(vue, &evenement);
         Controle<QMenu>(Fiche(), "PopupArbre")->hide();
+    }
+    // Templates changed in memory as if applied: the page shows them too, so that no
+    // change waits to be applied.
+    void GabaritsAppliques()
+    {
+        Controle<QLineEdit>(Fiche(), "ESourceIACA")->setText(CheminSourceUtilisateurs);
+        Controle<QComboBox>(Fiche(), "CBCheminDest")->setEditText(CheminDestUtilisateurs);
+        Controle<QLineEdit>(Fiche(), "ECheminSourceGroupes")->setText(CheminSourceGroupes);
+        Controle<QComboBox>(Fiche(), "CBCheminDestGroupes")->setEditText(CheminDestGroupes);
     }
     QTreeWidgetItem *Noeud(const QStringList &chemin)
     {
@@ -320,6 +334,7 @@ void TestTransfertsFenetre::sourceEtLecteurManquants()
     // A file where the destination's root should be: nothing can be made below it.
     QVERIFY(Ecrire(m_dossier.path() + QStringLiteral("/vemra/lecteur"), "x"));
     CheminDestUtilisateurs = m_dossier.path() + QStringLiteral("/vemra/lecteur/%USER_ID%");
+    GabaritsAppliques();
 
     CopierUtilisateurs({"ECOLE", "CM2", "M. ECHO Emma (e5)"});
 
@@ -680,6 +695,7 @@ void TestTransfertsFenetre::jumelles()
 void TestTransfertsFenetre::nomVide()
 {
     CheminDestUtilisateurs = m_dossier.path() + QStringLiteral("/vemra/%SECONDARY_GROUP%/%USER_LAST_NAME%");
+    GabaritsAppliques();
 
     CopierUtilisateurs({"MELANGE", "SANSNOM"});
 
@@ -706,6 +722,7 @@ void TestTransfertsFenetre::gabaritsParDefaut()
     CheminDestUtilisateurs = Defauts::CheminDestUtilisateurs;
     CheminSourceGroupes = Defauts::CheminSourceGroupes;
     CheminDestGroupes = Defauts::CheminDestGroupes;
+    GabaritsAppliques();
     QTemporaryDir travail;
     QVERIFY(travail.isValid());
     const QString avant = QDir::currentPath();
@@ -721,17 +738,16 @@ void TestTransfertsFenetre::gabaritsParDefaut()
     }
     QCOMPARE(QDir::currentPath(), avant);
 
-    const auto refus = [](const QString &chemin) {
-        return QStringLiteral("[ERROR] Le chemin \"%1\" n'est pas un chemin absolu !").arg(chemin);
+    // Each template said once, and no item run.
+    const auto refus = [](const QString &gabarit) {
+        return QStringLiteral("[ERROR] Le modèle de chemin \"%1\" ne donne pas un chemin absolu !").arg(gabarit);
     };
-    QStringList attendu{Bloc(), Element(), Info("ALPHA", "Anne", "a1", "6A"), refus("E:/IACA/PERSO/E6A/601/")};
-    attendu << Element() << Info("BRAVO", "Bob", "b2", "6A") << Absent();
-    attendu << Element() << Info("CHARLIE", "Chloé", "c3", "6A") << refus("E:/IACA/PERSO/E6A/603/");
-    attendu << Bloc() << Rapport(QStringLiteral("Bilan global"), 0, 0, 0) << Bloc()
-            << Conclusion(QStringLiteral("Copie des données de 3 utilisateurs(s) terminée !"), 1, 2);
+    QStringList attendu{Bloc(), refus(Defauts::CheminSourceUtilisateurs), refus(Defauts::CheminDestUtilisateurs),
+                        Bloc()};
+    attendu << Conclusion(QStringLiteral("Copie des données de 3 utilisateurs(s) terminée !"), 0, 2);
     ComparerLignes(utilisateurs, attendu);
-    attendu = QStringList{Element(), InfoGroupe("6A"), refus("E:/CLASSES/E6A/"), Bloc()};
-    attendu << Conclusion(QStringLiteral("Copie des données du groupe secondaire terminée !"), 0, 1);
+    attendu = QStringList{refus(Defauts::CheminSourceGroupes), refus(Defauts::CheminDestGroupes), Bloc()};
+    attendu << Conclusion(QStringLiteral("Copie des données du groupe secondaire terminée !"), 0, 2);
     ComparerLignes(partages, attendu);
     QVERIFY(Vide(travail.path()));
     QVERIFY(!QFileInfo::exists(Vemra(QString())));
@@ -821,6 +837,72 @@ void TestTransfertsFenetre::journalEnregistreApresTransfert()
     QVERIFY(ancien.open(QIODevice::ReadOnly));
     QCOMPARE(ancien.readAll(), QByteArray("ancien"));
     QVERIFY(QDir(source).removeRecursively());
+}
+
+// A copy option ticked and not applied: a copy or a check asks first. The answer
+// decides whether the settings are applied and whether the command runs; Escape is
+// "Annuler".
+void TestTransfertsFenetre::configurationNonAppliquee_data()
+{
+    QTest::addColumn<bool>("verification");
+    QTest::addColumn<QString>("reponse"); // empty: Escape
+    QTest::addColumn<bool>("applique");
+    QTest::addColumn<bool>("execute");
+    QTest::newRow("copy, apply and go on") << false << "Appliquer et continuer" << true << true;
+    QTest::newRow("copy, go on without applying") << false << "Continuer sans appliquer" << false << true;
+    QTest::newRow("copy, cancel") << false << "Annuler" << false << false;
+    QTest::newRow("copy, Escape") << false << "" << false << false;
+    QTest::newRow("check, apply and go on") << true << "Appliquer et continuer" << true << true;
+    QTest::newRow("check, cancel") << true << "Annuler" << false << false;
+}
+
+void TestTransfertsFenetre::configurationNonAppliquee()
+{
+    QFETCH(bool, verification);
+    QFETCH(QString, reponse);
+    QFETCH(bool, applique);
+    QFETCH(bool, execute);
+    // A program folder of the test's own, where applying writes the school's settings.
+    QTemporaryDir programme;
+    QVERIFY(programme.isValid());
+    QVERIFY(QFile::copy(m_dossier.path() + QStringLiteral("/Tramelo.XML"), programme.filePath("Tramelo.XML")));
+    m_fenetre.reset();
+    m_fenetre = std::make_unique<TFenetreTest>(programme.path());
+    m_fenetre->DemarrerPourTransferts();
+    QVERIFY(!ConserverFichiersPlusRecents);
+
+    Controle<QCheckBox>(Fiche(), "CBFichiersPlusRecents")->setChecked(true);
+    if (!reponse.isEmpty())
+        m_fenetre->Repondre(reponse);
+    Selectionner({"COLLEGE", "6A", "M. ALPHA Anne (a1)"});
+    Controle<QAction>(Fiche(), verification ? "PopupVerifier" : "PopupCopier")->trigger();
+
+    QCOMPARE(m_fenetre->Boites().size(), 1);
+    const TMessage &question = m_fenetre->Boites().first();
+    QCOMPARE(question.Genre, TGenreMessage::Question);
+    QCOMPARE(question.Titre, QStringLiteral("Configuration non appliquée"));
+    QCOMPARE(question.Texte,
+             QStringLiteral("La page Configuration contient des modifications qui ne sont pas appliquées."));
+    QCOMPARE(question.Boutons, (QStringList{QStringLiteral("Appliquer et continuer"),
+                                            QStringLiteral("Continuer sans appliquer"), QStringLiteral("Annuler")}));
+    QCOMPARE(question.BoutonEchap, 2);
+
+    QCOMPARE(ConserverFichiersPlusRecents, applique);
+    QCOMPARE(Lire(programme.filePath("Tramelo.XML")).contains("<KeepNewerFiles>1</KeepNewerFiles>"), applique);
+    QVERIFY(Controle<QCheckBox>(Fiche(), "CBFichiersPlusRecents")->isChecked());
+    const QStringList journal = Journal();
+    QCOMPARE(!journal.isEmpty(), execute);
+    if (execute && !verification)
+        QCOMPARE(journal.filter(QStringLiteral("Nombre de fichiers plus récents conservés")).size(), applique ? 1 : 0);
+    if (execute)
+        QCOMPARE(journal.last(), QStringLiteral("Il y a eu 0 erreur(s)"));
+
+    // Applied, the page no longer differs: the next command asks nothing. Otherwise
+    // it asks again.
+    Controle<QPlainTextEdit>(Fiche(), "MJournal")->clear();
+    Controle<QAction>(Fiche(), "PopupVerifier")->trigger();
+    QCOMPARE(m_fenetre->Boites().size(), applique ? 1 : 2);
+    QCOMPARE(Journal().isEmpty(), !applique);
 }
 
 QTEST_MAIN(TestTransfertsFenetre)

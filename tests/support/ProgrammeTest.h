@@ -32,6 +32,11 @@ public:
     const QStringList &Messages() const { return m_messages.Messages; }
     // Their texts alone.
     QStringList Textes() const { return m_messages.Textes(); }
+    // Each box whole (kind, title, text, buttons), in order.
+    const QList<TMessage> &Boites() const { return m_messages.Boites; }
+    // The caption of the button the next question is answered with (without one,
+    // a question gets its Escape button).
+    void Repondre(const QString &bouton) { m_messages.Repondre(bouton); }
 
 private:
     // Declared first: goes last, once nothing uses the folder.

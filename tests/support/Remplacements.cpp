@@ -11,9 +11,21 @@
 namespace Support {
 
 TMessagesRecus::TMessagesRecus()
-    : m_installation(InterceptionMessages,
-                     [this](const QString &titre, const QString &texte) { Messages << titre + u'|' + texte; })
+    : m_installation(InterceptionBoites, [this](const TMessage &message) { return Recevoir(message); })
 {}
+
+int TMessagesRecus::Recevoir(const TMessage &message)
+{
+    Messages << message.Titre + u'|' + message.Texte;
+    Boites << message;
+    if (m_reponses.isEmpty())
+        return message.BoutonEchap;
+    const QString reponse = m_reponses.takeFirst();
+    const int bouton = int(message.Boutons.indexOf(reponse));
+    if (bouton < 0)
+        qFatal("No button %s in the box %s", qPrintable(reponse), qPrintable(message.Titre));
+    return bouton;
+}
 
 QStringList TMessagesRecus::Textes() const
 {

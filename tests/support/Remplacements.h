@@ -3,6 +3,9 @@
 // that installs the replacement when made and puts back what was there when it
 // goes, even when a check fails midway.
 
+#include "fondations/BoiteMessage.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,7 +37,7 @@ private:
 };
 
 // A facility the program takes through a function whose nullptr puts its own back
-// (InterceptionMessages, InterceptionLiens, RemplacerSysteme) takes valeur for the
+// (InterceptionBoites, InterceptionLiens, RemplacerSysteme) takes valeur for the
 // object's life.
 template <typename T>
 class TInstallation
@@ -53,6 +56,8 @@ private:
 };
 
 // The message boxes replaced, for the object's life, by a record of what they said.
+// A question takes the answers planned with Repondre, first planned first taken,
+// and its Escape button when none is left.
 class TMessagesRecus
 {
 public:
@@ -62,11 +67,18 @@ public:
 
     // "title|text" of each message, in order.
     QStringList Messages;
+    // Each box whole (kind, buttons), in order.
+    QList<TMessage> Boites;
     // The text of each message alone, in order.
     QStringList Textes() const;
+    // The caption of the button the next question is answered with.
+    void Repondre(const QString &bouton) { m_reponses << bouton; }
 
 private:
-    TInstallation<std::function<void(const QString &, const QString &)>> m_installation;
+    int Recevoir(const TMessage &message);
+
+    QStringList m_reponses;
+    TInstallation<TReceptionMessage> m_installation;
 };
 
 // The process's current folder is dossier for the object's life.
