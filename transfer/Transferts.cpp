@@ -139,8 +139,8 @@ bool VerifierDossier(THoteTransfert &hote, const QString &element, const TParame
                     .arg(copie.FichiersCopies)
                     .arg(EnKo(copie.OctetsCopies)));
     // The folders as the copy's own "Copie de" line will name them.
-    journal.Add(QStringLiteral("Copie prévue de \"") + source + QStringLiteral("\" vers \"") + destination +
-                QStringLiteral("\""));
+    journal.Add(QStringLiteral("Copie prévue de \"") + CheminMontre(source) + QStringLiteral("\" vers \"") +
+                CheminMontre(destination) + QStringLiteral("\""));
     // Not counted as warnings: a copy counts them only in its report.
     if (const qint64 nonCopies = copie.DossiersNonCopies + copie.FichiersNonCopies)
         journal.Add(QStringLiteral("[WARNING] %1 élément(s) ne seront pas copiés (liens, fichiers spéciaux, illisibles)")
