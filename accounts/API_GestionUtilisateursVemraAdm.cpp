@@ -1,7 +1,5 @@
 #include "accounts/API_GestionUtilisateursVemraAdm.h"
 
-#include "accounts/ImagesArbre.h"
-#include "accounts/NoeudsArbre.h"
 #include "config/Variables.h"
 #include "fondations/CodePageAnsi.h"
 #include "fondations/LibXmlParser.h"
@@ -12,10 +10,9 @@
 #include <QHash>
 #include <QLocale>
 #include <QStringList>
-#include <QTreeWidget>
 
 #include <algorithm>
-#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,139 +84,141 @@ QString SansBlancsAuxBouts(const QString &texte)
     return (debut == 0 && fin == texte.size()) ? texte : texte.mid(debut, fin - debut);
 }
 
-// A new node, last child of parent, carrying its record, with the folder image.
-QTreeWidgetItem *NouveauNoeudGroupe(QTreeWidgetItem *parent, void *enregistrement)
-{
-    auto *noeud = new QTreeWidgetItem(parent);
-    FixerDonneesNoeud(noeud, enregistrement);
-    FixerImageNoeud(noeud, ImageDossier);
-    return noeud;
-}
-
-// A group's Name text: the record keeps its first 100 characters, the node shows
+// A group's Name text: the record keeps its first 100 characters, its node shows
 // it whole.
 template <typename Groupe>
-void NommerGroupe(const TXmlParser &scanner, Groupe *groupe, QTreeWidgetItem *noeud)
+void NommerGroupe(const TXmlParser &scanner, Groupe &groupe)
 {
-    groupe->Nom = scanner.CurContent;
-    noeud->setText(0, CodePageAnsi::VersUnicode(scanner.CurContent));
+    groupe.Enregistrement->Nom = scanner.CurContent;
+    groupe.Texte = CodePageAnsi::VersUnicode(scanner.CurContent);
 }
 
 // The group list: a PrimaryGroups element.
-void LireListeGroupesPrimaires(TXmlParser &scanner, QTreeWidgetItem *racine)
+void LireListeGroupesPrimaires(TXmlParser &scanner, TBaseComptes &base)
 {
     while (scanner.Scan()) {
         if (EstFin(scanner, BalisePrimaryGroups))
             return;
         if (EstDebut(scanner, BalisePrimaryGroup)) {
-            PGroupePrimaire groupe = NouveauGroupePrimaire();
-            QTreeWidgetItem *noeud = NouveauNoeudGroupe(racine, groupe);
-            LireGroupePrimaire(scanner, groupe, noeud);
+            base.GroupesPrimaires.push_back(TGroupePrimaireLu{NouveauGroupePrimaire(), QString(), {}});
+            LireGroupePrimaire(scanner, base.GroupesPrimaires.back());
         }
     }
 }
 
-// Sorts the children of a node, then theirs, by text in French linguistic order
-// (case-sensitive), whatever the system's language: the tree shows the same
-// order everywhere. (QTreeWidgetItem::sortChildren compares code points.)
-void TrierEnfants(QTreeWidgetItem *noeud, const QCollator &ordre)
+// Puts the elements in the order of their texts, French linguistic order
+// (case-sensitive), whatever the system's language: the tree shows the same order
+// everywhere.
+template <typename Element, typename Texte>
+void Trier(std::vector<Element> &elements, const QCollator &ordre, Texte texte)
 {
-    if (noeud->childCount() == 0)
-        return;
-    const QList<QTreeWidgetItem *> enfants = noeud->takeChildren();
     // One sort key per text, compared byte-wise: far cheaper than comparing the
     // texts linguistically at each step of the sort.
-    std::vector<std::pair<QCollatorSortKey, QTreeWidgetItem *>> parTexte;
-    parTexte.reserve(size_t(enfants.size()));
-    for (QTreeWidgetItem *enfant : enfants)
-        parTexte.emplace_back(ordre.sortKey(enfant->text(0)), enfant);
+    std::vector<std::pair<QCollatorSortKey, size_t>> parTexte;
+    parTexte.reserve(elements.size());
+    for (size_t i = 0; i < elements.size(); ++i)
+        parTexte.emplace_back(ordre.sortKey(texte(elements[i])), i);
     std::stable_sort(parTexte.begin(), parTexte.end(),
                      [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
-    QList<QTreeWidgetItem *> tries;
-    tries.reserve(enfants.size());
-    for (const auto &[texte, enfant] : parTexte)
-        tries.append(enfant);
-    noeud->addChildren(tries);
-    for (QTreeWidgetItem *enfant : tries)
-        TrierEnfants(enfant, ordre);
+    std::vector<Element> tries;
+    tries.reserve(elements.size());
+    for (const auto &[cle, i] : parTexte)
+        tries.push_back(std::move(elements[i]));
+    elements = std::move(tries);
 }
 
-void TrierEnfants(QTreeWidgetItem *noeud)
+void TrierBase(TBaseComptes &base)
 {
     QCollator ordre{QLocale(QLocale::French, QLocale::France)};
     ordre.setCaseSensitivity(Qt::CaseSensitive);
-    TrierEnfants(noeud, ordre);
+    const auto texteGroupe = [](const auto &groupe) { return groupe.Texte; };
+    Trier(base.GroupesPrimaires, ordre, texteGroupe);
+    for (TGroupePrimaireLu &primaire : base.GroupesPrimaires) {
+        Trier(primaire.Classes, ordre, texteGroupe);
+        for (TClasseLue &classe : primaire.Classes)
+            Trier(classe.Utilisateurs, ordre, [](PUtilisateur utilisateur) { return TexteUtilisateur(*utilisateur); });
+    }
 }
 
-// Takes a top-level node out of its view while the base is read under it, so that
-// adding thousands of nodes does not update the view each time; puts it back in
-// its place (still current if it was) when the reading is over.
-class THorsDeLaVue
-{
-public:
-    THorsDeLaVue(QTreeWidget *arbre, QTreeWidgetItem *noeud) : m_arbre(arbre), m_noeud(noeud)
-    {
-        if (!arbre || !noeud || noeud->parent() || noeud->treeWidget() != arbre)
-            return;
-        m_courant = arbre->currentItem() == noeud;
-        m_position = arbre->indexOfTopLevelItem(noeud);
-        arbre->takeTopLevelItem(m_position);
-    }
-    ~THorsDeLaVue()
-    {
-        if (m_position < 0)
-            return;
-        m_arbre->insertTopLevelItem(m_position, m_noeud);
-        if (m_courant)
-            m_arbre->setCurrentItem(m_noeud);
-    }
-    THorsDeLaVue(const THorsDeLaVue &) = delete;
-    THorsDeLaVue &operator=(const THorsDeLaVue &) = delete;
-
-private:
-    QTreeWidget *m_arbre;
-    QTreeWidgetItem *m_noeud;
-    int m_position = -1;
-    bool m_courant = false;
-};
-
-} // namespace
-
-namespace {
-
-// Reads a user base under racine, its document loaded into the scanner by charger
-// (false when there is no document), then sorts and expands as LireBaseUtilisateurs.
+// Reads a user base, its document loaded into the scanner by charger (false when
+// there is no document), then sorts it.
 template <typename Chargeur>
-int LireBase(QTreeWidget *arbre, QTreeWidgetItem *racine, Chargeur charger)
+TBaseComptes LireBase(Chargeur charger)
 {
     NbUtilisateurs = 0;
-    if (!racine)
-        return NbUtilisateurs;
-    {
-        const THorsDeLaVue horsDeLaVue(arbre, racine);
-        try {
-            TXmlParser scanner;
-            scanner.Normalize = true;
-            if (charger(scanner)) {
-                while (scanner.Scan()) {
-                    if (EstDebut(scanner, BalisePrimaryGroups))
-                        LireListeGroupesPrimaires(scanner, racine);
-                }
+    TBaseComptes base;
+    try {
+        TXmlParser scanner;
+        scanner.Normalize = true;
+        if (charger(scanner)) {
+            while (scanner.Scan()) {
+                if (EstDebut(scanner, BalisePrimaryGroups))
+                    LireListeGroupesPrimaires(scanner, base);
             }
-        } catch (...) {
-            // Unreadable file, memory exhausted: what was read so far stays.
         }
-        TrierEnfants(racine);
+    } catch (...) {
+        // Unreadable file, memory exhausted: what was read so far stays.
     }
-    racine->setExpanded(true);
-    return NbUtilisateurs;
+    TrierBase(base);
+    base.NbUtilisateurs = NbUtilisateurs;
+    return base;
 }
 
 } // namespace
 
-int LireBaseUtilisateurs(const QString &chemin, QTreeWidget *arbre, QTreeWidgetItem *racine)
+TBaseComptes::~TBaseComptes()
 {
-    return LireBase(arbre, racine, [&](TXmlParser &scanner) {
+    Liberer();
+}
+
+TBaseComptes::TBaseComptes(TBaseComptes &&autre) noexcept
+    : GroupesPrimaires(std::exchange(autre.GroupesPrimaires, {})),
+      NbUtilisateurs(std::exchange(autre.NbUtilisateurs, 0))
+{}
+
+TBaseComptes &TBaseComptes::operator=(TBaseComptes &&autre) noexcept
+{
+    if (this != &autre) {
+        Liberer();
+        GroupesPrimaires = std::exchange(autre.GroupesPrimaires, {});
+        NbUtilisateurs = std::exchange(autre.NbUtilisateurs, 0);
+    }
+    return *this;
+}
+
+void TBaseComptes::Liberer()
+{
+    for (TGroupePrimaireLu &primaire : GroupesPrimaires) {
+        for (TClasseLue &classe : primaire.Classes) {
+            for (PUtilisateur &utilisateur : classe.Utilisateurs)
+                LibererMemoire(utilisateur);
+            LibererMemoire(classe.Enregistrement);
+        }
+        LibererMemoire(primaire.Enregistrement);
+    }
+    GroupesPrimaires.clear();
+}
+
+const TGroupePrimaireLu *TBaseComptes::GroupePrimaire(const TGroupePrimaire *groupe) const
+{
+    for (const TGroupePrimaireLu &primaire : GroupesPrimaires)
+        if (groupe && primaire.Enregistrement == groupe)
+            return &primaire;
+    return nullptr;
+}
+
+const TClasseLue *TBaseComptes::Classe(const TGroupeSecondaire *groupe) const
+{
+    const TGroupePrimaireLu *primaire = groupe ? GroupePrimaire(groupe->P_GroupePrimaire) : nullptr;
+    for (size_t i = 0; primaire && i < primaire->Classes.size(); ++i)
+        if (primaire->Classes[i].Enregistrement == groupe)
+            return &primaire->Classes[i];
+    return nullptr;
+}
+
+TBaseComptes LireBaseComptes(const QString &chemin)
+{
+    return LireBase([&](TXmlParser &scanner) {
         if (!QFileInfo(chemin).isFile())
             return false;
         scanner.LoadFromFile(chemin);
@@ -227,57 +226,57 @@ int LireBaseUtilisateurs(const QString &chemin, QTreeWidget *arbre, QTreeWidgetI
     });
 }
 
-int LireBaseUtilisateursDepuis(const QByteArray &contenu, QTreeWidget *arbre, QTreeWidgetItem *racine)
+TBaseComptes LireBaseComptesDepuis(const QByteArray &contenu)
 {
-    return LireBase(arbre, racine, [&](TXmlParser &scanner) {
+    return LireBase([&](TXmlParser &scanner) {
         scanner.LoadFromBuffer(contenu);
         return true;
     });
 }
 
-void LireGroupePrimaire(TXmlParser &scanner, PGroupePrimaire groupe, QTreeWidgetItem *noeud)
+void LireGroupePrimaire(TXmlParser &scanner, TGroupePrimaireLu &groupe)
 {
     while (scanner.Scan()) {
         if (EstFin(scanner, BalisePrimaryGroup))
             return;
         if (EstDebut(scanner, BaliseSecondaryGroups))
-            LireGroupesSecondaires(scanner, noeud);
+            LireGroupesSecondaires(scanner, groupe);
         else if (SauterSiSection(scanner, {BaliseSharedSpaces, BaliseVariables, BaliseAdditionalQualities}))
             continue;
         else if (EstTexte(scanner, BaliseName))
-            NommerGroupe(scanner, groupe, noeud);
+            NommerGroupe(scanner, groupe);
     }
 }
 
-void LireGroupesSecondaires(TXmlParser &scanner, QTreeWidgetItem *noeudGroupePrimaire)
+void LireGroupesSecondaires(TXmlParser &scanner, TGroupePrimaireLu &groupePrimaire)
 {
     while (scanner.Scan()) {
         if (EstFin(scanner, BaliseSecondaryGroups))
             return;
         if (EstDebut(scanner, BaliseSecondaryGroup)) {
             PGroupeSecondaire groupe = NouveauGroupeSecondaire();
-            groupe->P_GroupePrimaire = static_cast<PGroupePrimaire>(DonneesNoeud(noeudGroupePrimaire));
-            QTreeWidgetItem *noeud = NouveauNoeudGroupe(noeudGroupePrimaire, groupe);
-            LireGroupeSecondaire(scanner, groupe, noeud);
+            groupe->P_GroupePrimaire = groupePrimaire.Enregistrement;
+            groupePrimaire.Classes.push_back(TClasseLue{groupe, QString(), {}});
+            LireGroupeSecondaire(scanner, groupePrimaire.Classes.back());
         } else {
             SauterSiSection(scanner, {BaliseSharedSpaces, BaliseVariables, BaliseAdditionalQualities});
         }
     }
 }
 
-void LireGroupeSecondaire(TXmlParser &scanner, PGroupeSecondaire groupe, QTreeWidgetItem *noeud)
+void LireGroupeSecondaire(TXmlParser &scanner, TClasseLue &groupe)
 {
     while (scanner.Scan()) {
         if (EstFin(scanner, BaliseSecondaryGroup))
             return;
         if (EstDebut(scanner, BaliseUsers))
-            LireUtilisateurs(scanner, noeud);
+            LireUtilisateurs(scanner, groupe);
         else if (EstTexte(scanner, BaliseName))
-            NommerGroupe(scanner, groupe, noeud);
+            NommerGroupe(scanner, groupe);
     }
 }
 
-void LireUtilisateurs(TXmlParser &scanner, QTreeWidgetItem *noeudGroupeSecondaire)
+void LireUtilisateurs(TXmlParser &scanner, TClasseLue &groupeSecondaire)
 {
     while (scanner.Scan()) {
         if (EstFin(scanner, BaliseUsers))
@@ -287,18 +286,13 @@ void LireUtilisateurs(TXmlParser &scanner, QTreeWidgetItem *noeudGroupeSecondair
             continue;
         }
         PUtilisateur utilisateur = NouvelUtilisateur();
-        utilisateur->P_GroupeSecondaire = static_cast<PGroupeSecondaire>(DonneesNoeud(noeudGroupeSecondaire));
-        auto *noeud = new QTreeWidgetItem(noeudGroupeSecondaire);
-        FixerDonneesNoeud(noeud, utilisateur);
+        utilisateur->P_GroupeSecondaire = groupeSecondaire.Enregistrement;
         const bool documentFini = !LireUtilisateur(scanner, utilisateur);
-        if (utilisateur->Identifiant.EstVide()) {
-            // A user without identifier has no folder to copy: no node, not counted.
+        if (utilisateur->Identifiant.EstVide())
+            // A user without identifier has no folder to copy: not kept, not counted.
             LibererMemoire(utilisateur);
-            delete noeud;
-        } else {
-            ImageUtilisateur(noeud);
-            noeud->setText(0, TexteUtilisateur(*utilisateur));
-        }
+        else
+            groupeSecondaire.Utilisateurs.push_back(utilisateur);
         if (documentFini)
             return;
     }
@@ -347,14 +341,6 @@ bool TitreMasculin(const TTexteFixe<10> &titre)
     return true;
 }
 
-void ImageUtilisateur(QTreeWidgetItem *noeud)
-{
-    const auto *utilisateur = static_cast<const TUtilisateur *>(DonneesNoeud(noeud));
-    if (!utilisateur)
-        return;
-    FixerImageNoeud(noeud, TitreMasculin(utilisateur->Titre) ? ImageHomme : ImageFemme);
-}
-
 QString TexteUtilisateur(const TUtilisateur &utilisateur)
 {
     const QString titre = utilisateur.Titre.Texte();
@@ -374,85 +360,18 @@ QString TexteUtilisateur(const TUtilisateur &utilisateur)
     return SansBlancsAuxBouts(texte);
 }
 
-int NbEnfants(const QTreeWidgetItem *noeud)
+std::vector<PUtilisateur> UtilisateursIdentifiantEnDouble(const TBaseComptes &base)
 {
-    return noeud ? noeud->childCount() : 0;
-}
-
-int NbPetitsEnfants(const QTreeWidgetItem *noeud)
-{
-    int nombre = 0;
-    for (int i = 0; i < NbEnfants(noeud); ++i)
-        nombre += NbEnfants(noeud->child(i));
-    return nombre;
-}
-
-void LibererArbre(QTreeWidgetItem *racine)
-{
-    if (!racine)
-        return;
-    for (int i = 0; i < racine->childCount(); ++i)
-        LibererGroupePrimaire(racine->child(i));
-    FixerDonneesNoeud(racine, nullptr);
-}
-
-void LibererGroupePrimaire(QTreeWidgetItem *noeud)
-{
-    if (!noeud)
-        return;
-    auto groupe = static_cast<PGroupePrimaire>(DonneesNoeud(noeud));
-    for (int i = 0; i < noeud->childCount(); ++i)
-        LibererGroupeSecondaire(noeud->child(i));
-    LibererMemoire(groupe);
-    FixerDonneesNoeud(noeud, nullptr);
-}
-
-void LibererGroupeSecondaire(QTreeWidgetItem *noeud)
-{
-    if (!noeud)
-        return;
-    auto groupe = static_cast<PGroupeSecondaire>(DonneesNoeud(noeud));
-    for (int i = 0; i < noeud->childCount(); ++i) {
-        auto utilisateur = static_cast<PUtilisateur>(DonneesNoeud(noeud->child(i)));
-        LibererMemoire(utilisateur);
-        // No node keeps a pointer to a freed record: a second release frees nothing.
-        FixerDonneesNoeud(noeud->child(i), nullptr);
-    }
-    LibererMemoire(groupe);
-    FixerDonneesNoeud(noeud, nullptr);
-}
-
-// The user nodes under the root: level 3, below primary and secondary groups.
-static std::vector<QTreeWidgetItem *> NoeudsUtilisateurs(QTreeWidgetItem *racine)
-{
-    std::vector<QTreeWidgetItem *> noeuds;
-    for (int p = 0; racine && p < racine->childCount(); ++p)
-        for (int s = 0; s < racine->child(p)->childCount(); ++s)
-            for (int u = 0; u < racine->child(p)->child(s)->childCount(); ++u)
-                noeuds.push_back(racine->child(p)->child(s)->child(u));
-    return noeuds;
-}
-
-static QByteArray IdentifiantDuNoeud(const QTreeWidgetItem *noeud)
-{
-    const auto *utilisateur = static_cast<const TUtilisateur *>(DonneesNoeud(noeud));
-    return utilisateur ? utilisateur->Identifiant.Octets() : QByteArray();
-}
-
-int MarquerIdentifiantsEnDouble(QTreeWidgetItem *racine)
-{
-    const std::vector<QTreeWidgetItem *> noeuds = NoeudsUtilisateurs(racine);
+    std::vector<PUtilisateur> utilisateurs;
+    for (const TGroupePrimaireLu &primaire : base.GroupesPrimaires)
+        for (const TClasseLue &classe : primaire.Classes)
+            utilisateurs.insert(utilisateurs.end(), classe.Utilisateurs.begin(), classe.Utilisateurs.end());
     QHash<QByteArray, int> occurrences;
-    for (const QTreeWidgetItem *noeud : noeuds)
-        ++occurrences[IdentifiantDuNoeud(noeud)];
-    int marques = 0;
-    for (QTreeWidgetItem *noeud : noeuds) {
-        if (occurrences.value(IdentifiantDuNoeud(noeud)) < 2)
-            continue;
-        noeud->setForeground(0, CouleurIdentifiantEnDouble);
-        noeud->setToolTip(0, TexteIdentifiantEnDouble);
-        noeud->setData(0, RoleIdentifiantEnDouble, true);
-        ++marques;
-    }
-    return marques;
+    for (const PUtilisateur utilisateur : utilisateurs)
+        ++occurrences[utilisateur->Identifiant.Octets()];
+    std::vector<PUtilisateur> enDouble;
+    for (const PUtilisateur utilisateur : utilisateurs)
+        if (occurrences.value(utilisateur->Identifiant.Octets()) > 1)
+            enDouble.push_back(utilisateur);
+    return enDouble;
 }

@@ -1,37 +1,75 @@
 #pragma once
-// The Vemra Administrator user base: the reader that turns it into records and
-// nodes of the account tree, and the tree's counts and release.
+// The Vemra Administrator user base: the reader that turns it into records, held
+// in a base that owns them, in the order the account tree shows them.
 //
-// The tree has four levels: the root, primary groups, secondary groups (classes)
-// and users. Every node below the root carries its record (accounts/NoeudsArbre.h)
-// and owns it until LibererArbre frees the records before a reload.
+// The base has three levels below its whole: primary groups, secondary groups
+// (classes) and users. Each level keeps the text its tree node shows.
 
 #include "accounts/TypesAppli.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QLatin1StringView>
 #include <QString>
 
-class QTreeWidget;
-class QTreeWidgetItem;
+#include <vector>
+
 class TXmlParser;
 
-// Reads the user base at chemin and builds its groups and users under racine,
-// then sorts the children of every node by text (French linguistic order) and expands racine
-// by one level. Sets NbUtilisateurs to the number of complete users and returns
-// it. Raises nothing and shows nothing: a missing, unreadable or malformed file
-// leaves whatever was read before the problem.
-int LireBaseUtilisateurs(const QString &chemin, QTreeWidget *arbre, QTreeWidgetItem *racine);
+// A secondary group as read: its record, the text its node shows (the whole name,
+// which the record keeps cut to 100 bytes) and its users.
+struct TClasseLue
+{
+    PGroupeSecondaire Enregistrement = nullptr;
+    QString Texte;
+    std::vector<PUtilisateur> Utilisateurs;
+};
+
+// A primary group as read: its record, its node's text and its secondary groups.
+struct TGroupePrimaireLu
+{
+    PGroupePrimaire Enregistrement = nullptr;
+    QString Texte;
+    std::vector<TClasseLue> Classes;
+};
+
+// The records of one read of the user base, freed with it. Groups and users are
+// in the tree's order: the children of every level sorted by their texts (French
+// linguistic order, case-sensitive), users by their node text.
+class TBaseComptes
+{
+public:
+    TBaseComptes() = default;
+    ~TBaseComptes();
+    TBaseComptes(TBaseComptes &&autre) noexcept;
+    TBaseComptes &operator=(TBaseComptes &&autre) noexcept;
+    TBaseComptes(const TBaseComptes &) = delete;
+    TBaseComptes &operator=(const TBaseComptes &) = delete;
+
+    std::vector<TGroupePrimaireLu> GroupesPrimaires;
+    // Complete users read (those with an identifier).
+    int NbUtilisateurs = 0;
+
+    // The level that holds the record; null when it is not one of this base's.
+    const TGroupePrimaireLu *GroupePrimaire(const TGroupePrimaire *groupe) const;
+    const TClasseLue *Classe(const TGroupeSecondaire *groupe) const;
+
+private:
+    void Liberer();
+};
+
+// Reads the user base at chemin and sorts what it read; sets NbUtilisateurs to the
+// number of complete users. Raises nothing and shows nothing: a missing,
+// unreadable or malformed file leaves whatever was read before the problem.
+TBaseComptes LireBaseComptes(const QString &chemin);
 // The same reading over a user base's content already in memory.
-int LireBaseUtilisateursDepuis(const QByteArray &contenu, QTreeWidget *arbre, QTreeWidgetItem *racine);
+TBaseComptes LireBaseComptesDepuis(const QByteArray &contenu);
 
 // The nested readers. Each takes parts from the shared scanner up to and including
 // its own element's end tag, or up to the end of the document.
-void LireGroupePrimaire(TXmlParser &scanner, PGroupePrimaire groupe, QTreeWidgetItem *noeud);
-void LireGroupesSecondaires(TXmlParser &scanner, QTreeWidgetItem *noeudGroupePrimaire);
-void LireGroupeSecondaire(TXmlParser &scanner, PGroupeSecondaire groupe, QTreeWidgetItem *noeud);
-void LireUtilisateurs(TXmlParser &scanner, QTreeWidgetItem *noeudGroupeSecondaire);
+void LireGroupePrimaire(TXmlParser &scanner, TGroupePrimaireLu &groupe);
+void LireGroupesSecondaires(TXmlParser &scanner, TGroupePrimaireLu &groupePrimaire);
+void LireGroupeSecondaire(TXmlParser &scanner, TClasseLue &groupe);
+void LireUtilisateurs(TXmlParser &scanner, TClasseLue &groupeSecondaire);
 // Reads a user's fields up to its end tag, where the user counts in NbUtilisateurs
 // if its identifier is not empty. False when the document ended first.
 bool LireUtilisateur(TXmlParser &scanner, PUtilisateur utilisateur);
@@ -40,30 +78,10 @@ void SauterSection(TXmlParser &scanner, QLatin1StringView nom);
 
 // False when the title holds "Mme", "Mle" or "Mrs" (ASCII letters in any case).
 bool TitreMasculin(const TTexteFixe<10> &titre);
-// Image of a user's node from its record's title: 1 a man, 2 a woman.
-void ImageUtilisateur(QTreeWidgetItem *noeud);
 // Text of a user's node: "Titre Nom Prenom (Identifiant)" without blanks or
 // control characters at either end.
 QString TexteUtilisateur(const TUtilisateur &utilisateur);
 
-// Users whose identifier (UserId, compared exactly) is carried by more than one user
-// node under racine are shown apart: this foreground colour on their node and the
-// tooltip TexteIdentifiantEnDouble (and RoleIdentifiantEnDouble), so that an administrator sees them before
-// copying. Returns how many nodes were marked; texts and counts are unchanged.
-inline const QColor CouleurIdentifiantEnDouble{176, 0, 0};
-inline const QString TexteIdentifiantEnDouble = QStringLiteral("Identifiant en double");
-// Role under which a marked node says so (true), for whoever marks it further.
-constexpr int RoleIdentifiantEnDouble = Qt::UserRole + 3;
-int MarquerIdentifiantsEnDouble(QTreeWidgetItem *racine);
-
-// Number of children of a node (0 for none or for no node).
-int NbEnfants(const QTreeWidgetItem *noeud);
-// Sum of NbEnfants over the node's children.
-int NbPetitsEnfants(const QTreeWidgetItem *noeud);
-
-// Frees every record under the root and sets the data of the root and of the
-// group nodes to null. Deletes no node: the caller deletes the root's children
-// right after. Each does nothing when given no node.
-void LibererArbre(QTreeWidgetItem *racine);
-void LibererGroupePrimaire(QTreeWidgetItem *noeud);
-void LibererGroupeSecondaire(QTreeWidgetItem *noeud);
+// The users of the base whose identifier (UserId, compared exactly) another user
+// of the base has too, in the base's order.
+std::vector<PUtilisateur> UtilisateursIdentifiantEnDouble(const TBaseComptes &base);

@@ -9,7 +9,7 @@
 
 #include "Mesures.h"
 
-#include "accounts/API_GestionUtilisateursVemraAdm.h"
+#include "shell/ArbreBaseUtilisateurs.h"
 
 #include <QApplication>
 #include <QFile>

@@ -11,11 +11,11 @@
 
 #include "Mesures.h"
 
-#include "accounts/API_GestionUtilisateursVemraAdm.h"
-#include "accounts/NoeudsArbre.h"
-#include "config/Variables.h"
-#include "shell/UnitFichePrincipale.h"
 #include "accounts/CleUtilisateurIACA.h"
+#include "config/Variables.h"
+#include "shell/ArbreBaseUtilisateurs.h"
+#include "shell/NoeudsArbre.h"
+#include "shell/UnitFichePrincipale.h"
 #include "source/ExportIACA.h"
 
 #include <QApplication>

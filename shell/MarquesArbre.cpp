@@ -1,7 +1,7 @@
 #include "shell/MarquesArbre.h"
 
-#include "accounts/API_GestionUtilisateursVemraAdm.h"
-#include "accounts/NoeudsArbre.h"
+#include "shell/ArbreBaseUtilisateurs.h"
+#include "shell/NoeudsArbre.h"
 
 #include <QStringList>
 #include <QTreeWidgetItem>

@@ -1,6 +1,7 @@
 #include "shell/PageConfiguration.h"
 
 #include "config/API_GestionFichierConf.h"
+#include "config/ParametresTransfert.h"
 #include "config/Variables.h"
 #include "shell/DialogueOuverture.h"
 #include "source/Utils.h"
@@ -118,18 +119,14 @@ void TPageConfiguration::Remplir()
     // An index outside the list (only from a hand-edited file) selects no entry;
     // CodeSeparateur then gives ";", the default separator.
     SelectionnerEntree(m_ui->CBSeparateur, IndexSeparateur);
-    CarSeparateur = CodeSeparateur(IndexSeparateur);
+    CarSeparateur = SeparateurReglages();
 
-    // Each list on its own: a field that is not an integer selects "Champ 1", a
-    // number outside 1..32 selects no entry.
+    const TNumerosChamps numeros = NumerosChampsReglages();
+    const std::array<int, 5> ordre{numeros.Groupe, numeros.Nom, numeros.Prenom, numeros.IdentifiantIACA,
+                                   numeros.DateDeNaissance};
     const std::array<QComboBox *, 5> listes = ListesChamps(*m_ui);
-    for (int k = 0; k < 5; ++k) {
-        bool entier = false;
-        int numero = ExtraireChampPointVirgule(OrdreChamps, k + 1).toInt(&entier);
-        if (!entier)
-            numero = 1;
-        SelectionnerEntree(listes[k], numero >= 1 ? numero - 1 : -1);
-    }
+    for (int k = 0; k < 5; ++k)
+        SelectionnerEntree(listes[k], ordre[k] - 1);
 }
 
 void TPageConfiguration::Appliquer()

@@ -2,16 +2,16 @@
 
 #include "shell/UnitFichePrincipale.h"
 
-#include "accounts/API_GestionUtilisateursVemraAdm.h"
 #include "config/Variables.h"
+#include "shell/ArbreBaseUtilisateurs.h"
 
 #include <QFileInfo>
 #include <QTreeWidgetItem>
 
-// Frees every record under the root and deletes the root's children; the root stays.
+// Frees the base the tree shows, with its records, and deletes the root's children; the root stays.
 static void ViderArbre(QTreeWidgetItem *racine)
 {
-    if (racine && racine->childCount() > 0) {
+    if (racine) {
         LibererArbre(racine);
         qDeleteAll(racine->takeChildren());
     }

@@ -3,7 +3,7 @@
 
 #include "shell/UnitFichePrincipale.h"
 
-#include "accounts/NoeudsArbre.h"
+#include "shell/NoeudsArbre.h"
 #include "config/Variables.h"
 #include "shell/MarquesArbre.h"
 #include "shell/PageConfiguration.h"

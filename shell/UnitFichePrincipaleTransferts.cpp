@@ -3,15 +3,18 @@
 
 #include "shell/UnitFichePrincipale.h"
 
-#include "accounts/NoeudsArbre.h"
 #include "accounts/TypesAppli.h"
+#include "config/ParametresTransfert.h"
 #include "config/Variables.h"
 #include "fondations/BoiteMessage.h"
+#include "shell/ArbreBaseUtilisateurs.h"
 #include "shell/BarreProgression.h"
+#include "shell/NoeudsArbre.h"
 #include "shell/PageConfiguration.h"
 #include "shell/PanneauJournal.h"
 #include "shell/UnitFicheEnCours.h"
 #include "shell/UnitFichePatientez.h"
+#include "transfer/ElementsCommandes.h"
 #include "transfer/Transferts.h"
 
 #include <QAction>
@@ -91,46 +94,23 @@ T *Donnees(const QTreeWidgetItem *noeud)
     return static_cast<T *>(DonneesNoeud(noeud));
 }
 
-// The records carried by the children of a node, in tree order.
-template <typename T>
-std::vector<T *> RecordsEnfants(const QTreeWidgetItem *noeud)
-{
-    std::vector<T *> records;
-    for (int i = 0; i < noeud->childCount(); ++i)
-        records.push_back(Donnees<T>(noeud->child(i)));
-    return records;
-}
-
-// The users of every secondary group of a primary group node, in tree order.
-std::vector<PUtilisateur> UtilisateursPetitsEnfants(const QTreeWidgetItem *groupePrimaire)
-{
-    std::vector<PUtilisateur> utilisateurs;
-    for (int i = 0; i < groupePrimaire->childCount(); ++i)
-        for (PUtilisateur utilisateur : RecordsEnfants<TUtilisateur>(groupePrimaire->child(i)))
-            utilisateurs.push_back(utilisateur);
-    return utilisateurs;
-}
-
-// What a check covers below a node, in tree order: a user alone; a class's users,
-// then its shared folder; every class of a primary group, of every primary group on
+// The items a command takes below a node of the tree, from the base the tree shows:
+// a user alone; a class's; every class's of a primary group; the whole base's on
 // the root.
-void AjouterElementsAVerifier(const QTreeWidgetItem *noeud, TElementsTransfert &elements)
+TElementsTransfert ElementsNoeud(const QTreeWidgetItem *noeud, TContenuCommande contenu)
 {
-    if (!noeud)
-        return;
+    const TBaseComptes *base = BaseArbre(NoeudRacine);
+    if (!noeud || !base)
+        return {};
     switch (NiveauNoeud(noeud)) {
     case 3:
-        elements.push_back(TElementTransfert{Donnees<TUtilisateur>(noeud), nullptr});
-        return;
+        return ElementsUtilisateur(Donnees<TUtilisateur>(noeud), contenu);
     case 2:
-        for (int i = 0; i < noeud->childCount(); ++i)
-            AjouterElementsAVerifier(noeud->child(i), elements);
-        elements.push_back(TElementTransfert{nullptr, Donnees<TGroupeSecondaire>(noeud)});
-        return;
+        return ElementsClasse(*base, Donnees<TGroupeSecondaire>(noeud), contenu);
+    case 1:
+        return ElementsGroupePrimaire(*base, Donnees<TGroupePrimaire>(noeud), contenu);
     default:
-        for (int i = 0; i < noeud->childCount(); ++i)
-            AjouterElementsAVerifier(noeud->child(i), elements);
-        return;
+        return ElementsBase(*base, contenu);
     }
 }
 
@@ -144,9 +124,8 @@ void TFichePrincipale::PopupVerifierClick()
 void TFichePrincipale::VerifierAvantCopie()
 {
     const QTreeWidgetItem *noeud = Arbre->currentItem();
-    TElementsTransfert elements;
-    AjouterElementsAVerifier(noeud ? noeud : NoeudRacine, elements);
-    LancerTransfert(TCommandeTransfert::Verification, elements);
+    LancerTransfert(TCommandeTransfert::Verification,
+                    ElementsNoeud(noeud ? noeud : NoeudRacine, TContenuCommande::Verification));
 }
 
 void TFichePrincipale::PopupCopierClick()
@@ -183,46 +162,39 @@ void TFichePrincipale::Copierlesdonnesdesgroupessecondaires1Click()
 void TFichePrincipale::CopierUsr()
 {
     if (const QTreeWidgetItem *noeud = NoeudSelectionne(3))
-        LancerTransfert(TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({Donnees<TUtilisateur>(noeud)}));
+        LancerTransfert(TCommandeTransfert::DonneesUtilisateur, ElementsNoeud(noeud, TContenuCommande::Utilisateurs));
 }
 
 void TFichePrincipale::CopierGS()
 {
     if (const QTreeWidgetItem *noeud = NoeudSelectionne(2))
         LancerTransfert(TCommandeTransfert::DonneesGroupeSecondaire,
-                        ElementsUtilisateurs(RecordsEnfants<TUtilisateur>(noeud)));
+                        ElementsNoeud(noeud, TContenuCommande::Utilisateurs));
 }
 
 void TFichePrincipale::CopierGP()
 {
     if (const QTreeWidgetItem *noeud = NoeudSelectionne(1))
-        LancerTransfert(TCommandeTransfert::DonneesGroupePrimaire, ElementsUtilisateurs(UtilisateursPetitsEnfants(noeud)));
+        LancerTransfert(TCommandeTransfert::DonneesGroupePrimaire,
+                        ElementsNoeud(noeud, TContenuCommande::Utilisateurs));
 }
 
 void TFichePrincipale::CopierGroupeGP()
 {
     if (const QTreeWidgetItem *noeud = NoeudSelectionne(1))
-        LancerTransfert(TCommandeTransfert::PartagesGroupePrimaire,
-                        ElementsGroupes(RecordsEnfants<TGroupeSecondaire>(noeud)));
+        LancerTransfert(TCommandeTransfert::PartagesGroupePrimaire, ElementsNoeud(noeud, TContenuCommande::Partages));
 }
 
 void TFichePrincipale::CopierGroupeGS()
 {
     if (const QTreeWidgetItem *noeud = NoeudSelectionne(2))
-        LancerTransfert(TCommandeTransfert::PartageGroupeSecondaire, ElementsGroupes({Donnees<TGroupeSecondaire>(noeud)}));
+        LancerTransfert(TCommandeTransfert::PartageGroupeSecondaire, ElementsNoeud(noeud, TContenuCommande::Partages));
 }
 
 // The settings as they stand when a transfer starts.
 TParametresTransfert TFichePrincipale::ParametresTransfert() const
 {
-    TParametresTransfert parametres;
-    parametres.CheminSourceUtilisateurs = CheminSourceUtilisateurs;
-    parametres.CheminDestUtilisateurs = CheminDestUtilisateurs;
-    parametres.CheminSourceGroupes = CheminSourceGroupes;
-    parametres.CheminDestGroupes = CheminDestGroupes;
-    parametres.FichiersIdentiques = IgnorerFichiersIdentiques;
-    parametres.FichiersPlusRecents = ConserverFichiersPlusRecents;
-    return parametres;
+    return ParametresTransfertReglages();
 }
 
 // Runs a command of the engine over the items gathered from the tree; with no

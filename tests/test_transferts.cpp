@@ -78,7 +78,7 @@ private:
     // Runs a command as the main window does; false when it had nothing to do.
     bool Executer(THoteTransfert &hote, TCommandeTransfert commande, const TElementsTransfert &elements)
     {
-        return ExecuterTransfert(hote, m_parametres, commande, elements);
+        return ExecuterTransfert(hote, m_parametres, commande, elements).Execute;
     }
 
     TParametresTransfert m_parametres;

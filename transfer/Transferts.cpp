@@ -93,10 +93,10 @@ void SignalerDossiersManquants(TLignesJournal &journal, const QString &source, b
 // there; otherwise one error, with a line for each missing folder. Since the
 // destination is created first, a missing source leaves an empty destination.
 // True when the copy ran.
-bool CopierDossier(THoteTransfert &hote, const QString &element, const QString &source, const QString &destination,
-                   const TOptionsCopie &options, TCompteurs &compteurs)
+bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString &element, const QString &source,
+                   const QString &destination, const TOptionsCopie &options, TCompteurs &compteurs,
+                   TBilanCopie &bilanElement)
 {
-    TLignesJournal &journal = hote.Journal();
     CreerDossierEtParents(destination); // a failure shows in the test of the destination below
     const bool destinationPresente = EstDossier(destination);
     const bool sourcePresente = EstDossier(source);
@@ -112,6 +112,7 @@ bool CopierDossier(THoteTransfert &hote, const QString &element, const QString &
                        [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, options);
     AjouterBilanCopie(CheminMontre(destination), &journal, bilan, options);
     AjouterAuxTotaux(compteurs.Totaux, bilan);
+    bilanElement = bilan;
     return true;
 }
 
@@ -119,10 +120,10 @@ bool CopierDossier(THoteTransfert &hote, const QString &element, const QString &
 // same error lines for folders the copy would find missing (a destination it could
 // not create among them), otherwise what the copy would copy and leave out. True
 // when the item is ready to be copied.
-bool VerifierDossier(THoteTransfert &hote, const QString &element, const TParametresTransfert &parametres,
-                     const QString &source, const QString &destination, TCompteurs &compteurs)
+bool VerifierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString &element,
+                     const TParametresTransfert &parametres, const QString &source, const QString &destination,
+                     TCompteurs &compteurs, TBilanCopie &bilanElement)
 {
-    TLignesJournal &journal = hote.Journal();
     const TDestinationPrevue prevue = PrevoirDestination(destination);
     const bool destinationPresente = prevue.Existe || prevue.Creable;
     const bool sourcePresente = EstDossier(source);
@@ -154,6 +155,7 @@ bool VerifierDossier(THoteTransfert &hote, const QString &element, const TParame
         journal.Add(QStringLiteral("[INFO] %1 fichier(s) plus récent(s) à la destination seront conservés")
                         .arg(copie.FichiersPlusRecentsConserves));
     AjouterAuxTotaux(compteurs.Totaux, copie);
+    bilanElement = copie;
     ++compteurs.Prets;
     compteurs.Espaces.Ajouter(prevue.DossierExistant, copie.OctetsCopies);
     return true;
@@ -282,6 +284,27 @@ struct TExecution
     TAttributionsDossiers &Attributions;
     const TControleGabarits &Gabarits;
     TCompteurs Compteurs;
+    TResultatTransfert Resultat;
+};
+
+// The host's journal, which also keeps the warning and error lines of the item
+// being processed in its result.
+class TJournalElement : public TLignesJournal
+{
+public:
+    TJournalElement(TLignesJournal &journal, TResultatElement &resultat) : m_journal(journal), m_resultat(resultat) {}
+    void Add(const QString &ligne) override
+    {
+        m_journal.Add(ligne);
+        if (ligne.startsWith(QLatin1String("[WARNING]")))
+            m_resultat.Avertissements.append(ligne);
+        else if (ligne.startsWith(QLatin1String("[ERROR]")))
+            m_resultat.Erreurs.append(ligne);
+    }
+
+private:
+    TLignesJournal &m_journal;
+    TResultatElement &m_resultat;
 };
 
 // A folder refused for an item goes to the host's record of what copies did not
@@ -299,13 +322,18 @@ void SignalerRefus(TExecution &execution, const QString &element, const TNonCopi
 // absolute, or a folder already used for someone else stops the item before any
 // folder is made: one error line, one error. Once the copy has run (or the check
 // found the item ready), both folders are the item's.
-void TraiterSelonGabarits(TExecution &execution, const TCopieSelonGabarits &copie)
+void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResultatElement &resultat,
+                          const TCopieSelonGabarits &copie)
 {
-    TLignesJournal &journal = execution.Hote.Journal();
     TCompteurs &compteurs = execution.Compteurs;
+    resultat.Issue = TIssueElement::Refuse;
     const TCheminGabarit source = DevelopperGabarit(copie.GabaritSource, copie.SorteSource, copie.Valeurs);
     const TCheminGabarit destination =
         source.Refuse ? TCheminGabarit() : DevelopperGabarit(copie.GabaritDestination, copie.SorteDestination, copie.Valeurs);
+    if (!source.Refuse)
+        resultat.Source = source.Chemin;
+    if (!source.Refuse && !destination.Refuse)
+        resultat.Destination = destination.Chemin;
     if (source.Refuse || destination.Refuse) {
         ++compteurs.Erreurs;
         journal.Add(LigneRefus(source.Refuse ? source : destination));
@@ -334,17 +362,17 @@ void TraiterSelonGabarits(TExecution &execution, const TCopieSelonGabarits &copi
         return;
     }
     const bool pret = execution.Description.Verification
-                          ? VerifierDossier(execution.Hote, copie.Element, execution.Parametres, source.Chemin,
-                                            destination.Chemin, compteurs)
-                          : CopierDossier(execution.Hote, copie.Element, source.Chemin, destination.Chemin,
-                                          OptionsCopie(execution.Parametres), compteurs);
+                          ? VerifierDossier(execution.Hote, journal, copie.Element, execution.Parametres,
+                                            source.Chemin, destination.Chemin, compteurs, resultat.Bilan)
+                          : CopierDossier(execution.Hote, journal, copie.Element, source.Chemin, destination.Chemin,
+                                          OptionsCopie(execution.Parametres), compteurs, resultat.Bilan);
     if (!pret)
         return;
+    resultat.Issue = TIssueElement::Copie;
     attributions.Attribuer(TRoleDossier::Destination, destination.Chemin, copie.Proprietaire);
     if (copie.Proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur)
         attributions.Attribuer(TRoleDossier::Source, source.Chemin, copie.Proprietaire);
 }
-
 
 QString NomGroupeSecondaire(const TUtilisateur &utilisateur)
 {
@@ -380,9 +408,9 @@ TProprietaireDossier ProprietaireGroupe(const TGroupeSecondaire &groupe)
 
 
 // The step every users' command, and the check, runs for one user.
-void TraiterUtilisateur(TExecution &execution, const TUtilisateur &utilisateur)
+void TraiterUtilisateur(TExecution &execution, TLignesJournal &journal, TResultatElement &resultat,
+                        const TUtilisateur &utilisateur)
 {
-    TLignesJournal &journal = execution.Hote.Journal();
     TCompteurs &compteurs = execution.Compteurs;
     const TParametresTransfert &parametres = execution.Parametres;
     journal.Add(LigneElement());
@@ -398,23 +426,26 @@ void TraiterUtilisateur(TExecution &execution, const TUtilisateur &utilisateur)
     if (identifiantIACA.Ambigu) {
         ++compteurs.Avertissements;
         journal.Add(QStringLiteral("[WARNING] l'utilisateur figure plusieurs fois dans la base IACA"));
+        resultat.Issue = TIssueElement::Saute;
         return;
     }
     if (identifiantIACA.Identifiant.isEmpty()) {
         ++compteurs.Avertissements;
         journal.Add(QStringLiteral("[WARNING] l'utilisateur ne figure pas dans la base IACA"));
+        resultat.Issue = TIssueElement::Saute;
         return;
     }
-    TraiterSelonGabarits(execution, {parametres.CheminSourceUtilisateurs, TGabarit::SourceUtilisateurs,
-                                     parametres.CheminDestUtilisateurs, TGabarit::DestUtilisateurs,
-                                     ValeursUtilisateur(utilisateur, identifiantIACA.Identifiant),
-                                     ProprietaireUtilisateur(utilisateur), element});
+    TraiterSelonGabarits(execution, journal, resultat,
+                         {parametres.CheminSourceUtilisateurs, TGabarit::SourceUtilisateurs,
+                          parametres.CheminDestUtilisateurs, TGabarit::DestUtilisateurs,
+                          ValeursUtilisateur(utilisateur, identifiantIACA.Identifiant),
+                          ProprietaireUtilisateur(utilisateur), element});
 }
 
 // The step of both groups' commands, and of the check, for one secondary group.
-void TraiterGroupe(TExecution &execution, const TGroupeSecondaire &groupe)
+void TraiterGroupe(TExecution &execution, TLignesJournal &journal, TResultatElement &resultat,
+                   const TGroupeSecondaire &groupe)
 {
-    TLignesJournal &journal = execution.Hote.Journal();
     const TParametresTransfert &parametres = execution.Parametres;
     journal.Add(LigneElement());
     const QString nom = TexteMontre(groupe.Nom.Texte());
@@ -422,17 +453,41 @@ void TraiterGroupe(TExecution &execution, const TGroupeSecondaire &groupe)
                      ? QStringLiteral("[INFO] Vérification du dossier partagé du groupe secondaire ")
                      : QStringLiteral("[INFO] Copie des données du groupe secondaire ")) +
                 nom);
-    TraiterSelonGabarits(execution, {parametres.CheminSourceGroupes, TGabarit::SourceGroupes,
-                                     parametres.CheminDestGroupes, TGabarit::DestGroupes, ValeursGroupe(groupe),
-                                     ProprietaireGroupe(groupe), QStringLiteral("groupe secondaire ") + nom});
+    TraiterSelonGabarits(execution, journal, resultat,
+                         {parametres.CheminSourceGroupes, TGabarit::SourceGroupes, parametres.CheminDestGroupes,
+                          TGabarit::DestGroupes, ValeursGroupe(groupe), ProprietaireGroupe(groupe),
+                          QStringLiteral("groupe secondaire ") + nom});
+}
+
+// An item's result before it is processed: who it is, not processed yet.
+TResultatElement ResultatElement(const TElementTransfert &element)
+{
+    TResultatElement resultat;
+    if (const PUtilisateur utilisateur = element.Utilisateur) {
+        resultat.Utilisateur = true;
+        resultat.Identifiant = utilisateur->Identifiant.Texte();
+        resultat.Titre = utilisateur->Titre.Texte();
+        resultat.Nom = utilisateur->Nom.Texte();
+        resultat.Prenom = utilisateur->Prenom.Texte();
+        resultat.GroupeSecondaire = NomGroupeSecondaire(*utilisateur);
+        if (utilisateur->P_GroupeSecondaire)
+            resultat.GroupePrimaire = NomGroupePrimaire(*utilisateur->P_GroupeSecondaire);
+    } else if (const PGroupeSecondaire groupe = element.Groupe) {
+        resultat.GroupeSecondaire = groupe->Nom.Texte();
+        resultat.GroupePrimaire = NomGroupePrimaire(*groupe);
+    }
+    return resultat;
 }
 
 void TraiterElement(TExecution &execution, const TElementTransfert &element)
 {
+    execution.Resultat.Elements.push_back(ResultatElement(element));
+    TResultatElement &resultat = execution.Resultat.Elements.back();
+    TJournalElement journal(execution.Hote.Journal(), resultat);
     if (element.Utilisateur)
-        TraiterUtilisateur(execution, *element.Utilisateur);
+        TraiterUtilisateur(execution, journal, resultat, *element.Utilisateur);
     else if (element.Groupe)
-        TraiterGroupe(execution, *element.Groupe);
+        TraiterGroupe(execution, journal, resultat, *element.Groupe);
 }
 
 // The templates the items of a command are expanded with: the users' two when
@@ -553,6 +608,9 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
     // A run cut short says so, where it stopped: the closing lines still give the
     // number of items there were to process.
     if (traites < nombre) {
+        execution.Resultat.Arrete = true;
+        for (int i = traites; i < nombre; ++i)
+            execution.Resultat.Elements.push_back(ResultatElement(elements[size_t(i)]));
         ++compteurs.Avertissements;
         journal.Add(QString::fromUtf16(description.LigneArret).arg(traites).arg(nombre));
     }
@@ -600,11 +658,11 @@ TElementsTransfert ElementsGroupes(const std::vector<PGroupeSecondaire> &groupes
     return elements;
 }
 
-bool ExecuterTransfert(THoteTransfert &hote, const TParametresTransfert &parametres, TCommandeTransfert commande,
-                       const TElementsTransfert &elements)
+TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTransfert &parametres,
+                                     TCommandeTransfert commande, const TElementsTransfert &elements)
 {
     if (elements.empty())
-        return false;
+        return TResultatTransfert();
     const TDescriptionCommande &description = Description(commande);
     // Each template once, before any item: one that can give no absolute folder
     // stops the command there, rather than refusing every item in turn.
@@ -614,14 +672,26 @@ bool ExecuterTransfert(THoteTransfert &hote, const TParametresTransfert &paramet
         attributionsVerification = hote.Attributions();
     TExecution execution{hote,        parametres,
                          description, description.Verification ? attributionsVerification : hote.Attributions(),
-                         gabarits,    TCompteurs()};
-    if (!gabarits.Erreurs.isEmpty())
+                         gabarits,    TCompteurs(),
+                         TResultatTransfert()};
+    if (!gabarits.Erreurs.isEmpty()) {
+        // No item was processed: each one is refused with the command.
         ExecuterSansElement(execution, static_cast<int>(elements.size()));
-    else if (description.Lot)
+        for (const TElementTransfert &element : elements) {
+            execution.Resultat.Elements.push_back(ResultatElement(element));
+            execution.Resultat.Elements.back().Issue = TIssueElement::Refuse;
+        }
+    } else if (description.Lot)
         ExecuterLot(execution, elements);
     else
         ExecuterSeul(execution, elements.front());
-    return true;
+    TResultatTransfert &resultat = execution.Resultat;
+    resultat.Execute = true;
+    resultat.Avertissements = execution.Compteurs.Avertissements;
+    resultat.Erreurs = execution.Compteurs.Erreurs;
+    resultat.Totaux = execution.Compteurs.Totaux;
+    resultat.Prets = execution.Compteurs.Prets;
+    return std::move(resultat);
 }
 
 QString MessageRienATraiter(TCommandeTransfert commande)

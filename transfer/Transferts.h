@@ -6,28 +6,16 @@
 // THoteTransfert, so it also runs without them.
 
 #include "accounts/TypesAppli.h"
+#include "config/ParametresTransfert.h"
 #include "journal/LignesJournal.h"
 #include "source/ExportIACA.h"
 #include "transfer/AttributionsDossiers.h"
 #include "transfer/CopieArborescence.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
-
-// The settings a transfer works with, read once when the command starts.
-struct TParametresTransfert
-{
-    QString CheminSourceUtilisateurs;
-    QString CheminDestUtilisateurs;
-    QString CheminSourceGroupes;
-    QString CheminDestGroupes;
-    // A destination file already identical to its source (same size, same time) is
-    // neither read nor written.
-    bool FichiersIdentiques = false;
-    // A destination file modified after its source is kept.
-    bool FichiersPlusRecents = false;
-};
 
 // What a transfer uses of the program around it.
 class THoteTransfert
@@ -102,12 +90,50 @@ enum class TCommandeTransfert {
     Verification,
 };
 
+// What became of one item of a command.
+enum class TIssueElement {
+    Copie,  // copied; for a check, ready to be copied
+    Refuse, // an error: a folder missing, refused or already used for someone else
+    Saute,  // a warning: the user is not in the IACA export, or is there several times
+    Arrete, // not processed: the command was stopped before it
+};
+
+// One item of a command as it ran: who, where, what became of it and what it counted.
+struct TResultatElement
+{
+    bool Utilisateur = false; // a user's personal folder; otherwise a class's shared folder
+    QString Identifiant;      // a user's identifier in Vemra Administrator
+    QString Titre, Nom, Prenom;
+    QString GroupeSecondaire, GroupePrimaire;
+    // The folders expanded from the templates; empty when not reached.
+    QString Source, Destination;
+    TIssueElement Issue = TIssueElement::Arrete;
+    TBilanCopie Bilan;          // what it copied (for a check, would copy)
+    QStringList Avertissements; // its "[WARNING]" journal lines
+    QStringList Erreurs;        // its "[ERROR]" journal lines
+};
+
+// A command as it ran: its items, in order, and the totals its closing lines give.
+struct TResultatTransfert
+{
+    bool Execute = false; // false: no item, nothing done
+    bool Arrete = false;  // stopped between two items
+    std::vector<TResultatElement> Elements;
+    qint32 Avertissements = 0;
+    qint32 Erreurs = 0;
+    TBilanCopie Totaux;
+    qint32 Prets = 0; // a check's items ready to be copied
+
+    explicit operator bool() const { return Execute; }
+};
+
 // Runs a command over its items, in the order given. A command over several items
-// with no item does nothing at all and returns false: the caller then shows
-// MessageRienATraiter. Commands over several items stop between two items when the
-// host says a stop was asked for.
-bool ExecuterTransfert(THoteTransfert &hote, const TParametresTransfert &parametres, TCommandeTransfert commande,
-                       const TElementsTransfert &elements);
+// with no item does nothing at all and returns a result not executed: the caller
+// then shows MessageRienATraiter. Commands over several items stop between two
+// items when the host says a stop was asked for. The journal's lines are the
+// command's whole report; the result gives the same per item and in total.
+TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTransfert &parametres,
+                                     TCommandeTransfert commande, const TElementsTransfert &elements);
 
 // The error box's text when a command has nothing to process.
 QString MessageRienATraiter(TCommandeTransfert commande);

@@ -6,17 +6,15 @@
 // themselves.
 
 #include "accounts/API_GestionUtilisateursVemraAdm.h"
-#include "accounts/NoeudsArbre.h"
+#include "accounts/CleUtilisateurIACA.h"
 #include "accounts/TypesAppli.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "fondations/CodePageAnsi.h"
-#include "accounts/CleUtilisateurIACA.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"
 
 #include <QByteArray>
-#include <QTreeWidgetItem>
 
 #include <algorithm>
 #include <cstddef>
@@ -35,32 +33,36 @@ inline bool Configuration(const uint8_t *donnees, size_t taille)
     return true;
 }
 
-// The XML scanner and the account base reader into a tree, then the release of
-// every record. Every user counted has its node; only a user cut short by the end
-// of the document may have a node without being counted. Every user node carries
-// a user with an identifier, linked to its class. Nothing stays allocated.
+// The XML scanner and the account base reader, then the release of every record.
+// Every user counted is in the base; only a user cut short by the end of the
+// document may be there without being counted. Every user has an identifier and
+// is linked to its class, every class to its primary group. Nothing stays
+// allocated.
 inline bool BaseUtilisateurs(const uint8_t *donnees, size_t taille)
 {
     const int vivantsAvant = EnregistrementsVivants();
-    auto racine = std::make_unique<QTreeWidgetItem>();
-    const int lus = LireBaseUtilisateursDepuis(
-        QByteArray::fromRawData(reinterpret_cast<const char *>(donnees), qsizetype(taille)), nullptr, racine.get());
-    int noeuds = 0;
-    bool coherent = lus == NbUtilisateurs && lus >= 0;
-    for (int i = 0; i < NbEnfants(racine.get()); ++i) {
-        const QTreeWidgetItem *groupe = racine->child(i);
-        for (int j = 0; j < NbEnfants(groupe); ++j) {
-            const QTreeWidgetItem *classe = groupe->child(j);
-            for (int k = 0; k < NbEnfants(classe); ++k, ++noeuds) {
-                const auto *utilisateur = static_cast<const TUtilisateur *>(DonneesNoeud(classe->child(k)));
-                coherent = coherent && utilisateur && !utilisateur->Identifiant.EstVide()
-                           && utilisateur->P_GroupeSecondaire == DonneesNoeud(classe);
+    int utilisateurs = 0;
+    bool coherent = true;
+    int lus = 0;
+    {
+        const TBaseComptes base = LireBaseComptesDepuis(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(donnees), qsizetype(taille)));
+        lus = base.NbUtilisateurs;
+        coherent = lus == NbUtilisateurs && lus >= 0;
+        for (const TGroupePrimaireLu &primaire : base.GroupesPrimaires) {
+            coherent = coherent && primaire.Enregistrement;
+            for (const TClasseLue &classe : primaire.Classes) {
+                coherent = coherent && classe.Enregistrement &&
+                           classe.Enregistrement->P_GroupePrimaire == primaire.Enregistrement;
+                for (const PUtilisateur utilisateur : classe.Utilisateurs) {
+                    coherent = coherent && utilisateur && !utilisateur->Identifiant.EstVide() &&
+                               utilisateur->P_GroupeSecondaire == classe.Enregistrement;
+                    ++utilisateurs;
+                }
             }
         }
     }
-    coherent = coherent && noeuds >= lus && noeuds <= lus + 1;
-    LibererArbre(racine.get());
-    racine.reset();
+    coherent = coherent && utilisateurs >= lus && utilisateurs <= lus + 1;
     return coherent && EnregistrementsVivants() == vivantsAvant;
 }
 

@@ -3,12 +3,12 @@
 // every value is empty or absurd. Each ends in bounded time (the test's timeout)
 // and bounded memory with what a well-formed part allows, and never crashes.
 
-#include "accounts/API_GestionUtilisateursVemraAdm.h"
 #include "accounts/CleUtilisateurIACA.h"
-#include "accounts/NoeudsArbre.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "fondations/Erreurs.h"
+#include "shell/ArbreBaseUtilisateurs.h"
+#include "shell/NoeudsArbre.h"
 #include "shell/UnitFichePrincipale.h"
 #include "source/ExportIACA.h"
 #include "source/Utils.h"

@@ -1,13 +1,13 @@
 // The main window on a first run, the account base in its tree, its context menu,
 // and the general error handler.
 
-#include "accounts/API_GestionUtilisateursVemraAdm.h"
-#include "accounts/ImagesArbre.h"
-#include "accounts/NoeudsArbre.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "fondations/Erreurs.h"
 #include "shell/Application.h"
+#include "shell/ArbreBaseUtilisateurs.h"
+#include "shell/ImagesArbre.h"
+#include "shell/NoeudsArbre.h"
 #include "support/ArbreComptes.h"
 #include "support/FenetreTest.h"
 #include "support/Fichiers.h"

@@ -2,7 +2,7 @@
 // find, or finds twice, marked before any copy (duplicate identifiers too); the
 // classes and primary groups counting them; the search box over the users.
 
-#include "accounts/API_GestionUtilisateursVemraAdm.h"
+#include "shell/ArbreBaseUtilisateurs.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
 #include "shell/MarquesArbre.h"

@@ -1,10 +1,10 @@
 // The account base: records, the user base reader and the account tree.
 
-#include "accounts/API_GestionUtilisateursVemraAdm.h"
-#include "accounts/ImagesArbre.h"
-#include "accounts/NoeudsArbre.h"
 #include "config/API_GestionFichierConf.h"
 #include "config/Variables.h"
+#include "shell/ArbreBaseUtilisateurs.h"
+#include "shell/ImagesArbre.h"
+#include "shell/NoeudsArbre.h"
 #include "support/ArbreComptes.h"
 #include "support/Fichiers.h"
 
@@ -140,9 +140,12 @@ void TestBaseUtilisateurs::lecture_data()
                                              "  6A\n"
                                              "    M.  Jean (jdupont) #1\n"
                                           << 1;
-    QTest::newRow("empty file") << "vide.xml" << "" << 0;
-    QTest::newRow("not XML") << "pas_xml.xml" << "" << 0;
-    QTest::newRow("no PrimaryGroups") << "sans_liste.xml" << "" << 0;
+    QTest::newRow("empty file") << "vide.xml"
+                                << "" << 0;
+    QTest::newRow("not XML") << "pas_xml.xml"
+                             << "" << 0;
+    QTest::newRow("no PrimaryGroups") << "sans_liste.xml"
+                                      << "" << 0;
     QTest::newRow("UTF-8 to Windows-1252") << "utf8.xml"
                                            << "Collège\n"
                                               "  6A\n"
@@ -178,11 +181,11 @@ void TestBaseUtilisateurs::lecture_data()
                                                               << 4;
     QTest::newRow("sorted in French at every level") << "tri.xml" << ArbreTrie << 6;
     QTest::newRow("byte-order mark, then ISO-8859-1 declared") << "bom_latin1.xml"
-                                                                << "Collège\n"
-                                                                   "  6A\n"
-                                                                   "    ¿uro € € (euro) #1\n"
-                                                                   "    Mme élève Zoé (zelodie) #2\n"
-                                                                << 2;
+                                                               << "Collège\n"
+                                                                  "  6A\n"
+                                                                  "    ¿uro € € (euro) #1\n"
+                                                                  "    Mme élève Zoé (zelodie) #2\n"
+                                                               << 2;
     QTest::newRow("version 1.1") << "version11.xml"
                                  << "Collège\n"
                                     "  6A\n"
@@ -264,8 +267,8 @@ void TestBaseUtilisateurs::champsCoupes()
     QCOMPARE(utilisateur->ID_DateDeNaissance.Octets(), QByteArray("2012-03-12T00:00:00+"));
     // "Mme" was cut off the title: a man.
     QCOMPARE(ImageNoeud(noeud), int(ImageHomme));
-    QCOMPARE(noeud->text(0), QStringLiteral("Monsieur M ") + QString(50, u'N') + u' ' + QString(50, u'P') + QStringLiteral(" (") +
-                                 QString(20, u'i') + u')');
+    QCOMPARE(noeud->text(0), QStringLiteral("Monsieur M ") + QString(50, u'N') + u' ' + QString(50, u'P') +
+                                 QStringLiteral(" (") + QString(20, u'i') + u')');
 
     // An e acute is one character, a letter Windows-1252 lacks becomes one "¿".
     const auto *accents = Enregistrement<TUtilisateur>(Chemin(secondaire, {0}));
@@ -338,8 +341,6 @@ void TestBaseUtilisateurs::liberationArbreVide()
     QCOMPARE(DonneesNoeud(arbre.racine), nullptr);
     QCOMPARE(arbre.racine->childCount(), 0);
     LibererArbre(nullptr);
-    LibererGroupePrimaire(nullptr);
-    LibererGroupeSecondaire(nullptr);
 }
 
 void TestBaseUtilisateurs::rechargementsLiberentChaqueEnregistrementUneFois()
@@ -374,8 +375,6 @@ void TestBaseUtilisateurs::imagesArbre()
     QCOMPARE(ImageNoeud(nullptr), -1);
 }
 
-
-
 // Users sharing an identifier, wherever they are in the tree, are shown apart; the
 // others, and the node texts and counts, stay as they are.
 void TestBaseUtilisateurs::identifiantsEnDouble()
@@ -386,12 +385,14 @@ void TestBaseUtilisateurs::identifiantsEnDouble()
     };
     const QByteArray base = "<Base><PrimaryGroups>"
                             "<PrimaryGroup><Name>COLLEGE</Name><SecondaryGroups>"
-                            "<SecondaryGroup><Name>6A</Name><Users>" + utilisateur("jdupont", "DUPONT") +
-                            utilisateur("lmartin", "MARTIN") + "</Users></SecondaryGroup>"
+                            "<SecondaryGroup><Name>6A</Name><Users>" +
+                            utilisateur("jdupont", "DUPONT") + utilisateur("lmartin", "MARTIN") +
+                            "</Users></SecondaryGroup>"
                             "</SecondaryGroups></PrimaryGroup>"
                             "<PrimaryGroup><Name>LYCEE</Name><SecondaryGroups>"
-                            "<SecondaryGroup><Name>2B</Name><Users>" + utilisateur("jdupont", "DURAND") +
-                            utilisateur("JDUPONT", "DUVAL") + "</Users></SecondaryGroup>"
+                            "<SecondaryGroup><Name>2B</Name><Users>" +
+                            utilisateur("jdupont", "DURAND") + utilisateur("JDUPONT", "DUVAL") +
+                            "</Users></SecondaryGroup>"
                             "</SecondaryGroups></PrimaryGroup>"
                             "</PrimaryGroups></Base>";
     TArbreDeTest arbre;
@@ -416,7 +417,8 @@ void TestBaseUtilisateurs::identifiantsEnDouble()
                 marques << noeud->text(0);
             }
     // The identifier is compared exactly: JDUPONT is another one.
-    QCOMPARE(marques, (QStringList{QStringLiteral("M. DUPONT Jean (jdupont)"), QStringLiteral("M. DURAND Jean (jdupont)")}));
+    QCOMPARE(marques,
+             (QStringList{QStringLiteral("M. DUPONT Jean (jdupont)"), QStringLiteral("M. DURAND Jean (jdupont)")}));
     // The groups are not marked.
     QVERIFY(arbre.racine->child(0)->toolTip(0).isEmpty());
     QVERIFY(arbre.racine->child(0)->child(0)->toolTip(0).isEmpty());

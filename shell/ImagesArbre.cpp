@@ -1,4 +1,4 @@
-#include "accounts/ImagesArbre.h"
+#include "shell/ImagesArbre.h"
 
 #include <QPixmap>
 #include <QTreeWidgetItem>
