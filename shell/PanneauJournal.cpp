@@ -1,6 +1,7 @@
 #include "shell/PanneauJournal.h"
 
 #include "config/Constantes.h"
+#include "journal/MiseEnFormeJournal.h"
 #include "journal/ValeursJournal.h"
 #include "journal/advVemraLog.h"
 #include "shell/PoliceMemo.h"
@@ -18,26 +19,6 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
-
-namespace {
-
-// The pane's lines with the formats the styler gave them.
-QList<TLigneMiseEnForme> LignesMisesEnForme(const QTextDocument &document)
-{
-    QList<TLigneMiseEnForme> lignes;
-    for (QTextBlock bloc = document.begin(); bloc.isValid(); bloc = bloc.next())
-        lignes.append(TLigneMiseEnForme{bloc.text(), bloc.layout() ? bloc.layout()->formats()
-                                                                   : QList<QTextLayout::FormatRange>()});
-    return lignes;
-}
-
-bool EstPageWeb(const QString &fichier)
-{
-    const QString suffixe = QFileInfo(fichier).suffix().toLower();
-    return suffixe == QLatin1String("html") || suffixe == QLatin1String("htm");
-}
-
-} // namespace
 
 TPanneauJournal::TPanneauJournal(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::PanneauJournal>())
 {
@@ -153,7 +134,5 @@ void TPanneauJournal::FinirExecution()
 QString TPanneauJournal::Contenu(const QString &fichier, const TRegistreNonCopies &nonCopies) const
 {
     const TEnTeteJournal entete{Constantes::Version, QDateTime::currentDateTime(), QSysInfo::machineHostName()};
-    const QTextDocument &document = *m_ui->MJournal->document();
-    return EstPageWeb(fichier) ? JournalEnHtml(entete, LignesMisesEnForme(document), nonCopies)
-                               : JournalEnTexte(entete, m_ui->MJournal->toPlainText().split(u'\n'), nonCopies);
+    return ContenuJournal(fichier, entete, *m_ui->MJournal->document(), nonCopies);
 }

@@ -108,6 +108,7 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
     journal.Add(QStringLiteral("Copie de \"") + CheminMontre(source) + QStringLiteral("*.*\" vers \"") +
                 CheminMontre(destination) + QStringLiteral("\""));
     TBilanCopie bilan;
+    hote.DebutCopie(destination);
     CopierArborescence(source, destination, bilan,
                        [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, options);
     AjouterBilanCopie(CheminMontre(destination), &journal, bilan, options);

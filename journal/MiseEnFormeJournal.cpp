@@ -1,0 +1,28 @@
+#include "journal/MiseEnFormeJournal.h"
+
+#include <QFileInfo>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+QList<TLigneMiseEnForme> LignesMisesEnForme(const QTextDocument &document)
+{
+    QList<TLigneMiseEnForme> lignes;
+    for (QTextBlock bloc = document.begin(); bloc.isValid(); bloc = bloc.next())
+        lignes.append(TLigneMiseEnForme{bloc.text(),
+                                        bloc.layout() ? bloc.layout()->formats() : QList<QTextLayout::FormatRange>()});
+    return lignes;
+}
+
+bool EstPageWeb(const QString &fichier)
+{
+    const QString suffixe = QFileInfo(fichier).suffix().toLower();
+    return suffixe == QLatin1String("html") || suffixe == QLatin1String("htm");
+}
+
+QString ContenuJournal(const QString &fichier, const TEnTeteJournal &entete, const QTextDocument &document,
+                       const TRegistreNonCopies &registre)
+{
+    return EstPageWeb(fichier) ? JournalEnHtml(entete, LignesMisesEnForme(document), registre)
+                               : JournalEnTexte(entete, document.toPlainText().split(u'\n'), registre);
+}

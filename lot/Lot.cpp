@@ -1,0 +1,421 @@
+#include "lot/Lot.h"
+
+#include "accounts/API_GestionUtilisateursVemraAdm.h"
+#include "accounts/CleUtilisateurIACA.h"
+#include "config/API_GestionFichierConf.h"
+#include "config/Constantes.h"
+#include "config/ParametresTransfert.h"
+#include "config/Variables.h"
+#include "fondations/Erreurs.h"
+#include "journal/JournalEnregistre.h"
+#include "journal/MiseEnFormeJournal.h"
+#include "lot/JournalTerminal.h"
+#include "lot/LigneCommandeLot.h"
+#include "source/ExportIACA.h"
+#include "transfer/ElementsCommandes.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <QSysInfo>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <unistd.h>
+#else
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#endif
+
+namespace {
+
+void Ecrire(FILE *flux, const QString &texte)
+{
+    const QByteArray octets = texte.toUtf8();
+    std::fwrite(octets.constData(), 1, size_t(octets.size()), flux);
+    std::fflush(flux);
+}
+
+bool EstTerminal(FILE *flux)
+{
+    return isatty(fileno(flux)) != 0;
+}
+
+// --- Stop requests: SIGINT and SIGTERM ---------------------------------------
+
+// Signals received so far. The first asks the command to stop between two items,
+// as the progress window's stop button; the second stops the program at once.
+volatile std::sig_atomic_t SignauxRecus = 0;
+#ifdef Q_OS_UNIX
+int PriseSignaux[2] = {-1, -1};
+#endif
+
+extern "C" void RecevoirSignal(int)
+{
+    if (SignauxRecus < 2)
+        SignauxRecus = SignauxRecus + 1;
+#ifdef Q_OS_UNIX
+    // Wakes the program up where it next handles its messages.
+    const char octet = 1;
+    [[maybe_unused]] const ssize_t ecrit = ::write(PriseSignaux[1], &octet, 1);
+#endif
+}
+
+// --- The program around the engine ------------------------------------------
+
+class THoteLot : public THoteTransfert
+{
+public:
+    THoteLot(TJournalTerminal &journal, const TElementsTransfert &elements, const QStringList &lignesExport)
+        : m_journal(journal), m_elements(elements),
+          m_index(lignesExport, SeparateurReglages(), NumerosChampsReglages()), m_progression(EstTerminal(stderr))
+    {
+        if (m_progression) {
+            m_journal.AvantLigne = [this] { EffacerProgression(); };
+            m_journal.ApresLigne = [this] { DessinerProgression(); };
+        }
+    }
+
+    TLignesJournal &Journal() override { return m_journal; }
+
+    void DemarrerProgression(int maximum) override
+    {
+        m_maximum = maximum;
+        m_position = 0;
+        m_chrono.start();
+    }
+    void AvancerProgression() override
+    {
+        ++m_position;
+        DessinerProgression();
+    }
+    void RemettreProgressionAZero() override
+    {
+        EffacerProgression();
+        m_position = 0;
+        m_maximum = 0;
+    }
+    void MontrerEnCours() override {}
+    void FermerEnCours() override { EffacerProgression(); }
+    void MontrerPatientez() override {}
+    void FermerPatientez() override {}
+
+    TIdentifiantIACA IdentifiantIACA(const TUtilisateur &utilisateur) override
+    {
+        return m_index.Chercher(CleUtilisateur(utilisateur));
+    }
+    TAttributionsDossiers &Attributions() override { return m_attributions; }
+    bool ArretDemande() override { return SignauxRecus > 0; }
+
+    void DebutCopie(const QString &destination) override { DestinationEnCours = destination; }
+    void NonCopie(const QString &element, const TNonCopie &entree) override
+    {
+        NonCopies.DebuterElement(element);
+        NonCopies.Ajouter({entree.Chemin, TexteGenre(entree.Genre), entree.Raison});
+    }
+
+    TRegistreNonCopies NonCopies;
+    // The destination of the copy under way: where its temporary files are.
+    QString DestinationEnCours;
+
+private:
+    QString NomElement(int position) const
+    {
+        if (position < 1 || position > int(m_elements.size()))
+            return QString();
+        const TElementTransfert &element = m_elements[size_t(position - 1)];
+        if (element.Utilisateur)
+            return QStringLiteral("%1 %2 (%3)")
+                .arg(element.Utilisateur->Nom.Texte(), element.Utilisateur->Prenom.Texte(),
+                     element.Utilisateur->Identifiant.Texte());
+        return element.Groupe ? QStringLiteral("groupe secondaire ") + element.Groupe->Nom.Texte() : QString();
+    }
+
+    // "12 / 40  DUPONT Jean (jdupont)  reste 00:03:10" on one line of the terminal.
+    void DessinerProgression()
+    {
+        if (!m_progression || m_position <= 0)
+            return;
+        QString reste = QStringLiteral("--:--:--");
+        const int faits = m_position - 1;
+        if (faits > 0) {
+            const qint64 secondes = m_chrono.elapsed() * (m_maximum - faits) / faits / 1000;
+            reste = QStringLiteral("%1:%2:%3")
+                        .arg(secondes / 3600, 2, 10, QLatin1Char('0'))
+                        .arg(secondes / 60 % 60, 2, 10, QLatin1Char('0'))
+                        .arg(secondes % 60, 2, 10, QLatin1Char('0'));
+        }
+        Ecrire(stderr, QStringLiteral("\r%1 / %2  %3  reste %4\x1b[K")
+                           .arg(m_position)
+                           .arg(m_maximum)
+                           .arg(NomElement(m_position), reste));
+        m_dessinee = true;
+    }
+    void EffacerProgression()
+    {
+        if (m_dessinee)
+            Ecrire(stderr, QStringLiteral("\r\x1b[K"));
+        m_dessinee = false;
+    }
+
+    TJournalTerminal &m_journal;
+    const TElementsTransfert &m_elements;
+    TIndexExportIACA m_index;
+    TAttributionsDossiers m_attributions;
+    bool m_progression;
+    bool m_dessinee = false;
+    int m_position = 0;
+    int m_maximum = 0;
+    QElapsedTimer m_chrono;
+};
+
+// Removes the temporary files this process's copy left below dossier: those it was
+// writing when it was stopped at once. Links are not followed.
+void RetirerNosTemporaires(const QString &dossier)
+{
+    if (dossier.isEmpty())
+        return;
+    const QString prefixe = QStringLiteral(".tramelo-%1-").arg(QCoreApplication::applicationPid());
+    QDirIterator it(dossier, {prefixe + u'*'}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::remove(it.next());
+}
+
+// --- What the command covers --------------------------------------------------
+
+struct TCommandeLot
+{
+    TCommandeTransfert Commande;
+    TContenuCommande Contenu;
+};
+
+// The window's command for the same items: one user, one class, or several items.
+TCommandeLot CommandeLot(const TOptionsLot &options)
+{
+    const TSelectionComptes &selection = options.Selection;
+    const int nombre = int(selection.GroupesPrimaires.size() + selection.GroupesSecondaires.size() +
+                           selection.Utilisateurs.size());
+    if (options.Commande == QLatin1String("verifier"))
+        return {TCommandeTransfert::Verification, TContenuCommande::Verification};
+    if (options.Commande == QLatin1String("partages"))
+        return {nombre == 1 && selection.GroupesSecondaires.size() == 1 ? TCommandeTransfert::PartageGroupeSecondaire
+                                                                        : TCommandeTransfert::PartagesGroupePrimaire,
+                TContenuCommande::Partages};
+    TCommandeTransfert commande = TCommandeTransfert::DonneesGroupePrimaire;
+    if (nombre == 1 && selection.Utilisateurs.size() == 1)
+        commande = TCommandeTransfert::DonneesUtilisateur;
+    else if (nombre == 1 && selection.GroupesSecondaires.size() == 1)
+        commande = TCommandeTransfert::DonneesGroupeSecondaire;
+    return {commande, TContenuCommande::Utilisateurs};
+}
+
+// A file the batch must read: false, with the message on standard error, when it
+// cannot be opened.
+bool Lisible(const QString &quoi, const QString &chemin)
+{
+    QFile fichier(chemin);
+    if (!chemin.isEmpty() && QFileInfo(chemin).isFile() && fichier.open(QIODevice::ReadOnly))
+        return true;
+    Ecrire(stderr, QStringLiteral("TrameloLot : %1 illisible : \"%2\"%3\n")
+                       .arg(quoi, chemin,
+                            fichier.errorString().isEmpty() || chemin.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" (") + fichier.errorString() + u')'));
+    return false;
+}
+
+bool EcrireFichier(const QString &chemin, const QByteArray &octets)
+{
+    QSaveFile sortie(chemin);
+    if (sortie.open(QIODevice::WriteOnly) && sortie.write(octets) == octets.size() && sortie.commit())
+        return true;
+    Ecrire(stderr, QStringLiteral("TrameloLot : impossible d'écrire \"%1\" (%2)\n").arg(chemin, sortie.errorString()));
+    return false;
+}
+
+QString TexteIssue(TIssueElement issue, bool verification)
+{
+    switch (issue) {
+    case TIssueElement::Copie:
+        return verification ? QStringLiteral("pret") : QStringLiteral("copie");
+    case TIssueElement::Refuse:
+        return QStringLiteral("refuse");
+    case TIssueElement::Saute:
+        return QStringLiteral("saute");
+    case TIssueElement::Arrete:
+        break;
+    }
+    return QStringLiteral("arrete");
+}
+
+void AjouterComptes(QJsonObject &objet, const TBilanCopie &bilan)
+{
+    objet[QStringLiteral("dossiersCopies")] = bilan.DossiersCopies;
+    objet[QStringLiteral("fichiersCopies")] = bilan.FichiersCopies;
+    objet[QStringLiteral("dossiersNonCopies")] = bilan.DossiersNonCopies;
+    objet[QStringLiteral("fichiersNonCopies")] = bilan.FichiersNonCopies;
+    objet[QStringLiteral("octetsCopies")] = bilan.OctetsCopies;
+    objet[QStringLiteral("octetsNonCopies")] = bilan.OctetsNonCopies;
+    objet[QStringLiteral("koCopies")] = EnKo(bilan.OctetsCopies);
+    objet[QStringLiteral("koNonCopies")] = EnKo(bilan.OctetsNonCopies);
+    objet[QStringLiteral("fichiersIdentiques")] = bilan.FichiersDejaAJour;
+    objet[QStringLiteral("fichiersPlusRecentsConserves")] = bilan.FichiersPlusRecentsConserves;
+}
+
+} // namespace
+
+int StatutResultat(const TResultatTransfert &resultat)
+{
+    if (resultat.Arrete)
+        return StatutLot::Arrete;
+    if (resultat.Erreurs > 0)
+        return StatutLot::Erreurs;
+    return resultat.Avertissements > 0 ? StatutLot::Avertissements : StatutLot::Succes;
+}
+
+QJsonObject BilanJson(const QString &commande, const TResultatTransfert &resultat)
+{
+    const bool verification = commande == QLatin1String("verifier");
+    QJsonArray elements;
+    for (const TResultatElement &element : resultat.Elements) {
+        QJsonObject objet;
+        objet[QStringLiteral("genre")] = element.Utilisateur ? QStringLiteral("utilisateur")
+                                                             : QStringLiteral("groupe secondaire");
+        if (element.Utilisateur) {
+            objet[QStringLiteral("identifiant")] = element.Identifiant;
+            objet[QStringLiteral("titre")] = element.Titre;
+            objet[QStringLiteral("nom")] = element.Nom;
+            objet[QStringLiteral("prenom")] = element.Prenom;
+        }
+        objet[QStringLiteral("groupeSecondaire")] = element.GroupeSecondaire;
+        objet[QStringLiteral("groupePrimaire")] = element.GroupePrimaire;
+        objet[QStringLiteral("source")] = element.Source;
+        objet[QStringLiteral("destination")] = element.Destination;
+        objet[QStringLiteral("issue")] = TexteIssue(element.Issue, verification);
+        AjouterComptes(objet, element.Bilan);
+        objet[QStringLiteral("avertissements")] = QJsonArray::fromStringList(element.Avertissements);
+        objet[QStringLiteral("erreurs")] = QJsonArray::fromStringList(element.Erreurs);
+        elements.append(objet);
+    }
+    QJsonObject totaux;
+    totaux[QStringLiteral("elements")] = qint64(resultat.Elements.size());
+    AjouterComptes(totaux, resultat.Totaux);
+    totaux[QStringLiteral("avertissements")] = resultat.Avertissements;
+    totaux[QStringLiteral("erreurs")] = resultat.Erreurs;
+    totaux[QStringLiteral("arrete")] = resultat.Arrete;
+    if (verification)
+        totaux[QStringLiteral("prets")] = resultat.Prets;
+    QJsonObject bilan;
+    bilan[QStringLiteral("commande")] = commande;
+    bilan[QStringLiteral("elements")] = elements;
+    bilan[QStringLiteral("totaux")] = totaux;
+    return bilan;
+}
+
+int ExecuterLot(const QStringList &arguments)
+{
+    TOptionsLot options;
+    QString erreur;
+    if (!LireLigneCommande(arguments, options, erreur)) {
+        Ecrire(stderr, QStringLiteral("TrameloLot : %1\n\n").arg(erreur) + TexteAide());
+        return StatutLot::Usage;
+    }
+    if (options.Action == TOptionsLot::TAction::Aide) {
+        Ecrire(stdout, TexteAide());
+        return StatutLot::Succes;
+    }
+    if (options.Action == TOptionsLot::TAction::Version) {
+        Ecrire(stdout, QStringLiteral("TrameloLot %1\n").arg(Constantes::Version));
+        return StatutLot::Succes;
+    }
+
+    // The settings, as the window reads them at its start.
+    InitialiserReglages();
+    if (!options.Configuration.isEmpty())
+        FichierConf = options.Configuration;
+    if (!Lisible(QStringLiteral("fichier de configuration"), FichierConf))
+        return StatutLot::Illisible;
+    LireConfiguration();
+    TParametresTransfert parametres = ParametresTransfertReglages();
+    parametres.FichiersIdentiques = parametres.FichiersIdentiques || options.FichiersIdentiques;
+    parametres.FichiersPlusRecents = parametres.FichiersPlusRecents || options.FichiersPlusRecents;
+
+    if (!Lisible(QStringLiteral("base Vemra Administrator"), FichierBaseUtilisateurs))
+        return StatutLot::Illisible;
+    const TBaseComptes base = LireBaseComptes(FichierBaseUtilisateurs);
+    // The export serves the users' lookup; a command over shared folders alone
+    // does without it.
+    QStringList lignesExport;
+    if (options.Commande != QLatin1String("partages")) {
+        if (!Lisible(QStringLiteral("export IACA"), FichierSourceCSV))
+            return StatutLot::Illisible;
+        try {
+            lignesExport = LireLignesExport(FichierSourceCSV);
+        } catch (const ErreurTramelo &echec) {
+            Ecrire(stderr, QStringLiteral("TrameloLot : %1\n").arg(echec.Texte()));
+            return StatutLot::Illisible;
+        }
+    }
+
+    const TCommandeLot commande = CommandeLot(options);
+    QStringList introuvables;
+    const TElementsTransfert elements = ElementsSelection(base, options.Selection, commande.Contenu, &introuvables);
+    if (!introuvables.isEmpty()) {
+        Ecrire(stderr, QStringLiteral("TrameloLot : introuvable dans la base : %1\n")
+                           .arg(introuvables.join(QStringLiteral(", "))));
+        return StatutLot::Erreurs;
+    }
+    if (elements.empty()) {
+        Ecrire(stderr, QStringLiteral("TrameloLot : %1\n").arg(MessageRienATraiter(commande.Commande)));
+        return StatutLot::Erreurs;
+    }
+
+#ifdef Q_OS_UNIX
+    ::socketpair(AF_UNIX, SOCK_STREAM, 0, PriseSignaux);
+    QSocketNotifier reveil(PriseSignaux[0], QSocketNotifier::Read);
+#endif
+    TJournalTerminal journal(stdout, EstTerminal(stdout));
+    THoteLot hote(journal, elements, lignesExport);
+#ifdef Q_OS_UNIX
+    // The second request stops at once: the temporary file of the copy under way
+    // goes, and nothing else is written.
+    QObject::connect(&reveil, &QSocketNotifier::activated, [&hote] {
+        char octets[16];
+        [[maybe_unused]] const ssize_t lus = ::read(PriseSignaux[0], octets, sizeof octets);
+        if (SignauxRecus < 2)
+            return;
+        RetirerNosTemporaires(hote.DestinationEnCours);
+        Ecrire(stderr, QStringLiteral("\nTrameloLot : arrêt immédiat\n"));
+        std::_Exit(StatutLot::Arrete);
+    });
+#endif
+    std::signal(SIGINT, RecevoirSignal);
+    std::signal(SIGTERM, RecevoirSignal);
+
+    const TResultatTransfert resultat = ExecuterTransfert(hote, parametres, commande.Commande, elements);
+
+    int statut = StatutResultat(resultat);
+    const TEnTeteJournal entete{Constantes::Version, QDateTime::currentDateTime(), QSysInfo::machineHostName()};
+    if (!options.Journal.isEmpty() &&
+        !EcrireFichier(options.Journal,
+                       ContenuJournal(options.Journal, entete, journal.Document(), hote.NonCopies).toUtf8()))
+        statut = std::max(statut, StatutLot::Erreurs);
+    if (!options.Bilan.isEmpty() &&
+        !EcrireFichier(options.Bilan, QJsonDocument(BilanJson(options.Commande, resultat)).toJson()))
+        statut = std::max(statut, StatutLot::Erreurs);
+    return statut;
+}
