@@ -18,10 +18,9 @@ char NomParDefaut[] = "Tramelo";
 QStringList DossiersTraductionsQt()
 {
     QStringList dossiers;
-#ifdef Q_OS_WIN
-    // Deployed with the program (windeployqt puts them there).
+    // Deployed with the program: windeployqt puts them there, and so does the
+    // installation on Linux.
     dossiers << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"));
-#endif
     dossiers << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     return dossiers;
 }
