@@ -59,6 +59,7 @@ private slots:
     void memeDestinationParUnLien();
     void memePartagePourDeuxClasses();
     void secondeCopieAvecOptions();
+    void resultatParElement();
 
 private:
     // The school's folders: <tmp>/iaca and <tmp>/vemra.
@@ -128,6 +129,67 @@ void TestTransferts::secondeCopieAvecOptions()
     ComparerLignes(seconde.Lignes, attendu);
     QCOMPARE(QFileInfo(travail).lastModified(),
              QFileInfo(Iaca(QStringLiteral("PERSO/E6A/4567/cours.odt"))).lastModified().addSecs(60));
+}
+
+// The result tells of each item what its journal lines tell: copied with its
+// counts, skipped with its warning, refused with its error, not reached after a
+// stop; and the totals of the closing lines.
+void TestTransferts::resultatParElement()
+{
+    TEcoleTest ecole;
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    ecole.Eleve(classe, "jdupont");
+    ecole.Eleve(classe, "lmartin", "MARTIN", "Lea", "Mme");
+    ecole.Eleve(classe, "pmoreau", "MOREAU", "Paul");
+    ecole.Eleve(classe, "bdurand", "DURAND", "Bruno");
+    DossierPersonnel(QStringLiteral("6A"), QStringLiteral("4567"));
+    THoteTest hote;
+    hote.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("4567"));
+    hote.IACA.insert(QStringLiteral("pmoreau"), QStringLiteral("4569")); // no IACA folder
+    hote.IACA.insert(QStringLiteral("bdurand"), QStringLiteral("4570"));
+    hote.ArretALAvance = 3;
+
+    const TResultatTransfert resultat = ExecuterTransfert(
+        hote, m_parametres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
+
+    QVERIFY(resultat.Execute);
+    QVERIFY(resultat.Arrete);
+    QCOMPARE(resultat.Elements.size(), size_t(4));
+    const TResultatElement &copie = resultat.Elements[0];
+    QVERIFY(copie.Utilisateur);
+    QCOMPARE(copie.Identifiant, QStringLiteral("jdupont"));
+    QCOMPARE(copie.GroupeSecondaire, QStringLiteral("6A"));
+    QCOMPARE(copie.GroupePrimaire, QStringLiteral("COLLEGE"));
+    QCOMPARE(int(copie.Issue), int(TIssueElement::Copie));
+    QCOMPARE(copie.Source, Iaca(QStringLiteral("PERSO/E6A/4567/")));
+    QCOMPARE(copie.Destination, Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/")));
+    QCOMPARE(copie.Bilan.FichiersCopies, 2);
+    QCOMPARE(copie.Bilan.DossiersCopies, 1);
+    QCOMPARE(copie.Bilan.OctetsCopies, 1636);
+    QVERIFY(copie.Avertissements.isEmpty() && copie.Erreurs.isEmpty());
+
+    const TResultatElement &saute = resultat.Elements[1];
+    QCOMPARE(int(saute.Issue), int(TIssueElement::Saute));
+    QCOMPARE(saute.Avertissements,
+             QStringList{QStringLiteral("[WARNING] l'utilisateur ne figure pas dans la base IACA")});
+    QVERIFY(saute.Source.isEmpty());
+
+    const TResultatElement &refuse = resultat.Elements[2];
+    QCOMPARE(int(refuse.Issue), int(TIssueElement::Refuse));
+    QCOMPARE(refuse.Erreurs.size(), 1);
+    QVERIFY(refuse.Erreurs.first().startsWith(QStringLiteral("[ERROR] Le dossier source \"")));
+    QCOMPARE(refuse.Bilan.FichiersCopies, 0);
+
+    QCOMPARE(int(resultat.Elements[3].Issue), int(TIssueElement::Arrete));
+    QCOMPARE(resultat.Elements[3].Identifiant, QStringLiteral("bdurand"));
+    QVERIFY(resultat.Elements[3].Destination.isEmpty());
+
+    // One warning for the user not found, one for the stop; the totals are the copy's.
+    QCOMPARE(resultat.Avertissements, 2);
+    QCOMPARE(resultat.Erreurs, 1);
+    QCOMPARE(resultat.Totaux.FichiersCopies, 2);
+    QCOMPARE(resultat.Totaux.OctetsCopies, 1636);
+    QVERIFY(hote.Lignes.contains(QStringLiteral("Il y a eu 2 avertissement(s)")));
 }
 
 void TestTransferts::init()
