@@ -31,13 +31,13 @@
 #include <memory>
 #include <optional>
 
-#ifdef Q_OS_UNIX
-#include <sys/socket.h>
-#include <unistd.h>
-#else
+#ifdef Q_OS_WIN
 #include <io.h>
 #define isatty _isatty
 #define fileno _fileno
+#else
+#include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -59,7 +59,7 @@ bool EstTerminal(FILE *flux)
 // Signals received so far. The first asks the command to stop between two items,
 // as the progress window's stop button; the second stops the program at once.
 volatile std::sig_atomic_t SignauxRecus = 0;
-#ifdef Q_OS_UNIX
+#ifndef Q_OS_WIN
 int PriseSignaux[2] = {-1, -1};
 #endif
 
@@ -67,7 +67,7 @@ extern "C" void RecevoirSignal(int)
 {
     if (SignauxRecus < 2)
         SignauxRecus = SignauxRecus + 1;
-#ifdef Q_OS_UNIX
+#ifndef Q_OS_WIN
     // Wakes the program up where it next handles its messages.
     const char octet = 1;
     [[maybe_unused]] const ssize_t ecrit = ::write(PriseSignaux[1], &octet, 1);
@@ -384,13 +384,13 @@ int ExecuterLot(const QStringList &arguments)
         return StatutLot::Erreurs;
     }
 
-#ifdef Q_OS_UNIX
+#ifndef Q_OS_WIN
     ::socketpair(AF_UNIX, SOCK_STREAM, 0, PriseSignaux);
     QSocketNotifier reveil(PriseSignaux[0], QSocketNotifier::Read);
 #endif
     TJournalTerminal journal(stdout, EstTerminal(stdout));
     THoteLot hote(journal, elements, lignesExport);
-#ifdef Q_OS_UNIX
+#ifndef Q_OS_WIN
     // The second request stops at once: the temporary file of the copy under way
     // goes, and nothing else is written.
     QObject::connect(&reveil, &QSocketNotifier::activated, [&hote] {
