@@ -121,10 +121,11 @@ public:
     bool ArretDemande() override { return SignauxRecus > 0; }
 
     void DebutCopie(const QString &destination) override { DestinationEnCours = destination; }
-    void NonCopie(const QString &element, const TNonCopie &entree) override
+    // Registered as the main window registers them, for the journal saved.
+    void NonCopie(const QString &element, const TNonCopie &entree) override { Enregistrer(element, entree); }
+    void NonCopiePrevue(const QString &element, const TNonCopie &entree) override
     {
-        NonCopies.DebuterElement(element);
-        NonCopies.Ajouter({entree.Chemin, TexteGenre(entree.Genre), entree.Raison});
+        Enregistrer(ElementVerifie(element), entree);
     }
 
     TRegistreNonCopies NonCopies;
@@ -132,6 +133,12 @@ public:
     QString DestinationEnCours;
 
 private:
+    void Enregistrer(const QString &element, const TNonCopie &entree)
+    {
+        NonCopies.DebuterElement(element);
+        NonCopies.Ajouter({entree.Chemin, TexteGenre(entree.Genre), entree.Raison});
+    }
+
     QString NomElement(int position) const
     {
         if (position < 1 || position > int(m_elements.size()))

@@ -73,7 +73,7 @@ public:
     // tells them apart from what a copy did not copy.
     void NonCopiePrevue(const QString &element, const TNonCopie &entree) override
     {
-        Enregistrer(element + QStringLiteral(" (vérification avant la copie : ne sera pas copié)"), entree);
+        Enregistrer(ElementVerifie(element), entree);
     }
 
 private:

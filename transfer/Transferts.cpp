@@ -695,6 +695,11 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
     return std::move(resultat);
 }
 
+QString ElementVerifie(const QString &element)
+{
+    return element + QStringLiteral(" (vérification avant la copie : ne sera pas copié)");
+}
+
 QString MessageRienATraiter(TCommandeTransfert commande)
 {
     return QString::fromUtf16(Description(commande).RienATraiter);

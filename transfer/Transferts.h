@@ -139,5 +139,9 @@ struct TResultatTransfert
 TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTransfert &parametres,
                                      TCommandeTransfert commande, const TElementsTransfert &elements);
 
+// The item as a check's entries are registered under: marked as checked, so that
+// they are told apart from what a copy did not copy.
+QString ElementVerifie(const QString &element);
+
 // The error box's text when a command has nothing to process.
 QString MessageRienATraiter(TCommandeTransfert commande);
