@@ -254,16 +254,16 @@ bool EcrireFichier(const QString &chemin, const QByteArray &octets)
     return false;
 }
 
-QString TexteIssue(TIssueElement issue, bool verification)
+QString TexteDevenir(TDevenirElement devenir, bool verification)
 {
-    switch (issue) {
-    case TIssueElement::Copie:
+    switch (devenir) {
+    case TDevenirElement::Copie:
         return verification ? QStringLiteral("pret") : QStringLiteral("copie");
-    case TIssueElement::Refuse:
+    case TDevenirElement::Refuse:
         return QStringLiteral("refuse");
-    case TIssueElement::Saute:
+    case TDevenirElement::Saute:
         return QStringLiteral("saute");
-    case TIssueElement::Arrete:
+    case TDevenirElement::Arrete:
         break;
     }
     return QStringLiteral("arrete");
@@ -312,7 +312,7 @@ QJsonObject BilanJson(const QString &commande, const TResultatTransfert &resulta
         objet[QStringLiteral("groupePrimaire")] = element.GroupePrimaire;
         objet[QStringLiteral("source")] = element.Source;
         objet[QStringLiteral("destination")] = element.Destination;
-        objet[QStringLiteral("issue")] = TexteIssue(element.Issue, verification);
+        objet[QStringLiteral("devenir")] = TexteDevenir(element.Devenir, verification);
         AjouterComptes(objet, element.Bilan);
         objet[QStringLiteral("avertissements")] = QJsonArray::fromStringList(element.Avertissements);
         objet[QStringLiteral("erreurs")] = QJsonArray::fromStringList(element.Erreurs);

@@ -160,7 +160,7 @@ void TestTransferts::resultatParElement()
     QCOMPARE(copie.Identifiant, QStringLiteral("jdupont"));
     QCOMPARE(copie.GroupeSecondaire, QStringLiteral("6A"));
     QCOMPARE(copie.GroupePrimaire, QStringLiteral("COLLEGE"));
-    QCOMPARE(int(copie.Issue), int(TIssueElement::Copie));
+    QCOMPARE(int(copie.Devenir), int(TDevenirElement::Copie));
     QCOMPARE(copie.Source, Iaca(QStringLiteral("PERSO/E6A/4567/")));
     QCOMPARE(copie.Destination, Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/")));
     QCOMPARE(copie.Bilan.FichiersCopies, 2);
@@ -169,18 +169,18 @@ void TestTransferts::resultatParElement()
     QVERIFY(copie.Avertissements.isEmpty() && copie.Erreurs.isEmpty());
 
     const TResultatElement &saute = resultat.Elements[1];
-    QCOMPARE(int(saute.Issue), int(TIssueElement::Saute));
+    QCOMPARE(int(saute.Devenir), int(TDevenirElement::Saute));
     QCOMPARE(saute.Avertissements,
              QStringList{QStringLiteral("[WARNING] l'utilisateur ne figure pas dans la base IACA")});
     QVERIFY(saute.Source.isEmpty());
 
     const TResultatElement &refuse = resultat.Elements[2];
-    QCOMPARE(int(refuse.Issue), int(TIssueElement::Refuse));
+    QCOMPARE(int(refuse.Devenir), int(TDevenirElement::Refuse));
     QCOMPARE(refuse.Erreurs.size(), 1);
     QVERIFY(refuse.Erreurs.first().startsWith(QStringLiteral("[ERROR] Le dossier source \"")));
     QCOMPARE(refuse.Bilan.FichiersCopies, 0);
 
-    QCOMPARE(int(resultat.Elements[3].Issue), int(TIssueElement::Arrete));
+    QCOMPARE(int(resultat.Elements[3].Devenir), int(TDevenirElement::Arrete));
     QCOMPARE(resultat.Elements[3].Identifiant, QStringLiteral("bdurand"));
     QVERIFY(resultat.Elements[3].Destination.isEmpty());
 

@@ -327,7 +327,7 @@ void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResul
                           const TCopieSelonGabarits &copie)
 {
     TCompteurs &compteurs = execution.Compteurs;
-    resultat.Issue = TIssueElement::Refuse;
+    resultat.Devenir = TDevenirElement::Refuse;
     const TCheminGabarit source = DevelopperGabarit(copie.GabaritSource, copie.SorteSource, copie.Valeurs);
     const TCheminGabarit destination =
         source.Refuse ? TCheminGabarit() : DevelopperGabarit(copie.GabaritDestination, copie.SorteDestination, copie.Valeurs);
@@ -369,7 +369,7 @@ void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResul
                                           OptionsCopie(execution.Parametres), compteurs, resultat.Bilan);
     if (!pret)
         return;
-    resultat.Issue = TIssueElement::Copie;
+    resultat.Devenir = TDevenirElement::Copie;
     attributions.Attribuer(TRoleDossier::Destination, destination.Chemin, copie.Proprietaire);
     if (copie.Proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur)
         attributions.Attribuer(TRoleDossier::Source, source.Chemin, copie.Proprietaire);
@@ -427,13 +427,13 @@ void TraiterUtilisateur(TExecution &execution, TLignesJournal &journal, TResulta
     if (identifiantIACA.Ambigu) {
         ++compteurs.Avertissements;
         journal.Add(QStringLiteral("[WARNING] l'utilisateur figure plusieurs fois dans la base IACA"));
-        resultat.Issue = TIssueElement::Saute;
+        resultat.Devenir = TDevenirElement::Saute;
         return;
     }
     if (identifiantIACA.Identifiant.isEmpty()) {
         ++compteurs.Avertissements;
         journal.Add(QStringLiteral("[WARNING] l'utilisateur ne figure pas dans la base IACA"));
-        resultat.Issue = TIssueElement::Saute;
+        resultat.Devenir = TDevenirElement::Saute;
         return;
     }
     TraiterSelonGabarits(execution, journal, resultat,

@@ -95,7 +95,7 @@ enum class TCommandeTransfert {
 };
 
 // What became of one item of a command.
-enum class TIssueElement {
+enum class TDevenirElement {
     Copie,  // copied; for a check, ready to be copied
     Refuse, // an error: a folder missing, refused or already used for someone else
     Saute,  // a warning: the user is not in the IACA export, or is there several times
@@ -111,7 +111,7 @@ struct TResultatElement
     QString GroupeSecondaire, GroupePrimaire;
     // The folders expanded from the templates; empty when not reached.
     QString Source, Destination;
-    TIssueElement Issue = TIssueElement::Arrete;
+    TDevenirElement Devenir = TDevenirElement::Arrete;
     TBilanCopie Bilan;          // what it copied (for a check, would copy)
     QStringList Avertissements; // its "[WARNING]" journal lines
     QStringList Erreurs;        // its "[ERROR]" journal lines

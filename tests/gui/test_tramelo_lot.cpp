@@ -276,8 +276,8 @@ void TestTrameloLot::arretParSigint()
     QVERIFY(resultat.value(QStringLiteral("totaux")).toObject().value(QStringLiteral("arrete")).toBool());
     const QJsonArray elements = resultat.value(QStringLiteral("elements")).toArray();
     QCOMPARE(elements.size(), 300);
-    QCOMPARE(elements.last().toObject().value(QStringLiteral("issue")).toString(), QStringLiteral("arrete"));
-    QCOMPARE(elements.first().toObject().value(QStringLiteral("issue")).toString() == QLatin1String("arrete"), false);
+    QCOMPARE(elements.last().toObject().value(QStringLiteral("devenir")).toString(), QStringLiteral("arrete"));
+    QCOMPARE(elements.first().toObject().value(QStringLiteral("devenir")).toString() == QLatin1String("arrete"), false);
 }
 
 // Each item's counts, and the totals, are what its destination holds.
@@ -296,14 +296,14 @@ void TestTrameloLot::bilanContreLeDisque()
     int sautes = 0;
     for (const QJsonValue &valeur : elements) {
         const QJsonObject element = valeur.toObject();
-        const QString issue = element.value(QStringLiteral("issue")).toString();
-        if (issue == QLatin1String("saute")) {
+        const QString devenir = element.value(QStringLiteral("devenir")).toString();
+        if (devenir == QLatin1String("saute")) {
             ++sautes;
             QCOMPARE(element.value(QStringLiteral("avertissements")).toArray().size(), 1);
             QVERIFY(element.value(QStringLiteral("destination")).toString().isEmpty());
             continue;
         }
-        QCOMPARE(issue, QStringLiteral("copie"));
+        QCOMPARE(devenir, QStringLiteral("copie"));
         qint64 fichiersElement = 0;
         qint64 octetsElement = 0;
         QDirIterator it(element.value(QStringLiteral("destination")).toString(),
