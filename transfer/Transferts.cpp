@@ -680,7 +680,7 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
         ExecuterSansElement(execution, static_cast<int>(elements.size()));
         for (const TElementTransfert &element : elements) {
             execution.Resultat.Elements.push_back(ResultatElement(element));
-            execution.Resultat.Elements.back().Issue = TIssueElement::Refuse;
+            execution.Resultat.Elements.back().Devenir = TDevenirElement::Refuse;
         }
     } else if (description.Lot)
         ExecuterLot(execution, elements);
