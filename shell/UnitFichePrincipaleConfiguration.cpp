@@ -4,9 +4,9 @@
 
 #include "shell/UnitFichePrincipale.h"
 
-#include "accounts/NoeudsArbre.h"
 #include "config/Variables.h"
 #include "fondations/BoiteMessage.h"
+#include "shell/NoeudsArbre.h"
 #include "shell/PageConfiguration.h"
 #include "shell/PanneauExportIACA.h"
 
