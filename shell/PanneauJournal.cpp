@@ -20,10 +20,15 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <utility>
+
 TPanneauJournal::TPanneauJournal(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::PanneauJournal>())
 {
     m_ui->setupUi(this);
     m_ui->MJournal->setFont(PoliceMemo(13));
+    m_minuterieRegroupement.setSingleShot(true);
+    m_minuterieRegroupement.setInterval(IntervalleRegroupement);
+    connect(&m_minuterieRegroupement, &QTimer::timeout, this, &TPanneauJournal::InsererEnAttente);
     connect(m_ui->MJournal->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             &TPanneauJournal::NoterDefilementUtilisateur);
 }
@@ -40,10 +45,37 @@ void TPanneauJournal::PreparerStyler()
 
 void TPanneauJournal::Vider()
 {
+    m_enAttente.clear();
     m_ui->MJournal->clear();
 }
 
+void TPanneauJournal::Regrouper(bool regrouper)
+{
+    m_regroupement = regrouper;
+    if (!regrouper) {
+        m_minuterieRegroupement.stop();
+        InsererEnAttente();
+    }
+}
+
 void TPanneauJournal::Ajouter(const QString &ligne)
+{
+    if (!m_regroupement) {
+        Inserer({ligne});
+        return;
+    }
+    m_enAttente.append(ligne);
+    if (!m_minuterieRegroupement.isActive())
+        m_minuterieRegroupement.start();
+}
+
+void TPanneauJournal::InsererEnAttente()
+{
+    if (!m_enAttente.isEmpty())
+        Inserer(std::exchange(m_enAttente, QStringList()));
+}
+
+void TPanneauJournal::Inserer(const QStringList &lignes)
 {
     QTextDocument *document = m_ui->MJournal->document();
     if (!m_miseAJourPrevue) {
@@ -68,15 +100,18 @@ void TPanneauJournal::Ajouter(const QString &ligne)
     // so the user's own edits can be undone until the next journal line.
     const bool annulable = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
+    // One edit for all the lines: the styler colours them in one pass.
     QTextCursor fin(document);
     fin.beginEditBlock();
     fin.movePosition(QTextCursor::End);
-    if (!document->isEmpty())
-        fin.insertBlock();
     // One line given is one line of the pane, and of every file it is saved to,
     // whatever a writer let through: the document would break it at a line feed,
     // a carriage return or a paragraph separator.
-    fin.insertText(ValeurJournal(ligne, TSorteValeur::Ligne));
+    for (const QString &ligne : lignes) {
+        if (!document->isEmpty())
+            fin.insertBlock();
+        fin.insertText(ValeurJournal(ligne, TSorteValeur::Ligne));
+    }
     fin.endEditBlock();
     document->setUndoRedoEnabled(annulable);
 }

@@ -6,7 +6,11 @@
 #include "journal/JournalEnregistre.h"
 #include "journal/LignesJournal.h"
 
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
+
+#include <chrono>
 
 #include <memory>
 
@@ -26,6 +30,12 @@ public:
 
     // Appends one line at the end of the pane.
     void Ajouter(const QString &ligne);
+    // While a transfer writes its lines, they are kept and appended together every
+    // IntervalleRegroupement, so the pane is laid out and drawn a few times a
+    // second rather than once per line; when grouping ends, the lines kept are
+    // appended at once.
+    void Regrouper(bool regrouper);
+    static constexpr std::chrono::milliseconds IntervalleRegroupement{150};
     // The pane as a journal the transfers write to.
     TLignesJournal &Lignes() { return m_lignes; }
     void Vider();
@@ -59,6 +69,8 @@ private:
     // The pane's scroll bars, repaint and scroll to the end, brought up to date
     // once per round of events.
     void MettreAJourPlusTard();
+    void Inserer(const QStringList &lignes);
+    void InsererEnAttente();
     // Whether the update under way ends at the last line.
     bool SuivreLaFin(const QScrollBar &barre) const;
     // A move of the scroll bar by the user (a drag, the wheel, a click, a key).
@@ -72,4 +84,7 @@ private:
     bool m_execution = false;    // a run is under way
     bool m_remonte = false;      // the user scrolled up since the run started
     bool m_finAMontrer = false;  // the run's last line, once laid out
+    bool m_regroupement = false;
+    QStringList m_enAttente;
+    QTimer m_minuterieRegroupement;
 };

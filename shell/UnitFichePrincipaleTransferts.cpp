@@ -20,15 +20,50 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <chrono>
 
 namespace {
 
-// The transfers' view of the program's windows.
+// Draws a widget every IntervalleDessin for its own life, and only then: the
+// repaints it asks for meanwhile (a progress bar repaints itself at once at every
+// step, its text on a timer of its own) are held back and made together at the
+// next tick. Its values change as before; only their drawing waits, for less than
+// the interval.
+class TDessinEspace
+{
+public:
+    static constexpr std::chrono::milliseconds IntervalleDessin{150};
+
+    explicit TDessinEspace(QWidget &widget) : m_widget(widget)
+    {
+        m_widget.setUpdatesEnabled(false);
+        QObject::connect(&m_minuterie, &QTimer::timeout, [this] { Dessiner(); });
+        m_minuterie.start(IntervalleDessin);
+    }
+    ~TDessinEspace() { m_widget.setUpdatesEnabled(true); } // drawn with the next events
+
+private:
+    void Dessiner()
+    {
+        m_widget.setUpdatesEnabled(true);
+        m_widget.repaint();
+        m_widget.setUpdatesEnabled(false);
+    }
+
+    QWidget &m_widget;
+    QTimer m_minuterie;
+};
+
+// The transfers' view of the program's windows. The progress bar is drawn every
+// IntervalleDessin rather than at every step.
 class THoteFenetres : public THoteTransfert
 {
 public:
-    THoteFenetres(TFichePrincipale &fiche, TBarreProgression &progression) : m_fiche(fiche), m_progression(progression)
+    THoteFenetres(TFichePrincipale &fiche, TBarreProgression &progression)
+        : m_fiche(fiche), m_progression(progression), m_dessinProgression(progression)
     {
     }
 
@@ -39,18 +74,12 @@ public:
         m_progression.setValue(0);
         m_progression.setMaximum(maximum);
         m_progression.DebuterSuivi();
-        m_progression.repaint();
     }
-    void AvancerProgression() override
-    {
-        m_progression.setValue(m_progression.value() + 1);
-        m_progression.repaint();
-    }
+    void AvancerProgression() override { m_progression.setValue(m_progression.value() + 1); }
     void RemettreProgressionAZero() override
     {
         m_progression.ArreterSuivi();
         m_progression.setValue(0);
-        m_progression.repaint();
     }
 
     // Showing the progress window clears ArretDemande; its stop button sets it.
@@ -86,6 +115,7 @@ private:
 
     TFichePrincipale &m_fiche;
     TBarreProgression &m_progression;
+    TDessinEspace m_dessinProgression;
 };
 
 template <typename T>
@@ -252,6 +282,7 @@ void TFichePrincipale::ExecuterTransfert(const std::function<void(THoteTransfert
         TFichePrincipale &fiche;
         ~TFinTransfert()
         {
+            fiche.OngletJournal->Regrouper(false);
             fiche.m_transfertEnCours = false;
             fiche.ActiverCommandesHorsTransfert(true);
         }
@@ -261,6 +292,7 @@ void TFichePrincipale::ExecuterTransfert(const std::function<void(THoteTransfert
         ActiverCommandesHorsTransfert(false);
         TFinTransfert fin{*this};
         OngletJournal->DebuterExecution();
+        OngletJournal->Regrouper(true);
         THoteFenetres hote(*this, *ProgressBar);
         transfert(hote);
     }

@@ -2,17 +2,24 @@
 // a source file with the file at its destination, the two options that leave such
 // files alone, their counters and their report lines.
 
+#include "support/Fichiers.h"
+#include "support/Journaux.h"
+#include "support/Remplacements.h"
 #include "transfer/ComparaisonFichiers.h"
 #include "transfer/CopieArborescence.h"
 #include "transfer/FichiersNatifs.h"
-#include "support/Fichiers.h"
-#include "support/Journaux.h"
+#include "transfer/VerificationArborescence.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -59,6 +66,75 @@ struct stat Etat(const QString &chemin)
     return etat;
 }
 
+// The time a file system that keeps units of unite nanoseconds keeps for temps,
+// cut or rounded up.
+TTemps Garde(TTemps temps, qint64 unite, bool arrondiAuDessus)
+{
+    const qint64 nanos = temps.Secondes * 1000000000 + temps.Nanos;
+    qint64 garde = nanos - nanos % unite;
+    if (arrondiAuDessus && garde != nanos)
+        garde += unite;
+    return {garde / 1000000000, long(garde % 1000000000)};
+}
+
+// An NTFS or exFAT image mounted through FUSE for the life of the object, when
+// the machine lets the tests do it (root, /dev/fuse, loop devices, the tools of
+// scripts/setup).
+class TMontage
+{
+public:
+    TMontage(const QString &type, const QString &dossier) : m_point(dossier + "/montage")
+    {
+        const QString image = dossier + "/image";
+        QFile fichier(image);
+        if (::geteuid() != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0 || !fichier.open(QIODevice::WriteOnly) ||
+            !fichier.resize(64 * 1024 * 1024) || !QDir().mkpath(m_point))
+            return;
+        fichier.close();
+        const QStringList outils = type == "ntfs" ? QStringList{"mkntfs", "ntfs-3g", "umount"}
+                                                  : QStringList{"mkfs.exfat", "mount.exfat-fuse", "umount", "losetup"};
+        const QStringList chemins{"/usr/sbin", "/sbin", "/usr/bin", "/bin"};
+        QStringList programmes;
+        for (const QString &outil : outils)
+            programmes << QStandardPaths::findExecutable(outil, chemins);
+        if (programmes.contains(QString()))
+            return;
+        if (type == "ntfs") {
+            m_monte = Executer(programmes[0], {"-F", "-Q", "-q", image}) && Executer(programmes[1], {image, m_point});
+            return;
+        }
+        // exfat-fuse mounts block devices only: the image through a loop device.
+        m_losetup = programmes[3];
+        if (!Executer(programmes[0], {image}) || !Executer(m_losetup, {"-f", "--show", image}, &m_boucle))
+            return;
+        m_monte = Executer(programmes[1], {m_boucle, m_point});
+    }
+    ~TMontage()
+    {
+        if (m_monte)
+            Executer("umount", {m_point});
+        if (!m_boucle.isEmpty())
+            Executer(m_losetup, {"-d", m_boucle});
+    }
+    bool Monte() const { return m_monte; }
+    QString Point() const { return m_point; }
+
+private:
+    static bool Executer(const QString &programme, const QStringList &arguments, QString *sortie = nullptr)
+    {
+        QProcess processus;
+        processus.start(programme, arguments);
+        const bool reussi = processus.waitForFinished(30000) && processus.exitStatus() == QProcess::NormalExit &&
+                            processus.exitCode() == 0;
+        if (reussi && sortie)
+            *sortie = QString::fromLocal8Bit(processus.readAllStandardOutput()).trimmed();
+        return reussi;
+    }
+
+    QString m_point, m_losetup, m_boucle;
+    bool m_monte = false;
+};
+
 #endif
 
 // What became of the file at the destination.
@@ -71,6 +147,9 @@ constexpr TTemps Date{1577872800, 700000000};
 
 Q_DECLARE_METATYPE(TSort)
 Q_DECLARE_METATYPE(TDecisionFichier)
+#ifdef Q_OS_UNIX
+Q_DECLARE_METATYPE(mode_t)
+#endif
 
 class TestComparaisonFichiers : public QObject
 {
@@ -83,6 +162,11 @@ private slots:
     void recopie_data();
     void recopie();
     void nomsMultiples();
+    void resolutionDestination_data();
+    void resolutionDestination();
+    void droitsRafraichis();
+    void lectureSeule_data();
+    void lectureSeule();
     void rapport_data();
     void rapport();
 };
@@ -243,6 +327,12 @@ void TestComparaisonFichiers::recopie()
     } else if (changement == "destination time rounded up to the second") {
         DonnerDate(fichierDest, {Date.Secondes + 1, 0});
     }
+    // Those two stand for a destination that keeps whole seconds.
+    const TRemplacement<std::function<long long(const TDossierNatif &)>> secondes(
+        ResolutionDatesImposee,
+        changement.contains("to the second")
+            ? std::function<long long(const TDossierNatif &)>([](const TDossierNatif &) { return 1000000000LL; })
+            : nullptr);
     const QByteArray contenuAvant = Lire(fichierDest);
     const struct stat avant = Etat(fichierDest);
     // A change time of the destination that its own copy would move.
@@ -301,6 +391,159 @@ void TestComparaisonFichiers::nomsMultiples()
     QCOMPARE(bilan.FichiersCopies, 0);
     QCOMPARE(Etat(dest + "/a").st_ino, inode);
     QCOMPARE(Etat(dest + "/b").st_ino, inode);
+#endif
+}
+
+void TestComparaisonFichiers::resolutionDestination_data()
+{
+    QTest::addColumn<QString>("systeme"); // an image mounted, or empty
+    QTest::addColumn<qint64>("unite");    // the unit the seam stands for, in ns
+    QTest::addColumn<bool>("arrondiAuDessus");
+    QTest::newRow("100 ns (NTFS, SMB), cut") << QString() << qint64(100) << false;
+    QTest::newRow("1 s, cut") << QString() << qint64(1000000000) << false;
+    QTest::newRow("1 s, rounded up") << QString() << qint64(1000000000) << true;
+    QTest::newRow("2 s (FAT), cut") << QString() << qint64(2000000000) << false;
+    QTest::newRow("2 s (FAT), rounded up") << QString() << qint64(2000000000) << true;
+    QTest::newRow("NTFS image (ntfs-3g)") << QString("ntfs") << qint64(0) << false;
+    QTest::newRow("exFAT image (exfat-fuse)") << QString("exfat") << qint64(0) << false;
+}
+
+// A tree copied to a destination whose times are coarser than the source's, then
+// copied again with the identical-files option: nothing is copied again. A source
+// file changed a few seconds later with the same size is copied again. The seam
+// stands for the destination's unit where the time it keeps is set by the test;
+// an image is a real file system of that kind, whose unit the copy learns itself.
+void TestComparaisonFichiers::resolutionDestination()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("file systems are mounted on POSIX systems only");
+#else
+    QFETCH(QString, systeme);
+    QFETCH(qint64, unite);
+    QFETCH(bool, arrondiAuDessus);
+    QTemporaryDir tmp;
+    std::unique_ptr<TMontage> montage;
+    QString dest = tmp.path() + "/dest";
+    if (!systeme.isEmpty()) {
+        montage = std::make_unique<TMontage>(systeme, tmp.path());
+        if (!montage->Monte())
+            QSKIP("this machine cannot mount the image");
+        dest = montage->Point() + "/dest";
+    }
+    const QString src = tmp.path() + "/src";
+    // Times with a digit in every place, one on an odd second.
+    const QStringList noms{"a.txt", "sous/b.txt", "sous/c.txt"};
+    for (int i = 0; i < noms.size(); ++i) {
+        QVERIFY(Ecrire(src + "/" + noms[i], QByteArray(100 + i, 'x')));
+        DonnerDate(src + "/" + noms[i], {Date.Secondes + i, 123456789 + i * 111});
+    }
+    TBilanCopie premier;
+    CopierArborescence(src, dest, premier);
+    QCOMPARE(premier.FichiersCopies, qint64(noms.size()));
+    const TRemplacement<std::function<long long(const TDossierNatif &)>> resolution(
+        ResolutionDatesImposee,
+        unite ? std::function<long long(const TDossierNatif &)>([unite](const TDossierNatif &) { return unite; })
+              : nullptr);
+    if (unite)
+        for (int i = 0; i < noms.size(); ++i)
+            DonnerDate(dest + "/" + noms[i], Garde({Date.Secondes + i, 123456789 + i * 111}, unite, arrondiAuDessus));
+
+    TOptionsCopie options;
+    options.FichiersIdentiques = options.FichiersPlusRecents = true;
+    TBilanCopie second;
+    CopierArborescence(src, dest, second, nullptr, options);
+    QCOMPARE(second.FichiersCopies, 0);
+    QCOMPARE(second.FichiersDejaAJour, qint64(noms.size()));
+    QCOMPARE(second.FichiersPlusRecentsConserves, 0);
+
+    QVERIFY(Ecrire(src + "/sous/b.txt", QByteArray(101, 'y')));
+    DonnerDate(src + "/sous/b.txt", {Date.Secondes + 1 + 4, 123456789 + 111});
+    TBilanCopie troisieme;
+    CopierArborescence(src, dest, troisieme, nullptr, options);
+    QCOMPARE(troisieme.FichiersCopies, 1);
+    QCOMPARE(troisieme.FichiersDejaAJour, qint64(noms.size() - 1));
+    QCOMPARE(Lire(dest + "/sous/b.txt"), QByteArray(101, 'y'));
+#endif
+}
+
+// A file left alone as identical takes its source's new permissions, never the
+// set-user-ID bit, without its content being written again.
+void TestComparaisonFichiers::droitsRafraichis()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("permission bits are those of POSIX systems");
+#else
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
+    QVERIFY(Ecrire(src + "/f.sh", "echo"));
+    TBilanCopie premier;
+    CopierArborescence(src, dest, premier);
+    QCOMPARE(Etat(dest + "/f.sh").st_mode & 07777, mode_t(0644));
+    const struct stat avant = Etat(dest + "/f.sh");
+    QVERIFY(::chmod(QFile::encodeName(src + "/f.sh").constData(), 04750) == 0);
+
+    TOptionsCopie options;
+    options.FichiersIdentiques = true;
+    TBilanCopie bilan;
+    CopierArborescence(src, dest, bilan, nullptr, options);
+    QCOMPARE(bilan.FichiersDejaAJour, 1);
+    QCOMPARE(bilan.FichiersCopies, 0);
+    const struct stat apres = Etat(dest + "/f.sh");
+    QCOMPARE(apres.st_mode & 07777, mode_t(0750));
+    QCOMPARE(apres.st_ino, avant.st_ino);
+    QCOMPARE(apres.st_mtim.tv_nsec, avant.st_mtim.tv_nsec);
+    QCOMPARE(Lire(dest + "/f.sh"), QByteArray("echo"));
+#endif
+}
+
+void TestComparaisonFichiers::lectureSeule_data()
+{
+    QTest::addColumn<mode_t>("modeSource");
+    QTest::addColumn<mode_t>("modeDestination"); // given to the copy after the first pass
+    QTest::addColumn<bool>("remplace");
+    QTest::newRow("both read-only, source changed: replaced, read-only") << mode_t(0444) << mode_t(0444) << true;
+    QTest::newRow("made read-only at the destination alone: kept") << mode_t(0644) << mode_t(0444) << false;
+    QTest::newRow("both writable: replaced") << mode_t(0644) << mode_t(0644) << true;
+}
+
+// A later pass over a read-only destination file whose source changed: replaced
+// when the source is read-only too (an earlier copy), and left read-only; kept and
+// counted as not copied when it was made read-only at the destination alone. The
+// check foresees the same.
+void TestComparaisonFichiers::lectureSeule()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("permission bits are those of POSIX systems");
+#else
+    QFETCH(mode_t, modeSource);
+    QFETCH(mode_t, modeDestination);
+    QFETCH(bool, remplace);
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
+    const QByteArray fichierSource = QFile::encodeName(src + "/f.txt");
+    QVERIFY(Ecrire(fichierSource, "ancien", modeSource));
+    TBilanCopie premier;
+    CopierArborescence(src, dest, premier);
+    QCOMPARE(premier.FichiersCopies, 1);
+    QVERIFY(::chmod(QFile::encodeName(dest + "/f.txt").constData(), modeDestination) == 0);
+    QVERIFY(::chmod(fichierSource.constData(), 0644) == 0);
+    QVERIFY(Ecrire(fichierSource, "nouveau", 0644));
+    QVERIFY(::chmod(fichierSource.constData(), modeSource) == 0);
+    DonnerDate(src + "/f.txt", {Date.Secondes + 60, Date.Nanos});
+
+    TOptionsCopie options;
+    options.FichiersIdentiques = true;
+    TBilanVerification prevu;
+    VerifierArborescence(src, dest, options, prevu);
+    TBilanCopie bilan;
+    CopierArborescence(src, dest, bilan, nullptr, options);
+    QCOMPARE(bilan.FichiersCopies, remplace ? 1 : 0);
+    QCOMPARE(bilan.FichiersNonCopies, remplace ? 0 : 1);
+    QCOMPARE(prevu.Copie.FichiersCopies, bilan.FichiersCopies);
+    QCOMPARE(prevu.Copie.FichiersNonCopies, bilan.FichiersNonCopies);
+    QCOMPARE(Lire(dest + "/f.txt"), remplace ? QByteArray("nouveau") : QByteArray("ancien"));
+    QCOMPARE(Etat(dest + "/f.txt").st_mode & 0777, remplace ? modeSource : modeDestination);
+    QVERIFY(Temporaires(dest).isEmpty());
 #endif
 }
 

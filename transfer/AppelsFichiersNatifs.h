@@ -192,7 +192,9 @@ struct TFichierCopie
 // temporary file of dossierDest that replaces the destination only once complete,
 // so a failed copy leaves the destination as it was and nothing behind. Fails,
 // touching nothing, when the source is not a regular file, when the destination is
-// the source itself, or when it is a file without any write permission; fails when
+// the source itself, or when it is a file without any write permission (on POSIX
+// systems, only while the source has some: a read-only copy of a read-only source
+// is replaced, and stays read-only); fails when
 // the source's size or modification time changed during the copy. Failing to carry
 // an attribute over is no failure. Pending window messages are handled between
 // slices of a large file.
@@ -205,6 +207,24 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
 TEchec LierFichier(const TDossierNatif &dossierPremier, const TCheminNatif &nomPremier,
                    const TIdentite &identitePremier, const TDossierNatif &dossierDest, const TCheminNatif &nom);
 
+// The unit, in nanoseconds, of the modification times the file system of dossier
+// keeps (1 on most Unix file systems, 100 on NTFS and SMB shares, 10 ms on exFAT,
+// 2 s on FAT...): known from the type of the file system where that type tells it;
+// otherwise, when sonder is true, learned from the times it keeps on a probe file
+// written in dossier and removed at once. 0 when neither tells (always on Windows,
+// where both sides' times come in the 100 ns units of the system).
+long long ResolutionDates(const TDossierNatif &dossier, bool sonder);
+
+// Gives the file nom of dossier, provided it still is the file of that identity,
+// the permission bits of source (never set-user-ID, set-group-ID nor sticky), its
+// content left alone. Failures are ignored. Nothing on Windows yet.
+void ReporterDroitsFichier(const TDossierNatif &dossier, const TCheminNatif &nom, const TIdentite &identite,
+                           const TInfosEntree &source);
+
 // For tests: when set, called with the name of each source file once its data are
 // copied, before the copy is checked and put in place.
 extern std::function<void(const TCheminNatif &nom)> CrochetApresDonnees;
+
+// For tests: when set, stands for the file system of every destination folder in
+// ResolutionDates.
+extern std::function<long long(const TDossierNatif &dossier)> ResolutionDatesImposee;

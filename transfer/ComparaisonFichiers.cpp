@@ -36,38 +36,53 @@ qint64 ResolutionCommune(const TDate &a, const TDate &b)
 // matter, so it is bounded rather than left to overflow.
 qint64 Ecart(const TDate &a, const TDate &b)
 {
-    constexpr qint64 Borne = 4;
+    constexpr qint64 Borne = 4; // seconds: beyond any unit a file system keeps
     const qint64 secondes = a.Secondes - b.Secondes;
     if (secondes > Borne || secondes < -Borne)
         return secondes > 0 ? Borne * 1000000000 : -Borne * 1000000000;
     return secondes * 1000000000 + (a.Fraction - b.Fraction);
 }
 
-// Two times closer than the common resolution are the same time: a side that
-// keeps whole seconds may have cut the fraction off (10.7 s kept as 10 s) or
-// rounded it up (11 s), so only a difference of a whole unit or more counts.
-int Comparer(const TDate &a, const TDate &b)
+// Two times closer than the destination's unit are the same time: a file system
+// that keeps whole seconds may have cut the fraction off (10.7 s kept as 10 s) or
+// rounded it up (11 s), so only a difference of a whole unit or more counts. The
+// unit is the destination's own when it is known; otherwise the coarsest either
+// time shows.
+int Comparer(const TDate &a, const TDate &b, qint64 resolutionDestination)
 {
+    const qint64 unite = resolutionDestination > 0 ? resolutionDestination : ResolutionCommune(a, b);
     const qint64 ecart = Ecart(a, b);
-    if (ecart > -ResolutionCommune(a, b) && ecart < ResolutionCommune(a, b))
+    if (ecart > -unite && ecart < unite)
         return 0;
     return ecart < 0 ? -1 : 1;
 }
 
 } // namespace
 
-bool DatesEgales(const TInfosEntree &source, const TInfosEntree &destination)
+bool DatesEgales(const TInfosEntree &source, const TInfosEntree &destination, qint64 resolutionDestination)
 {
-    return Comparer(DateDe(source), DateDe(destination)) == 0;
+    return Comparer(DateDe(source), DateDe(destination), resolutionDestination) == 0;
 }
 
-bool FichierDejaAJour(const TInfosEntree &source, const TInfosEntree &destination)
+bool FichierDejaAJour(const TInfosEntree &source, const TInfosEntree &destination, qint64 resolutionDestination)
 {
     return destination.Genre == TGenreEntree::Fichier && source.Genre == TGenreEntree::Fichier &&
-           destination.Taille == source.Taille && DatesEgales(source, destination);
+           destination.Taille == source.Taille && DatesEgales(source, destination, resolutionDestination);
 }
 
-bool DestinationPlusRecente(const TInfosEntree &source, const TInfosEntree &destination)
+bool DestinationPlusRecente(const TInfosEntree &source, const TInfosEntree &destination, qint64 resolutionDestination)
 {
-    return destination.Genre == TGenreEntree::Fichier && Comparer(DateDe(source), DateDe(destination)) < 0;
+    return destination.Genre == TGenreEntree::Fichier &&
+           Comparer(DateDe(source), DateDe(destination), resolutionDestination) < 0;
+}
+
+bool DroitsDifferents(const TInfosEntree &source, const TInfosEntree &destination)
+{
+#ifdef _WIN32
+    Q_UNUSED(source);
+    Q_UNUSED(destination);
+    return false;
+#else
+    return (source.Mode & 0777) != (destination.Mode & 0777);
+#endif
 }

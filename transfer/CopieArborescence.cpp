@@ -118,6 +118,7 @@ private:
     void FermerNiveauLointain();
     void CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos);
     bool LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos);
+    qint64 ResolutionDestination(const TNiveau &niveau);
     bool LierAPremiereCopie(TNiveau &niveau, const TCheminNatif &nom, const TPremiereCopie &premiere);
     bool RouvrirDossierCopie(const PNoeud &noeud, const TIdentite &identite, TDossierNatif &dossier);
     void CompterNonCopie(const PNoeud &dossier, const TCheminNatif &nom, TGenreEntree genre, bool commeDossier,
@@ -135,6 +136,7 @@ private:
     // round in circles or from writing over what it reads.
     TEnsembleIdentites DossiersSource, DossiersDestination;
     std::unordered_map<TIdentite, TPremiereCopie, THacheIdentite> PremieresCopies;
+    std::unordered_map<unsigned long long, qint64> Resolutions; // by destination volume
 };
 
 void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif destination,
@@ -328,19 +330,36 @@ void TCopie::CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TIn
             copie.Identite, TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom, copie.IdentiteCopie});
 }
 
+// The unit of the times the destination folder's file system keeps, learned once
+// per file system of the copy.
+qint64 TCopie::ResolutionDestination(const TNiveau &niveau)
+{
+    const auto connue = Resolutions.find(niveau.InfosDestination.Identite.Volume);
+    if (connue != Resolutions.end())
+        return connue->second;
+    const qint64 resolution = ResolutionDates(niveau.Destination, true);
+    Resolutions.emplace(niveau.InfosDestination.Identite.Volume, resolution);
+    return resolution;
+}
+
 // A file that the options leave as it stands at the destination: counted, and
-// neither read nor written. Without options the destination is not even looked at.
+// neither read nor written but for its permissions. Without options the destination is not even looked at.
 bool TCopie::LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos)
 {
     if (!Options.FichiersIdentiques && !Options.FichiersPlusRecents)
         return false;
     TInfosEntree destination;
     const bool presente = !LireInfos(niveau.Destination, nom, destination);
-    switch (DecisionFichier(infos, presente ? &destination : nullptr, Options)) {
+    const qint64 resolution = presente ? ResolutionDestination(niveau) : 0;
+    switch (DecisionFichier(infos, presente ? &destination : nullptr, Options, resolution)) {
     case TDecisionFichier::Copier:
         return false;
     case TDecisionFichier::DejaAJour:
         ++Bilan.FichiersDejaAJour;
+        // Only its permissions changed at the source: they follow, the content
+        // is left alone.
+        if (DroitsDifferents(infos, destination))
+            ReporterDroitsFichier(niveau.Destination, nom, destination.Identite, infos);
         // The other names of that source file become names of this file, as
         // they would of a fresh copy.
         if (infos.NombreDeNoms > 1)
@@ -470,15 +489,15 @@ QString TexteGenre(TGenreNonCopie genre)
 }
 
 TDecisionFichier DecisionFichier(const TInfosEntree &source, const TInfosEntree *destination,
-                                 const TOptionsCopie &options)
+                                 const TOptionsCopie &options, qint64 resolutionDestination)
 {
     // The source itself at the destination is no copy that is up to date: the
     // copy counts it as not copied.
     if (!destination || destination->Genre != TGenreEntree::Fichier || destination->Identite == source.Identite)
         return TDecisionFichier::Copier;
-    if (options.FichiersIdentiques && FichierDejaAJour(source, *destination))
+    if (options.FichiersIdentiques && FichierDejaAJour(source, *destination, resolutionDestination))
         return TDecisionFichier::DejaAJour;
-    if (options.FichiersPlusRecents && DestinationPlusRecente(source, *destination))
+    if (options.FichiersPlusRecents && DestinationPlusRecente(source, *destination, resolutionDestination))
         return TDecisionFichier::PlusRecentConserve;
     return TDecisionFichier::Copier;
 }

@@ -42,11 +42,12 @@ enum class TDecisionFichier {
 };
 
 // The one rule for a source file, given what stands at its destination (null when
-// nothing does), links not followed. Anything but a plain file at the
-// destination, or the source file itself, is left to the copy, which refuses what
-// it must.
+// nothing does), links not followed, and the unit of the times the destination
+// keeps in nanoseconds (ResolutionDates; 0 when unknown). Anything but a plain
+// file at the destination, or the source file itself, is left to the copy, which
+// refuses what it must.
 TDecisionFichier DecisionFichier(const TInfosEntree &source, const TInfosEntree *destination,
-                                 const TOptionsCopie &options);
+                                 const TOptionsCopie &options, qint64 resolutionDestination = 0);
 
 // What a source entry that was not copied is.
 enum class TGenreNonCopie {

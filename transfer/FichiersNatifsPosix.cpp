@@ -7,19 +7,25 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <tuple>
 #include <unistd.h>
 #if defined(Q_OS_LINUX)
 #include <sys/sendfile.h>
 #endif
 
 std::function<void(const TCheminNatif &nom)> CrochetApresDonnees;
+std::function<long long(const TDossierNatif &dossier)> ResolutionDatesImposee;
 
 namespace {
 
@@ -260,8 +266,11 @@ bool MemeContenuEtDate(const struct stat &avant, const struct stat &apres)
         && avant.st_mtim.tv_nsec == apres.st_mtim.tv_nsec;
 }
 
-// What stands at the destination decides whether it may be replaced.
-TEchec DestinationRemplacable(int dossierDest, const TCheminNatif &nom, const TIdentite *source)
+// What stands at the destination decides whether it may be replaced. A file
+// without write permission was protected at the destination, unless its source
+// has none either: then it is an earlier copy, read-only as its source.
+TEchec DestinationRemplacable(int dossierDest, const TCheminNatif &nom, const TIdentite *source,
+                              bool sourceLectureSeule = false)
 {
     struct stat etat;
     if (::fstatat(dossierDest, nom.c_str(), &etat, AT_SYMLINK_NOFOLLOW) != 0)
@@ -270,7 +279,7 @@ TEchec DestinationRemplacable(int dossierDest, const TCheminNatif &nom, const TI
         return TEchec::De(TEchec::MemeFichier);
     if (S_ISDIR(etat.st_mode))
         return TEchec::DuSysteme(EISDIR);
-    if (S_ISREG(etat.st_mode) && (etat.st_mode & 0222) == 0)
+    if (S_ISREG(etat.st_mode) && (etat.st_mode & 0222) == 0 && !sourceLectureSeule)
         return TEchec::De(TEchec::LectureSeule);
     return TEchec();
 }
@@ -550,7 +559,7 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
     copie.Taille = etat.st_size;
     copie.NombreDeNoms = static_cast<qint64>(etat.st_nlink);
     copie.Identite = IdentiteDe(etat);
-    if (const TEchec echec = DestinationRemplacable(dossierDest.Fd, nom, &copie.Identite))
+    if (const TEchec echec = DestinationRemplacable(dossierDest.Fd, nom, &copie.Identite, (etat.st_mode & 0222) == 0))
         return echec;
 
     TCheminNatif temporaire;
@@ -612,4 +621,112 @@ TEchec LierFichier(const TDossierNatif &dossierPremier, const TCheminNatif &nomP
     if (echec)
         ::unlinkat(dossierDest.Fd, temporaire.c_str(), 0);
     return echec;
+}
+
+namespace {
+
+// Types of file systems whose times a probe may not tell: a network client may
+// show the time it was given until its cache expires.
+long long ResolutionSelonType(const struct statfs &systeme)
+{
+    switch (static_cast<unsigned long>(systeme.f_type)) {
+    case 0x4d44: // FAT
+        return 2000000000;
+    case 0x2011BAB0: // exFAT
+        return 10000000;
+    case 0x5346544e: // NTFS
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2 and later
+        return 100;
+    default:
+        return 0;
+    }
+}
+
+// The coarsest of the units a time in nanoseconds is a whole number of.
+long long UniteDe(const struct timespec &temps)
+{
+    if (temps.tv_nsec == 0)
+        return temps.tv_sec % 2 == 0 ? 2000000000 : 1000000000;
+    long long unite = 1;
+    for (long long reste = temps.tv_nsec; reste % 10 == 0; reste /= 10)
+        unite *= 10;
+    return unite;
+}
+
+// Two times with a digit in every place, one on an odd second and one on an even
+// one, written to a probe file: the coarsest unit both kept times are whole
+// numbers of is the file system's (a file system that rounds whole seconds up
+// keeps one of them on an odd second).
+long long ResolutionSondee(int dossier)
+{
+    TCheminNatif nom;
+    TDescripteur sonde(CreerTemporaire(dossier, nom));
+    if (!sonde.Valide())
+        return 0;
+    long long resolution = 0;
+    for (const time_t seconde : {time_t(1700000001), time_t(1700000002)}) {
+        const struct timespec temps[2] = {{seconde, 123456789}, {seconde, 123456789}};
+        struct stat etat;
+        if (::futimens(*sonde, temps) != 0 || ::fstat(*sonde, &etat) != 0) {
+            resolution = 0;
+            break;
+        }
+        const long long unite = UniteDe(etat.st_mtim);
+        resolution = resolution == 0 ? unite : std::min(resolution, unite);
+    }
+    sonde.Fermer();
+    ::unlinkat(dossier, nom.c_str(), 0);
+    return resolution;
+}
+
+} // namespace
+
+long long ResolutionDates(const TDossierNatif &dossier, bool sonder)
+{
+    if (ResolutionDatesImposee)
+        return ResolutionDatesImposee(dossier);
+    struct statfs systeme;
+    struct stat etat;
+    if (::fstatfs(dossier.Fd, &systeme) != 0 || ::fstat(dossier.Fd, &etat) != 0)
+        return 0;
+    if (const long long resolution = ResolutionSelonType(systeme))
+        return resolution;
+    if (!sonder)
+        return 0;
+    // One probe per file system for the whole run: a pass over a thousand items
+    // would otherwise write a thousand probes.
+    using TCle = std::tuple<dev_t, long long, int, int>;
+    static std::mutex garde;
+    static std::map<TCle, long long> sondees;
+    int fsid[2];
+    static_assert(sizeof fsid == sizeof systeme.f_fsid, "fsid");
+    std::memcpy(fsid, &systeme.f_fsid, sizeof fsid);
+    const TCle cle{etat.st_dev, static_cast<long long>(systeme.f_type), fsid[0], fsid[1]};
+    const std::lock_guard<std::mutex> verrou(garde);
+    const auto connue = sondees.find(cle);
+    if (connue != sondees.end())
+        return connue->second;
+    const long long resolution = ResolutionSondee(dossier.Fd);
+    if (resolution > 0)
+        sondees.emplace(cle, resolution);
+    return resolution;
+}
+
+void ReporterDroitsFichier(const TDossierNatif &dossier, const TCheminNatif &nom, const TIdentite &identite,
+                           const TInfosEntree &source)
+{
+#ifdef O_PATH
+    // Opened without being read or followed, so that the mode goes to that very
+    // file: a file swapped in since it was looked at is left alone.
+    TDescripteur fichier(::openat(dossier.Fd, nom.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat etat;
+    if (!fichier.Valide() || ::fstat(*fichier, &etat) != 0 || !S_ISREG(etat.st_mode) || !(IdentiteDe(etat) == identite))
+        return;
+    const std::string chemin = "/proc/self/fd/" + std::to_string(*fichier);
+    (void)::fchmodat(AT_FDCWD, chemin.c_str(), DroitsPortes(source.Mode), 0);
+#else
+    Q_UNUSED(identite);
+    (void)::fchmodat(dossier.Fd, nom.c_str(), DroitsPortes(source.Mode), AT_SYMLINK_NOFOLLOW);
+#endif
 }

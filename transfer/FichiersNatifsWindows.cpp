@@ -21,6 +21,7 @@
 #include <windows.h>
 
 std::function<void(const TCheminNatif &nom)> CrochetApresDonnees;
+std::function<long long(const TDossierNatif &dossier)> ResolutionDatesImposee;
 
 namespace {
 
@@ -494,5 +495,12 @@ TEchec LierFichier(const TDossierNatif &dossierPremier, const TCheminNatif &nomP
         SupprimerTemporaire(temporaire);
     return echec;
 }
+
+long long ResolutionDates(const TDossierNatif &dossier, bool)
+{
+    return ResolutionDatesImposee ? ResolutionDatesImposee(dossier) : 0;
+}
+
+void ReporterDroitsFichier(const TDossierNatif &, const TCheminNatif &, const TIdentite &, const TInfosEntree &) {}
 
 #endif // _WIN32

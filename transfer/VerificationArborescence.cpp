@@ -90,14 +90,17 @@ bool PeutLire(const TDossierNatif &dossier, const TCheminNatif &nom)
 #endif
 }
 
-// A destination file the copy keeps because it has no write permission at all.
-bool EnLectureSeule(const TInfosEntree &infos)
+// A destination file the copy keeps because it has no write permission at all,
+// while (on POSIX systems) its source has some: a read-only copy of a read-only
+// source is replaced.
+bool ProtegeeALaDestination(const TInfosEntree &source, const TInfosEntree &destination)
 {
 #ifdef Q_OS_WIN
+    Q_UNUSED(source);
     constexpr quint32 AttributLectureSeule = 0x1; // FILE_ATTRIBUTE_READONLY
-    return infos.Genre == TGenreEntree::Fichier && (infos.Attributs & AttributLectureSeule);
+    return destination.Genre == TGenreEntree::Fichier && (destination.Attributs & AttributLectureSeule);
 #else
-    return infos.Genre == TGenreEntree::Fichier && (infos.Mode & 0222) == 0;
+    return destination.Genre == TGenreEntree::Fichier && (destination.Mode & 0222) == 0 && (source.Mode & 0222) != 0;
 #endif
 }
 
@@ -289,7 +292,10 @@ TSortFichier TVerification::SortFichier(const TNiveau &niveau, const TCheminNati
         }
     }
     // The copy's own decision, so that the check and the copy cannot disagree.
-    switch (DecisionFichier(infos, presente ? &destination : nullptr, Options)) {
+    // The check writes nothing: the destination's unit is known only where the
+    // type of its file system tells it.
+    const qint64 resolution = presente ? ResolutionDates(niveau.Destination, false) : 0;
+    switch (DecisionFichier(infos, presente ? &destination : nullptr, Options, resolution)) {
     case TDecisionFichier::DejaAJour:
         return TSortFichier::DejaAJour;
     case TDecisionFichier::PlusRecentConserve:
@@ -304,7 +310,7 @@ TSortFichier TVerification::SortFichier(const TNiveau &niveau, const TCheminNati
         return nonCopie(TEchec::De(TEchec::MemeFichier));
     if (presente && destination.Genre == TGenreEntree::Dossier)
         return nonCopie(DossierALaPlace());
-    if (presente && EnLectureSeule(destination))
+    if (presente && ProtegeeALaDestination(infos, destination))
         return nonCopie(TEchec::De(TEchec::LectureSeule));
     return niveau.DestinationInscriptible ? TSortFichier::ACopier : nonCopie(AccesRefuse());
 }
