@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -58,15 +59,25 @@ void Vider(const QString &dossier)
     ::sync();
 }
 
-double Executer(const QString &programme, const QStringList &arguments)
+// Processor time (user and system) of the finished child processes, in seconds.
+double ProcesseurEnfants()
 {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto secondes = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return secondes(usage.ru_utime) + secondes(usage.ru_stime);
+}
+
+Mesures::TTemps Executer(const QString &programme, const QStringList &arguments)
+{
+    const double debutProcesseur = ProcesseurEnfants();
     const double debut = Mesures::SecondesMur();
     QProcess processus;
     processus.setStandardOutputFile(QProcess::nullDevice());
     processus.start(programme, arguments);
     if (!processus.waitForFinished(-1) || processus.exitStatus() != QProcess::NormalExit || processus.exitCode() != 0)
         Echec(QStringLiteral("%1 %2 failed").arg(programme, arguments.join(u' ')));
-    return Mesures::SecondesMur() - debut;
+    return Mesures::TTemps{Mesures::SecondesMur() - debut, ProcesseurEnfants() - debutProcesseur};
 }
 
 // The program's windows as its start makes them, the main window shown and drawn.
@@ -92,14 +103,15 @@ public:
         Arbre->setCurrentItem(NoeudRacine->child(0));
     }
 
-    // Runs a command of the window from an empty journal; its time on the wall clock.
-    double Lancer(void (TFichePrincipale::*commande)())
+    // Runs a command of the window from an empty journal; its times.
+    Mesures::TTemps Lancer(void (TFichePrincipale::*commande)())
     {
         Journal->clear();
         QCoreApplication::processEvents();
+        const double debutProcesseur = Mesures::SecondesProcesseur();
         const double debut = Mesures::SecondesMur();
         (Fiche.get()->*commande)();
-        return Mesures::SecondesMur() - debut;
+        return Mesures::TTemps{Mesures::SecondesMur() - debut, Mesures::SecondesProcesseur() - debutProcesseur};
     }
 
     // A number the journal's last line starting with that text ends with.
@@ -147,7 +159,7 @@ int main(int argc, char *argv[])
     qint64 fichiers = -1;
     const auto copier = [&](bool seconde) {
         IgnorerFichiersIdentiques = seconde;
-        const double duree = programme.Lancer(&TFichePrincipale::CopierGP);
+        const Mesures::TTemps duree = programme.Lancer(&TFichePrincipale::CopierGP);
         const qint64 copiesFaites = programme.Compte(copies);
         if (fichiers < 0)
             fichiers = copiesFaites;
@@ -196,12 +208,20 @@ int main(int argc, char *argv[])
 
     const QString groupe =
         QStringLiteral("window, a primary group of %1 users, %2 files").arg(NbUtilisateurs).arg(fichiers);
-    Mesures::LigneRapport(QStringLiteral("copy (e), main %1: window / cp -a").arg(groupe), Mesures::Mediane(premieres),
-                          Mesures::Mediane(cps), plafond(0, 1.3), essais);
-    Mesures::LigneRapport(QStringLiteral("  copied again, identical files skipped: window / rsync -a"),
-                          Mesures::Mediane(secondes), Mesures::Mediane(rsyncs), plafond(1, 1.5), essais);
-    Mesures::LigneRapport(QStringLiteral("  checked (Vérifier avant la copie): window / du -s"),
-                          Mesures::Mediane(verifications), Mesures::Mediane(dus), plafond(2, 2), essais);
+    const auto mur = [](const Mesures::TTemps &t) { return t.Mur; };
+    const auto processeur = [](const Mesures::TTemps &t) { return t.Processeur; };
+    const auto lignes = [&](const QString &mesure, const std::vector<Mesures::TTemps> &tramelo,
+                            const std::vector<Mesures::TTemps> &reference, double cible) {
+        Mesures::LigneRapport(mesure, Mesures::Mediane(tramelo, mur), Mesures::Mediane(reference, mur), cible, essais);
+        // Processor time moves less with the other work of the machine; the
+        // targets are on the wall clock.
+        Mesures::LigneRapport(QStringLiteral("    the same, processor time"), Mesures::Mediane(tramelo, processeur),
+                              Mesures::Mediane(reference, processeur), 0, essais);
+    };
+    lignes(QStringLiteral("copy (e), main %1: window / cp -a").arg(groupe), premieres, cps, plafond(0, 1.3));
+    lignes(QStringLiteral("  copied again, identical files skipped: window / rsync -a"), secondes, rsyncs,
+           plafond(1, 1.5));
+    lignes(QStringLiteral("  checked (Vérifier avant la copie): window / du -s"), verifications, dus, plafond(2, 2));
     programme.Fiche.reset();
     Vider(vemra);
     QDir(travail).removeRecursively();

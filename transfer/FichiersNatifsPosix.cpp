@@ -687,12 +687,12 @@ long long ResolutionDates(const TDossierNatif &dossier, bool sonder)
     if (ResolutionDatesImposee)
         return ResolutionDatesImposee(dossier);
     struct statfs systeme;
-    struct stat etat;
-    if (::fstatfs(dossier.Fd, &systeme) != 0 || ::fstat(dossier.Fd, &etat) != 0)
+    if (::fstatfs(dossier.Fd, &systeme) != 0)
         return 0;
     if (const long long resolution = ResolutionSelonType(systeme))
         return resolution;
-    if (!sonder)
+    struct stat etat;
+    if (!sonder || ::fstat(dossier.Fd, &etat) != 0)
         return 0;
     // One probe per file system for the whole run: a pass over a thousand items
     // would otherwise write a thousand probes.
