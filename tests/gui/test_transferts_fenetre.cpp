@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
@@ -89,6 +90,7 @@ private slots:
     void partagesTousManquants();
     void arretPendantLeQuatriemeDeDix();
     void barreDeProgression();
+    void dessinsRegroupesPendantUnTransfert();
     void commandesDesactiveesPendantUnTransfert();
     void fermeturePendantUnTransfert();
     void clicDroitSurUnNoeud();
@@ -503,6 +505,41 @@ void TestTransfertsFenetre::barreDeProgression()
     QCOMPARE(valeurs, QList<int>());
     QCOMPARE(Controle<TBarreProgression>(Fiche(), "ProgressBar")->value(), 0);
     QVERIFY(!barre->isTextVisible());
+}
+
+// While a transfer runs, the journal pane and the progress bar are drawn a few
+// times a second, not once per item (each item lets window messages through twice)
+// nor per line; once it ends they show its last state.
+void TestTransfertsFenetre::dessinsRegroupesPendantUnTransfert()
+{
+    class TCompteurDessins : public QObject
+    {
+    public:
+        explicit TCompteurDessins(const TFichePrincipale &fiche) : m_fiche(fiche) {}
+        int Dessins = 0;
+        bool eventFilter(QObject *, QEvent *evenement) override
+        {
+            if (evenement->type() == QEvent::Paint && m_fiche.TransfertEnCours())
+                ++Dessins;
+            return false;
+        }
+
+    private:
+        const TFichePrincipale &m_fiche;
+    };
+    QVERIFY(QTest::qWaitForWindowExposed(&Fiche()));
+    auto *journal = Controle<QPlainTextEdit>(Fiche(), "MJournal");
+    auto *barre = Controle<TBarreProgression>(Fiche(), "ProgressBar");
+    TCompteurDessins dessinsJournal(Fiche()), dessinsBarre(Fiche());
+    journal->viewport()->installEventFilter(&dessinsJournal);
+    barre->installEventFilter(&dessinsBarre);
+
+    CopierUtilisateurs({"COLLEGE", "5A"});
+    QCOMPARE(Journal().count(Element()), 10);
+    QVERIFY2(dessinsJournal.Dessins < 10, qPrintable(QString::number(dessinsJournal.Dessins)));
+    QVERIFY2(dessinsBarre.Dessins < 10, qPrintable(QString::number(dessinsBarre.Dessins)));
+    QVERIFY(barre->updatesEnabled());
+    QCOMPARE(journal->document()->lastBlock().text(), Journal().last());
 }
 
 // While a transfer runs, the commands that would reload the base or start another
