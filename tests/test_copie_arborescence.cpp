@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
@@ -166,18 +168,24 @@ void TestCopieArborescence::sousDossierImpossible()
     QVERIFY(Ecrire(src + "/a", "aaa"));
     QVERIFY(Ecrire(src + "/bloque/f1", "1111"));
     QVERIFY(Ecrire(src + "/bloque/plus/f2", "22"));
-    // A file stands where the sub-folder should be made: its content is neither
-    // copied nor counted.
+    // A file stands where the sub-folder should be made: its content is not
+    // copied, and counted as not copied, entry by entry.
     QVERIFY(Ecrire(dest + "/bloque", "un fichier"));
     QList<QStringList> nonCopies;
     TBilanCopie bilan;
     CopierArborescence(src, dest, bilan, [&](const TNonCopie &entree) {
         nonCopies << QStringList{entree.Chemin, TexteGenre(entree.Genre), entree.Raison};
     });
-    QCOMPARE(Compteurs(bilan), Attendus(1, 0, 3, 0, 0, 1));
+    QCOMPARE(Compteurs(bilan), Attendus(1, 0, 3, 6, 2, 2));
 #ifdef Q_OS_UNIX
-    // The folder is told once, with the system's own message for what failed.
-    QCOMPARE(nonCopies, (QList<QStringList>{{src + "/bloque", "dossier", MessageErreurSysteme(ENOTDIR)}}));
+    // The folder is told with the system's own message for what failed, what it
+    // holds with the reason it was not copied.
+    std::sort(nonCopies.begin(), nonCopies.end());
+    const QString dossierNonCree = QStringLiteral("son dossier n'a pas pu être créé à la destination");
+    QCOMPARE(nonCopies, (QList<QStringList>{{src + "/bloque", "dossier", MessageErreurSysteme(ENOTDIR)},
+                                            {src + "/bloque/f1", "fichier", dossierNonCree},
+                                            {src + "/bloque/plus", "dossier", dossierNonCree},
+                                            {src + "/bloque/plus/f2", "fichier", dossierNonCree}}));
     QVERIFY(!nonCopies.first().at(2).isEmpty());
 #endif
     QCOMPARE(Lire(dest + "/bloque"), QByteArray("un fichier"));
@@ -406,7 +414,8 @@ void TestCopieArborescence::destinationMeneALaSource()
     QVERIFY(Ecrire(src + "/f", "original"));
     QVERIFY(Ecrire(src + "/src/f", "autre"));
     const auto avant = Instantane(src);
-    QCOMPARE(Compteurs(Copier(src, tmp.path())), Attendus(1, 0, 8, 0, 0, 1));
+    // The folder is not copied, nor what it holds.
+    QCOMPARE(Compteurs(Copier(src, tmp.path())), Attendus(1, 0, 8, 5, 1, 1));
     QCOMPARE(Instantane(src), avant);
     QCOMPARE(Lire(tmp.path() + "/f"), QByteArray("original"));
 }

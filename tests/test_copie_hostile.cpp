@@ -1,18 +1,24 @@
 // Pupils' folders made as an attacker would, copied as the administrator copies
 // them (as root): links out of the folder and into the destination, special
-// permission bits, private folders, a sparse file, many names of one file, a very
-// deep tree, a read-only destination file, a file changed during its copy,
-// leftovers of a killed copy. After each: the destination tree (names, kinds,
-// modes, owners, link counts, contents, allocation), the six counters and the
-// entries told as not copied are what they must be, nothing outside the
-// destination changed, and nothing temporary is left. Also the test of a folder's
-// path for links below its first placeholder.
+// permission bits, private folders, folders made for the copy, a sparse file, many
+// names of one file, a very deep tree, a read-only destination file, a file where
+// a folder goes, a file changed during its copy, leftovers of a killed copy and
+// pupils' files named like them. After each: the destination tree (names, kinds,
+// modes, owners, link counts, contents, allocation), the six counters, the room
+// the check foresees and the entries told as not copied are what they must be,
+// nothing outside the destination changed, and nothing temporary is left. Also
+// the opening of an item's folder, links refused below its first placeholder, and
+// that opening raced by a pupil who swaps her folders for links.
 
+#include "source/Utils.h"
+#include "support/Copies.h"
+#include "support/EcoleTest.h"
+#include "support/Fichiers.h"
+#include "support/HoteTest.h"
+#include "support/Remplacements.h"
 #include "transfer/CopieArborescence.h"
 #include "transfer/FichiersNatifs.h"
-#include "support/Copies.h"
-#include "support/Fichiers.h"
-#include "support/Remplacements.h"
+#include "transfer/VerificationArborescence.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -178,14 +184,29 @@ bool MemeContenu(int a, int b)
     return true;
 }
 
-// A process number that no process holds.
-pid_t ProcessusDisparu()
+// What a copy killed in the middle of a file leaves: the copy of source into
+// destination, in a process that ends as soon as the first file's data are written.
+void CopieInterrompue(const QByteArray &source, const QByteArray &destination)
 {
     const pid_t enfant = ::fork();
-    if (enfant == 0)
-        ::_exit(0);
-    ::waitpid(enfant, nullptr, 0);
-    return enfant;
+    if (enfant == 0) {
+        CrochetApresDonnees = [](const TCheminNatif &) { ::_exit(0); };
+        Copier(source, destination);
+        ::_exit(1);
+    }
+    int statut = 0;
+    ::waitpid(enfant, &statut, 0);
+    QVERIFY(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+}
+
+// The names of a folder that a copy of this program gives its temporary files.
+QList<QByteArray> NomsTemporaires(const QByteArray &dossier)
+{
+    QList<QByteArray> noms;
+    for (const QByteArray &nom : Noms(dossier))
+        if (nom.startsWith(".tramelo-") && nom.endsWith(".tmp"))
+            noms << nom;
+    return noms;
 }
 
 } // namespace
@@ -198,8 +219,9 @@ private slots:
     void initTestCase();
     void arbresHostiles_data();
     void arbresHostiles();
-    void passeParUnLien_data();
-    void passeParUnLien();
+    void ouvertureDossierElement_data();
+    void ouvertureDossierElement();
+    void dossiersDeLElementEchanges();
 
 private:
     void Preparer(const QString &cas, const QByteArray &tmp, const QByteArray &src, const QByteArray &dest);
@@ -224,6 +246,8 @@ void TestCopieHostile::arbresHostiles_data()
     QTest::addColumn<QStringList>("destination");  // every entry below the destination, as Description has it
     QTest::addColumn<QStringList>("nonCopies");    // relative path|kind|reason, sorted
     QTest::addColumn<QByteArrayList>("gardes");    // destination files that keep their previous content
+    QTest::addColumn<qint64>("alloues");           // the room the check foresees for the copy
+    QTest::addColumn<qint64>("retires");           // leftovers of an earlier copy removed
 
     // Every pupil's folder holds a.txt (4 bytes), which is copied.
     const QString proprietaire = QStringLiteral("%1:%2").arg(ProprietaireDest).arg(GroupeDest);
@@ -235,25 +259,26 @@ void TestCopieHostile::arbresHostiles_data()
     };
     const QString a = fichier("a.txt");
     const QString lienNonSuivi = QStringLiteral("|lien symbolique|lien symbolique non suivi");
+    const QString dansDossierNonCree = QStringLiteral("|son dossier n'a pas pu être créé à la destination");
 
     QTest::newRow("lien vers un fichier extérieur")
         << "secret" << Attendus(1, 0, 4, 0, 1, 0) << QStringList{a} << QStringList{"shadow.txt" + lienNonSuivi}
-        << QByteArrayList();
+        << QByteArrayList() << qint64(4) << qint64(0);
     QTest::newRow("lien vers le fichier d'un camarade")
         << "camarade" << Attendus(1, 0, 4, 0, 1, 0) << QStringList{a} << QStringList{"x" + lienNonSuivi}
-        << QByteArrayList();
-    QTest::newRow("lien vers la racine")
-        << "racine" << Attendus(1, 0, 4, 0, 0, 1) << QStringList{a} << QStringList{"tout" + lienNonSuivi}
-        << QByteArrayList();
+        << QByteArrayList() << qint64(4) << qint64(0);
+    QTest::newRow("lien vers la racine") << "racine" << Attendus(1, 0, 4, 0, 0, 1) << QStringList{a}
+                                         << QStringList{"tout" + lienNonSuivi} << QByteArrayList() << qint64(4)
+                                         << qint64(0);
     QTest::newRow("lien vers /proc/self/environ")
         << "environ" << Attendus(1, 0, 4, 0, 1, 0) << QStringList{a} << QStringList{"environ" + lienNonSuivi}
-        << QByteArrayList();
+        << QByteArrayList() << qint64(4) << qint64(0);
     QTest::newRow("lien vers un périphérique et périphérique")
         << "peripherique" << Attendus(1, 0, 4, 0, 2, 0) << QStringList{a}
-        << QStringList{"disque" + lienNonSuivi, "nul|fichier spécial|fichier spécial jamais ouvert"}
-        << QByteArrayList();
+        << QStringList{"disque" + lienNonSuivi, "nul|fichier spécial|fichier spécial jamais ouvert"} << QByteArrayList()
+        << qint64(4) << qint64(0);
     QTest::newRow("lien cassé") << "casse" << Attendus(1, 0, 4, 0, 1, 0) << QStringList{a}
-                                << QStringList{"casse" + lienNonSuivi} << QByteArrayList();
+                                << QStringList{"casse" + lienNonSuivi} << QByteArrayList() << qint64(4) << qint64(0);
     {
         // Twenty folders; each but the last holds two links to the next one.
         QStringList destination{a}, nonCopies;
@@ -262,35 +287,55 @@ void TestCopieHostile::arbresHostiles_data()
             if (i < 20)
                 nonCopies << QStringLiteral("b%1/x").arg(i) + lienNonSuivi << QStringLiteral("b%1/y").arg(i) + lienNonSuivi;
         }
-        QTest::newRow("bombe de liens de 20 niveaux")
-            << "bombe" << Attendus(21, 20, 24, 0, 0, 38) << destination << nonCopies << QByteArrayList();
+        QTest::newRow("bombe de liens de 20 niveaux") << "bombe" << Attendus(21, 20, 24, 0, 0, 38) << destination
+                                                      << nonCopies << QByteArrayList() << qint64(24) << qint64(0);
     }
+    // A folder that cannot be made at the destination: what it holds is told too.
     QTest::newRow("lien dans la destination : dossier de l'élément")
-        << "destination element" << Attendus(2, 0, 14, 0, 0, 1)
+        << "destination element" << Attendus(2, 0, 14, 4, 1, 1)
         << QStringList{"Documents lien -> ../../victime", a, fichier("passwd")}
-        << QStringList{"Documents|dossier|lien symbolique non suivi"} << QByteArrayList();
+        << QStringList{"Documents|dossier|lien symbolique non suivi", "Documents/f|fichier" + dansDossierNonCree}
+        << QByteArrayList() << qint64(14) << qint64(0);
     QTest::newRow("lien dans la destination : sous-dossier")
-        << "destination sous-dossier" << Attendus(2, 1, 7, 0, 0, 1)
+        << "destination sous-dossier" << Attendus(2, 1, 7, 2, 1, 1)
         << QStringList{dossier("a", "0755", 2), "a/Images lien -> ../../../ailleurs", fichier("a/h"), a}
-        << QStringList{"a/Images|dossier|lien symbolique non suivi"} << QByteArrayList();
+        << QStringList{"a/Images|dossier|lien symbolique non suivi", "a/Images/g|fichier" + dansDossierNonCree}
+        << QByteArrayList() << qint64(7) << qint64(0);
+    QTest::newRow("fichier à la place d'un dossier")
+        << "fichier a la place" << Attendus(1, 0, 4, 8, 3, 2) << QStringList{a, fichier("Projets")}
+        << QStringList{"Projets|dossier|" + MessageErreurSysteme(ENOTDIR), "Projets/img|dossier" + dansDossierNonCree,
+                       "Projets/img/i.png|fichier" + dansDossierNonCree, "Projets/l" + lienNonSuivi,
+                       "Projets/p1.txt|fichier" + dansDossierNonCree}
+        << QByteArrayList{"Projets"} << qint64(4) << qint64(0);
+    // The sticky bit only keeps others from deleting what is not theirs: folders
+    // keep it.
     QTest::newRow("fichiers set-user-ID et set-group-ID, dossier collant")
         << "setuid" << Attendus(4, 1, 19)
-        << QStringList{a, dossier("collant", "0777"), fichier("groupe", "0755"), fichier("prog", "0755"),
+        << QStringList{a, dossier("collant", "1777"), fichier("groupe", "0755"), fichier("prog", "0755"),
                        fichier("tous", "0777")}
-        << QStringList() << QByteArrayList();
+        << QStringList() << QByteArrayList() << qint64(19) << qint64(0);
     QTest::newRow("dossier 700") << "prive" << Attendus(2, 1, 10)
                                  << QStringList{a, dossier("prive", "0700"), fichier("prive/journal.txt", "0600")}
-                                 << QStringList() << QByteArrayList();
-    QTest::newRow("fichier creux de 4 Gio") << "creux" << Attendus(2, 0, 4 + TailleCreux)
-                                            << QStringList{a, fichier("creux.img")} << QStringList()
-                                            << QByteArrayList();
+                                 << QStringList() << QByteArrayList() << qint64(10) << qint64(0);
+    // The copy goes to nouveau/Documents, both missing: nouveau takes the mode of
+    // the folder it is made in, Documents that of the pupil's folder (1750).
+    QTest::newRow("dossiers créés pour la copie")
+        << "crees" << Attendus(1, 0, 4)
+        << QStringList{dossier("nouveau", "0750", 3), dossier("nouveau/Documents", "1750"),
+                       fichier("nouveau/Documents/a.txt")}
+        << QStringList() << QByteArrayList() << qint64(4) << qint64(0);
+    // Room for the data alone: 1 MiB, not 4 GiB.
+    QTest::newRow("fichier creux de 4 Gio")
+        << "creux" << Attendus(2, 0, 4 + TailleCreux) << QStringList{a, fichier("creux.img")} << QStringList()
+        << QByteArrayList() << qint64(4 + 1024 * 1024) << qint64(0);
     {
         QStringList destination{a, dossier("noms", "0755", 3), dossier("noms/sous")};
         for (int i = 1; i <= 20; ++i)
             destination << fichier(QStringLiteral("noms/%1n%2").arg(i > 10 ? "sous/" : "").arg(i, 2, 10, QChar('0')),
                                    "0644", 20);
         QTest::newRow("vingt noms d'un fichier")
-            << "noms" << Attendus(21, 2, 4 + 100 * 1024) << destination << QStringList() << QByteArrayList();
+            << "noms" << Attendus(21, 2, 4 + 100 * 1024) << destination << QStringList() << QByteArrayList()
+            << qint64(4 + 100 * 1024) << qint64(0);
     }
     {
         QStringList destination{a};
@@ -300,19 +345,32 @@ void TestCopieHostile::arbresHostiles_data()
             destination << dossier(chemin, "0755", niveau < NiveauxProfonds ? 3 : 2);
         }
         destination << fichier(chemin + "/f");
-        QTest::newRow("arbre de 2100 niveaux")
-            << "profond" << Attendus(2, NiveauxProfonds, 5) << destination << QStringList() << QByteArrayList();
+        QTest::newRow("arbre de 2100 niveaux") << "profond" << Attendus(2, NiveauxProfonds, 5) << destination
+                                               << QStringList() << QByteArrayList() << qint64(5) << qint64(0);
     }
     QTest::newRow("fichier en lecture seule à la destination")
         << "lecture seule" << Attendus(1, 0, 4, 15, 1, 0) << QStringList{a, fichier("lu.txt", "0444")}
-        << QStringList{"lu.txt|fichier|fichier en lecture seule à la destination"} << QByteArrayList{"lu.txt"};
+        << QStringList{"lu.txt|fichier|fichier en lecture seule à la destination"} << QByteArrayList{"lu.txt"}
+        << qint64(4) << qint64(0);
     QTest::newRow("fichier tronqué pendant sa copie")
         << "tronque" << Attendus(1, 0, 4, 256 * 1024, 1, 0) << QStringList{a, fichier("journal.odt")}
-        << QStringList{"journal.odt|fichier|modifié pendant la copie"} << QByteArrayList{"journal.odt"};
+        << QStringList{"journal.odt|fichier|modifié pendant la copie"} << QByteArrayList{"journal.odt"}
+        << qint64(4 + 256 * 1024) << qint64(0);
+    // Only what a killed copy left is removed; pupils' files named like
+    // temporary files, of a process long gone, are files like any other.
     QTest::newRow("temporaires d'une copie interrompue")
-        << "temporaires" << Attendus(2, 1, 5) << QStringList{fichier(".tramelo-1-7.tmp", "0600"), a,
-                                                            dossier("sous"), fichier("sous/s")}
-        << QStringList() << QByteArrayList{".tramelo-1-7.tmp"};
+        << "temporaires" << Attendus(3, 1, 6)
+        << QStringList{fichier(".tramelo-1-7.tmp", "0600"),
+                       fichier(".tramelo-999999999-7.tmp", "0600"),
+                       fichier(".tramelo-999999999-9.tmp"),
+                       fichier(".tramelo-0123456789abcdef0123456789abcdef.tmp", "0600"),
+                       a,
+                       dossier("sous"),
+                       fichier("sous/s")}
+        << QStringList()
+        << QByteArrayList{".tramelo-1-7.tmp", ".tramelo-999999999-7.tmp",
+                          ".tramelo-0123456789abcdef0123456789abcdef.tmp"}
+        << qint64(6) << qint64(1);
 }
 
 // Makes the pupil's folder src, what lies at its destination dest beforehand, and
@@ -403,12 +461,22 @@ void TestCopieHostile::Preparer(const QString &cas, const QByteArray &tmp, const
     } else if (cas == "tronque") {
         QVERIFY(Ecrire(src + "/journal.odt", QByteArray(256 * 1024, 'j')));
         QVERIFY(Ecrire(dest + "/journal.odt", "ancienne version"));
+    } else if (cas == "fichier a la place") {
+        QVERIFY(Ecrire(src + "/Projets/p1.txt", "p1p1p"));
+        QVERIFY(Ecrire(src + "/Projets/img/i.png", "png"));
+        QVERIFY(Lien("p1.txt", src + "/Projets/l"));
+        QVERIFY(Ecrire(dest + "/Projets", "le fichier de la destination"));
+    } else if (cas == "crees") {
+        QCOMPARE(::chmod(src, 01750), 0);
     } else if (cas == "temporaires") {
-        const QByteArray disparu = QByteArray::number(ProcessusDisparu());
         QVERIFY(Ecrire(src + "/sous/s", "s"));
-        QVERIFY(Ecrire(dest + "/.tramelo-" + disparu + "-7.tmp", "à moitié", 0600));
-        QVERIFY(Ecrire(dest + "/.tramelo-1-7.tmp", "en cours", 0600));  // process 1 is alive
-        QVERIFY(Ecrire(dest + "/sous/.tramelo-" + disparu + "-8.tmp", "à moitié", 0600));
+        QVERIFY(Ecrire(src + "/.tramelo-999999999-9.tmp", "p"));
+        QVERIFY(Ecrire(dest + "/.tramelo-1-7.tmp", "en cours", 0600));
+        QVERIFY(Ecrire(dest + "/.tramelo-999999999-7.tmp", "à moi", 0600));
+        QVERIFY(Ecrire(dest + "/.tramelo-0123456789abcdef0123456789abcdef.tmp", "à moi aussi", 0600));
+        QVERIFY(Ecrire(tmp + "/abandon/gros", QByteArray(64 * 1024, 'g')));
+        CopieInterrompue(tmp + "/abandon", dest + "/sous");
+        QCOMPARE(NomsTemporaires(dest + "/sous").size(), 1);
     } else {
         QFAIL(qPrintable("unknown case " + cas));
     }
@@ -421,6 +489,8 @@ void TestCopieHostile::arbresHostiles()
     QFETCH(QStringList, destination);
     QFETCH(QStringList, nonCopies);
     QFETCH(QByteArrayList, gardes);
+    QFETCH(qint64, alloues);
+    QFETCH(qint64, retires);
     TDossierTest temporaire;
     const QByteArray tmp = temporaire.Chemin;
     const QByteArray src = tmp + "/iaca/eleve", dest = tmp + "/vemra/eleve";
@@ -446,17 +516,24 @@ void TestCopieHostile::arbresHostiles()
         QCOMPARE(::truncate(src + "/journal.odt", 1000), 0);
         horsDestination = Arbre(tmp, true, "vemra/eleve");
     };
+    // Where the copy goes: the destination, or folders to be made below it.
+    const QByteArray cible = cas == "crees" ? dest + "/nouveau/Documents" : dest;
+    TBilanVerification prevu;
+    VerifierArborescence(QFile::decodeName(src), QFile::decodeName(cible), TOptionsVerification(), prevu);
+    QCOMPARE(prevu.OctetsAlloues, alloues);
+
     QStringList vus;
     TBilanCopie bilan;
     {
         const TRemplacement crochet(CrochetApresDonnees, cas == "tronque" ? tronquer : decltype(CrochetApresDonnees)());
-        CopierArborescence(QFile::decodeName(src), QFile::decodeName(dest), bilan, [&](const TNonCopie &entree) {
+        CopierArborescence(QFile::decodeName(src), QFile::decodeName(cible), bilan, [&](const TNonCopie &entree) {
             QVERIFY(entree.Chemin.startsWith(QFile::decodeName(src) + '/'));
             vus << entree.Chemin.mid(src.size() + 1) + '|' + TexteGenre(entree.Genre) + '|' + entree.Raison;
         });
     }
 
     QCOMPARE(Compteurs(bilan), attendus);
+    QCOMPARE(bilan.TemporairesRetires, retires);
     vus.sort();
     nonCopies.sort();
     QCOMPARE(vus, nonCopies);
@@ -468,9 +545,12 @@ void TestCopieHostile::arbresHostiles()
         obtenue << QFile::decodeName(it.key() + ' ' + it.value());
     destination.sort();
     QCOMPARE(obtenue, destination);
+    // No name of a temporary file but the pupil's own files, kept or copied.
+    const TArbre source = Arbre(src, false);
     for (auto it = apres.begin(); it != apres.end(); ++it) {
         const QByteArray nom = it.key().mid(it.key().lastIndexOf('/') + 1);
-        QVERIFY2(!nom.startsWith(".tramelo-") || gardes.contains(it.key()), it.key().constData());
+        QVERIFY2(!nom.startsWith(".tramelo-") || gardes.contains(it.key()) || source.contains(it.key()),
+                 it.key().constData());
     }
 
     // Contents: those kept as they were, the others equal to their source, in no
@@ -484,7 +564,8 @@ void TestCopieHostile::arbresHostiles()
             continue;
         }
         const int copie = OuvrirRelatif(dest, it.key(), O_RDONLY);
-        const int original = OuvrirRelatif(src, it.key(), O_RDONLY);
+        const int original = OuvrirRelatif(src, cas == "crees" ? it.key().mid(sizeof "nouveau/Documents") : it.key(),
+                                           O_RDONLY);
         QVERIFY2(copie >= 0 && original >= 0, it.key().constData());
         QVERIFY2(MemeContenu(copie, original), it.key().constData());
         struct stat etatCopie, etatOriginal;
@@ -501,7 +582,7 @@ void TestCopieHostile::arbresHostiles()
     }
 }
 
-void TestCopieHostile::passeParUnLien_data()
+void TestCopieHostile::ouvertureDossierElement_data()
 {
     // The folder below the temporary folder; "|" marks where the text from the
     // first placeholder begins (none: no placeholder).
@@ -521,7 +602,9 @@ void TestCopieHostile::passeParUnLien_data()
     QTest::newRow("sans variable") << "monte/E6A/u1/Docs/" << false;
 }
 
-void TestCopieHostile::passeParUnLien()
+// An item's folder is opened through links in the administrator's part only; what
+// is opened is the folder the path named, or nothing.
+void TestCopieHostile::ouvertureDossierElement()
 {
     QFETCH(QString, dossier);
     QFETCH(bool, lien);
@@ -537,7 +620,73 @@ void TestCopieHostile::passeParUnLien()
     QVERIFY(Lien(racine + "/nulle_part", racine + "/reel/E6A/u1/casse"));
     const int marque = int(dossier.indexOf('|'));
     const QString chemin = tmp.path() + '/' + QString(dossier).remove('|');
-    QCOMPARE(PasseParUnLien(chemin, marque < 0 ? -1 : int(tmp.path().size()) + 1 + marque), lien);
+    TDossierElement element;
+    const TEchec echec = OuvrirDossierElement(chemin, marque < 0 ? chemin.size() : tmp.path().size() + 1 + marque,
+                                              false, element);
+    QCOMPARE(echec.Cause == TEchec::Lien, lien);
+    QCOMPARE(element.Dossier.Ouvert(), !echec);
+    struct stat etat;
+    if (!echec) {
+        QCOMPARE(::stat(QFile::encodeName(chemin).constData(), &etat), 0);
+        QCOMPARE(element.Infos.Identite.Index, quint64(etat.st_ino));
+    }
+}
+
+// A pupil swaps her new Documents folder for a link to a folder outside, and her
+// old one for a link to a folder she may not read, over and over, while the
+// administrator copies her folder again and again. Each copy either refuses the
+// link or copies her folder into hers: nothing is ever written outside, nothing
+// outside is ever read into her folder.
+void TestCopieHostile::dossiersDeLElementEchanges()
+{
+    TDossierTest temporaire;
+    const QByteArray tmp = temporaire.Chemin;
+    QVERIFY(Ecrire(tmp + "/iaca/1001/Documents/devoir.txt", "devoir"));
+    QVERIFY(Ecrire(tmp + "/secret/shadow", "root:$6$hash", 0600));
+    QVERIFY(Lien(tmp + "/secret", tmp + "/iaca/1001/leurre"));
+    QCOMPARE(::mkdir(tmp + "/cron.d", 0755), 0);
+    QVERIFY(Ecrire(tmp + "/vemra/jdupont/Documents/.garde", ""));
+    QVERIFY(Lien(tmp + "/cron.d", tmp + "/vemra/jdupont/leurre"));
+    const QStringList dehors = Empreinte(QFile::decodeName(tmp + "/cron.d")) +
+                               Empreinte(QFile::decodeName(tmp + "/secret"));
+
+    TEcoleTest ecole;
+    const PUtilisateur eleve = ecole.Eleve(ecole.Classe(ecole.Primaire("COLLEGE"), "6A"), "jdupont");
+    TParametresTransfert parametres;
+    parametres.CheminSourceUtilisateurs = QFile::decodeName(tmp) + "/iaca/%IACA_USER_ID%/Documents";
+    parametres.CheminDestUtilisateurs = QFile::decodeName(tmp) + "/vemra/%USER_ID%/Documents";
+    THoteTest hote;
+    hote.IACA = {{"jdupont", "1001"}};
+    int copies = 0, refus = 0;
+    {
+        const TEchangeur echangeur({tmp + "/vemra/jdupont", tmp + "/iaca/1001"}, "Documents", "leurre");
+        for (int essai = 0; essai < 300; ++essai) {
+            hote.Lignes.clear();
+            QVERIFY(ExecuterTransfert(hote, parametres, TCommandeTransfert::DonneesUtilisateur,
+                                      ElementsUtilisateurs({eleve})));
+            const QString lignes = hote.Lignes.join('\n');
+            if (lignes.contains("passe par un lien symbolique"))
+                ++refus;
+            else if (lignes.contains("Nombre de fichiers copiés : 1"))
+                ++copies;
+            else
+                QFAIL(qPrintable(lignes));
+        }
+        QVERIFY(echangeur.Echanges() > 0);
+    }
+    QCOMPARE(Empreinte(QFile::decodeName(tmp + "/cron.d")) + Empreinte(QFile::decodeName(tmp + "/secret")), dehors);
+    // Her new folder, whichever name it has now, holds her homework and nothing else.
+    for (const char *nom : {"Documents", "leurre"}) {
+        const QByteArray chemin = tmp + "/vemra/jdupont/" + nom;
+        struct stat etat;
+        QCOMPARE(::lstat(chemin.constData(), &etat), 0);
+        if (S_ISDIR(etat.st_mode)) {
+            QCOMPARE(Noms(chemin).join(' '), Noms(chemin).startsWith(".garde") ? QByteArray(".garde devoir.txt")
+                                                                               : QByteArray("devoir.txt .garde"));
+            QCOMPARE(Lire(QFile::decodeName(chemin + "/devoir.txt")), QByteArray("devoir"));
+        }
+    }
+    QVERIFY2(refus > 0 && copies > 0, qPrintable(QStringLiteral("%1 copies, %2 refus").arg(copies).arg(refus)));
 }
 
 QTEST_MAIN(TestCopieHostile)

@@ -138,13 +138,14 @@ void TestCopiePannes::plusDInodes()
     for (const char *nom : {"a/f", "b/f", "c/f"})
         QVERIFY(Ecrire(src + '/' + nom, "fff"));
     // Four inodes: the top folder, then one folder and its file, then one more
-    // folder whose file finds no inode left, then a folder that cannot be made.
+    // folder whose file finds no inode left, then a folder that cannot be made,
+    // whose file counts as not copied too.
     TMontageTmpfs montage(dest, "size=1m,nr_inodes=4");
     if (!montage.Monte)
         QSKIP(montage.Erreur.constData());
     const TInstantane avant = Instantane(tmp.Chemin);
 
-    QCOMPARE(Compteurs(Copier(src, dest)), Attendus(1, 2, 3, 3, 1, 1));
+    QCOMPARE(Compteurs(Copier(src, dest)), Attendus(1, 2, 3, 6, 2, 1));
 
     QCOMPARE(Hors(Instantane(tmp.Chemin), "dest"), Hors(avant, "dest"));
     const TInstantane copie = Instantane(dest);
@@ -168,7 +169,9 @@ void TestCopiePannes::changementsPendantLaCopie_data()
     QTest::newRow("dossier remplacé par deux liens en boucle") << "deux liens" << Attendus(2, 0, 8, 0, 1, 0);
     QTest::newRow("dossier remplacé par un lien vers la source") << "lien vers la source"
                                                                   << Attendus(2, 0, 8, 0, 0, 1);
-    QTest::newRow("destination remplacée par un fichier") << "destination fichier" << Attendus(0, 0, 0, 8, 2, 1);
+    // Nothing can be made in a destination gone: every file fails, those of the
+    // sub-folder it could not make included.
+    QTest::newRow("destination remplacée par un fichier") << "destination fichier" << Attendus(0, 0, 0, 26, 4, 1);
 }
 
 void TestCopiePannes::changementsPendantLaCopie()

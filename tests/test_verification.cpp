@@ -393,12 +393,13 @@ void TestVerification::memoireDeLHoteSuivieEtIntacte()
 
     // Luc's folder, found ready, is still free for anyone after the check.
     const TProprietaireDossier autre{TProprietaireDossier::TSorte::Utilisateur, QStringLiteral("quelqu'un d'autre")};
-    QVERIFY(!hote.Dossiers->AttribueAUnAutre(TRoleDossier::Destination, racine + "/vemra/lpetit/", autre));
-    QVERIFY(hote.Dossiers->AttribueAUnAutre(TRoleDossier::Destination, racine + "/vemra/jdupont/", autre));
+    QVERIFY(!hote.Dossiers->AttribueAUnAutre(TRoleDossier::Destination, racine + "/vemra/lpetit/", nullptr, autre));
+    QVERIFY(hote.Dossiers->AttribueAUnAutre(TRoleDossier::Destination, racine + "/vemra/jdupont/", nullptr, autre));
 }
 
-// More to copy than the destination's file system has room for (a sparse source
-// file): the free-space line is an error, counted.
+// The room a copy needs is what it writes: a sparse source file larger than the
+// destination's free space needs its data alone. More to copy than the file
+// system has room for makes the free-space line an error, counted.
 void TestVerification::espaceInsuffisant()
 {
     const QString racine = m_dossier->path();
@@ -409,6 +410,7 @@ void TestVerification::espaceInsuffisant()
         QFile creux(racine + "/iaca/6A/creux.img");
         QVERIFY(QDir().mkpath(racine + "/iaca/6A"));
         QVERIFY(creux.open(QIODevice::WriteOnly));
+        QCOMPARE(creux.write(QByteArray(8192, 'c')), qint64(8192));
         if (!creux.resize(taille))
             QSKIP("This file system does not take a sparse file that large");
     }
@@ -417,19 +419,26 @@ void TestVerification::espaceInsuffisant()
     TParametresTransfert parametres;
     parametres.CheminSourceGroupes = racine + "/iaca/%SECONDARY_GROUP%";
     parametres.CheminDestGroupes = racine + "/vemra/%SECONDARY_GROUP%";
-    THoteTest hote;
-    QVERIFY(ExecuterTransfert(hote, parametres, TCommandeTransfert::Verification, ElementsGroupes({classe})));
-
-    const QRegularExpression erreur(QStringLiteral("^\\[ERROR\\] Espace libre sur \"%1\" : (\\d+) Ko, %2 Ko nécessaires$")
-                                        .arg(QRegularExpression::escape(disque.rootPath()))
-                                        .arg(EnKo(taille)));
-    const QStringList fin = hote.Lignes.mid(hote.Lignes.size() - 5);
-    QVERIFY2(erreur.match(fin.at(0)).hasMatch(), qPrintable(fin.join(u'\n')));
-    QVERIFY(erreur.match(fin.at(0)).captured(1).toLongLong() < EnKo(taille));
-    QCOMPARE(fin.mid(1), (QStringList{QString(100, u'#'),
-                                      QStringLiteral("Vérification de 1 élément(s) terminée : 1 prêt(s), %1 Ko à copier")
-                                          .arg(EnKo(taille)),
-                                      "Il y a eu 0 avertissement(s)", "Il y a eu 1 erreur(s)"}));
+    const auto verifier = [&](const char *niveau, const QString &libres, int erreurs) {
+        THoteTest hote;
+        QVERIFY(ExecuterTransfert(hote, parametres, TCommandeTransfert::Verification, ElementsGroupes({classe})));
+        const QRegularExpression espace(
+            QStringLiteral("^\\[%1\\] Espace libre sur \"%2\" : (%3) Ko, 8 Ko nécessaires$")
+                .arg(QLatin1String(niveau), QRegularExpression::escape(disque.rootPath()), libres));
+        const QStringList fin = hote.Lignes.mid(hote.Lignes.size() - 5);
+        QVERIFY2(espace.match(fin.at(0)).hasMatch(), qPrintable(fin.join(u'\n')));
+        QCOMPARE(
+            fin.mid(1),
+            (QStringList{
+                QString(100, u'#'),
+                QStringLiteral("Vérification de 1 élément(s) terminée : 1 prêt(s), %1 Ko à copier").arg(EnKo(taille)),
+                "Il y a eu 0 avertissement(s)", QStringLiteral("Il y a eu %1 erreur(s)").arg(erreurs)}));
+    };
+    verifier("INFO", "\\d+", 0);
+    {
+        const TRemplacement presquePlein(CrochetEspaceLibre, [](const QString &) { return qint64(4096); });
+        verifier("ERROR", "4", 1);
+    }
     QVERIFY(!QFileInfo::exists(racine + "/vemra"));
 }
 

@@ -3,8 +3,9 @@
 // POSIX systems (a name that is not valid UTF-8 is a name like any other), UTF-16
 // on Windows. No text conversion happens below the two top-level folders.
 //
-// Below the two top-level folders everything goes through open folders and single
-// names, never through a path: a link is never followed, a link swapped in after a
+// From the first component of an item's folder that comes from a user's or a
+// group's names (OuvrirDossierElement) everything goes through open folders and
+// single names, never through a path: a link is never followed, a link swapped in after a
 // check is not followed either, and only the length of one name is limited, not
 // the depth of the tree.
 //
@@ -29,8 +30,9 @@ inline constexpr char SeparateurNatif = '/';
 
 #ifdef _WIN32
 // True when a component of dossier that starts at or after the character
-// debutVariable is a symbolic link, a junction or a mount point (see
-// PasseParUnLien and GenreSelonAttributs).
+// debutVariable is a symbolic link, a junction or a mount point, by the
+// components' attributes (GenreSelonAttributs; OuvrirDossierElement opens an
+// item's folders).
 bool PasseParUnLienNatif(const TCheminNatif &dossier, size_t debutVariable);
 #endif
 
@@ -86,6 +88,7 @@ struct TInfosEntree
 #else
     std::uint32_t Mode = 0;
     std::uint32_t Proprietaire = 0, Groupe = 0;
+    long long Blocs = 0; // 512-byte blocks allocated
     std::timespec Acces{}, Modification{};
 #endif
 };
@@ -102,15 +105,16 @@ struct TEchec
 {
     enum TCause {
         Aucune,
-        Systeme,                 // Code holds the system's error code
-        Lien,                    // a link where a file or folder was expected
-        LectureSeule,            // the destination file has no write permission
-        ModifiePendantLaCopie,   // the source's size or time changed during its copy
-        MemeFichier,             // the destination is the source file itself
-        Special,                 // a pipe, socket or device
-        Boucle,                  // a folder already being copied, higher up
-        DestinationVersSource,   // a destination folder that is a folder being copied
-        Deplace,                 // a folder no longer where it was
+        Systeme,               // Code holds the system's error code
+        Lien,                  // a link where a file or folder was expected
+        LectureSeule,          // the destination file has no write permission
+        ModifiePendantLaCopie, // the source's size or time changed during its copy
+        MemeFichier,           // the destination is the source file itself
+        Special,               // a pipe, socket or device
+        Boucle,                // a folder already being copied, higher up
+        DestinationVersSource, // a destination folder that is a folder being copied
+        Deplace,               // a folder no longer where it was
+        DossierNonCree,        // in a source folder whose destination folder could not be made
     };
     TCause Cause = Aucune;
     int Code = 0;
@@ -148,6 +152,37 @@ public:
 // path below it is limited to 260 characters.
 TEchec OuvrirDossier(const TCheminNatif &chemin, TDossierNatif &dossier, TInfosEntree &infos);
 
+// An item's folder, as OuvrirDossierElement opened it.
+struct TDossierElement
+{
+    TDossierNatif Dossier;
+    TInfosEntree Infos;
+    bool Cree = false; // made by that opening: private until DonnerDroitsDossier
+    // When the folder is missing and was not to be made: the nearest folder above
+    // it that exists, and the length of the part of the path that names it.
+    TDossierNatif Existant;
+    size_t LongueurExistant = 0;
+};
+
+// Opens an item's folder from its absolute path, whose text from the character
+// debutVariable on came from a user's or a group's names. The components before
+// the one that holds debutVariable (the next one when it falls on a separator)
+// are the administrator's own text, and may be links (mount points often are).
+// From that component down, each folder is opened from the one above it by its
+// name alone, no link followed: a component that is a link fails with
+// TEchec::Lien, and a folder swapped for a link after this call is no longer
+// reached, since the copy and the checks work on what was opened here. With
+// creer, missing folders are made on the way, private at first; each then takes,
+// when the process may give files away, the owner and group of the folder it is
+// made in, and those above the item's own folder its permission bits as well.
+// The item's own folder stays private (DonnerDroitsDossier).
+TEchec OuvrirDossierElement(const TCheminNatif &chemin, size_t debutVariable, bool creer, TDossierElement &element);
+
+// Gives a folder the permission bits of a source folder: set-user-ID and
+// set-group-ID dropped, the sticky bit kept (it only restricts). Nothing on
+// Windows, where a new folder inherits its rights.
+void DonnerDroitsDossier(const TDossierNatif &dossier, const TInfosEntree &source);
+
 // Opens the folder nom of parent; fails on anything but a plain folder.
 TEchec OuvrirSousDossier(const TDossierNatif &parent, const TCheminNatif &nom, TDossierNatif &dossier,
                          TInfosEntree &infos);
@@ -169,12 +204,15 @@ TEchec ListerDossier(const TDossierNatif &dossier, std::vector<TEntreeDossier> &
 // looked at to tell whether it is a folder).
 TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEntree &infos);
 
-// Gives a copied folder the permission bits (never set-user-ID, set-group-ID nor
-// sticky) and times of its source, once its content is there. Failures are ignored.
+// Gives a copied folder the permission bits (DonnerDroitsDossier) and times of its
+// source, once its content is there. Failures are ignored.
 void ReporterAttributsDossier(const TDossierNatif &dossier, const TInfosEntree &source);
 
-// Removes the temporary files that copies by processes now gone left in dossier.
-void RetirerTemporairesAbandonnes(const TDossierNatif &dossier);
+// Removes from dossier the temporary files that an earlier copy, stopped before
+// its end, left there, and returns how many. Only a file that carries the mark a
+// copy puts on its temporary files is removed, never one by its name alone:
+// anyone who may write in the folder may give a file any name.
+int RetirerTemporairesAbandonnes(const TDossierNatif &dossier);
 
 // What CopierFichier tells of the file it copied.
 struct TFichierCopie

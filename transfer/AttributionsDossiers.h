@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+struct TIdentite;
+
 // Who a folder is used for: a user or a class, by texts that tell them apart.
 struct TProprietaireDossier
 {
@@ -22,9 +24,13 @@ class TAttributionsDossiers
 {
 public:
     // Whether the folder was used in that role for another owner than this one.
-    bool AttribueAUnAutre(TRoleDossier role, const QString &dossier, const TProprietaireDossier &proprietaire) const;
+    // identite is that of the folder as the caller opened it, null when it does not
+    // exist.
+    bool AttribueAUnAutre(TRoleDossier role, const QString &dossier, const TIdentite *identite,
+                          const TProprietaireDossier &proprietaire) const;
     // The folder is used for this owner in that role from now on.
-    void Attribuer(TRoleDossier role, const QString &dossier, const TProprietaireDossier &proprietaire);
+    void Attribuer(TRoleDossier role, const QString &dossier, const TIdentite *identite,
+                   const TProprietaireDossier &proprietaire);
 
 private:
     // Keyed by each identity of the folder (IdentitesDossier).
@@ -38,6 +44,8 @@ private:
 };
 
 // The texts a folder is known by: its normalised path and, when it exists, its
-// device and inode (volume and file index on Windows), so that two paths to one
-// folder are recognised as the same once it exists.
-QStringList IdentitesDossier(const QString &dossier);
+// identity on disk (device and inode, volume and file index on Windows) as the
+// caller found it on the folder it opened, so that two paths to one folder are
+// recognised as the same once it exists, and a path that leads elsewhere by now
+// does not stand for the folder that was opened.
+QStringList IdentitesDossier(const QString &dossier, const TIdentite *identite);

@@ -23,14 +23,8 @@ QString CheminJournal(const TCheminNatif &chemin)
     return ValeurJournal(CheminTexte(chemin), CheminSysteme);
 }
 
-bool CreerDossierEtParents(const QString &dossier)
+TEchec OuvrirDossierElement(const QString &dossier, qsizetype debutVariable, bool creer, TDossierElement &element)
 {
-    // Created folders inherit their rights, the owner's included, from where they are made.
-    return QDir().mkpath(dossier);
-}
-
-bool PasseParUnLien(const QString &dossier, int debutVariable)
-{
-    // One UTF-16 unit of the text is one unit of the native path.
-    return debutVariable >= 0 && PasseParUnLienNatif(CheminNatif(dossier), static_cast<size_t>(debutVariable));
+    // The text before debutVariable, in the system's form, gives the place in the path.
+    return OuvrirDossierElement(CheminNatif(dossier), CheminNatif(dossier.left(debutVariable)).size(), creer, element);
 }

@@ -10,7 +10,6 @@
 #include "source/Utils.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <deque>
 #include <memory>
@@ -38,7 +37,16 @@ struct TNiveau
     TInfosEntree InfosSource, InfosDestination;
     std::vector<TEntreeDossier> Entrees;
     size_t Suivante = 0;
+    // A source folder whose destination folder could not be made or opened: it is
+    // walked on the source side alone, and everything in it counted as not copied.
+    bool Bloque = false;
 };
+
+// Both sides of a level that the walk needs are open.
+bool Complet(const TNiveau &niveau)
+{
+    return niveau.Source.Ouvert() && (niveau.Bloque || niveau.Destination.Ouvert());
+}
 
 // The first copy of a source file that has more than one name: its other names
 // become names of that copy.
@@ -79,6 +87,8 @@ QString RaisonNonCopie(const TEchec &echec)
         return QStringLiteral("déplacé pendant la copie");
     case TEchec::DestinationVersSource:
         return QStringLiteral("la destination mène à un dossier en cours de copie");
+    case TEchec::DossierNonCree:
+        return QStringLiteral("son dossier n'a pas pu être créé à la destination");
     case TEchec::Systeme: {
         const QString message = MessageErreurSysteme(echec.Code);
         return message.isEmpty() ? QStringLiteral("erreur %1").arg(echec.Code) : message;
@@ -101,8 +111,10 @@ public:
     }
 
     // Copies the listed entries of the open top-level folders, and all below them.
+    // With droitsDestination, the destination gets the source's permission bits at
+    // the end.
     void Copier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif destination,
-                const TInfosEntree &infosDestination, std::vector<TEntreeDossier> entrees);
+                const TInfosEntree &infosDestination, std::vector<TEntreeDossier> entrees, bool droitsDestination);
 
     // The destination cannot be opened: every listed entry of the source fails, and
     // no folder is looked into.
@@ -112,6 +124,7 @@ public:
 private:
     void CopierEntree(TNiveau &niveau, const TCheminNatif &nom);
     void Descendre(TNiveau &niveau, const TCheminNatif &nom);
+    void Empiler(TNiveau sous, bool bloque);
     void Remonter();
     void RouvrirNiveauParent(TNiveau &parent, const TNiveau &enfant);
     TEchec RouvrirParLesNoms(size_t index);
@@ -137,12 +150,14 @@ private:
     TEnsembleIdentites DossiersSource, DossiersDestination;
     std::unordered_map<TIdentite, TPremiereCopie, THacheIdentite> PremieresCopies;
     std::unordered_map<unsigned long long, qint64> Resolutions; // by destination volume
+    bool DroitsDestination = false;
 };
 
 void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif destination,
-                    const TInfosEntree &infosDestination, std::vector<TEntreeDossier> entrees)
+                    const TInfosEntree &infosDestination, std::vector<TEntreeDossier> entrees, bool droitsDestination)
 {
-    RetirerTemporairesAbandonnes(destination);
+    DroitsDestination = droitsDestination;
+    Bilan.TemporairesRetires += RetirerTemporairesAbandonnes(destination);
     TNiveau &haut = Pile.emplace_back();
     haut.Noeud = std::make_shared<const TNoeud>();
     haut.Source = std::move(source);
@@ -179,7 +194,10 @@ void TCopie::CopierEntree(TNiveau &niveau, const TCheminNatif &nom)
         CompterNonCopie(niveau.Noeud, nom, infos.Genre, false, infos.Taille, TEchec::De(TEchec::Special));
         break;
     case TGenreEntree::Fichier:
-        CopierUnFichier(niveau, nom, infos);
+        if (niveau.Bloque)
+            CompterNonCopie(niveau.Noeud, nom, infos.Genre, false, infos.Taille, TEchec::De(TEchec::DossierNonCree));
+        else
+            CopierUnFichier(niveau, nom, infos);
         break;
     }
 }
@@ -205,22 +223,41 @@ void TCopie::Descendre(TNiveau &niveau, const TCheminNatif &nom)
     // none of its files was, and none counted.
     if (const TEchec echec = ListerDossier(sous.Source, sous.Entrees))
         return echouer(echec);
+    sous.Noeud = std::make_shared<const TNoeud>(TNoeud{niveau.Noeud, nom});
+    // From here on the folder's content is known: a folder that cannot be made at
+    // the destination has everything in it counted as not copied, one by one.
+    const auto bloquer = [&](const TEchec &echec) {
+        echouer(echec);
+        Empiler(std::move(sous), true);
+    };
+    if (niveau.Bloque)
+        return bloquer(TEchec::De(TEchec::DossierNonCree));
     bool cree = false;
     if (const TEchec echec = OuvrirDossierDestination(niveau.Destination, niveau.InfosDestination, nom,
                                                          sous.Destination, sous.InfosDestination, cree))
-        return echouer(echec);
+        return bloquer(echec);
     // A destination folder that leads back into a folder being copied: filling it
     // would write over the files being read.
     if (DossiersSource.count(sous.InfosDestination.Identite))
-        return echouer(TEchec::De(TEchec::DestinationVersSource));
+        return bloquer(TEchec::De(TEchec::DestinationVersSource));
     if (DossiersDestination.count(sous.InfosDestination.Identite))
-        return echouer(TEchec::De(TEchec::Boucle));
+        return bloquer(TEchec::De(TEchec::Boucle));
     if (!cree)
-        RetirerTemporairesAbandonnes(sous.Destination);
+        Bilan.TemporairesRetires += RetirerTemporairesAbandonnes(sous.Destination);
     ++Bilan.DossiersCopies;
-    sous.Noeud = std::make_shared<const TNoeud>(TNoeud{niveau.Noeud, nom});
-    DossiersSource.insert(identiteSource);
-    DossiersDestination.insert(sous.InfosDestination.Identite);
+    Empiler(std::move(sous), false);
+}
+
+void TCopie::Empiler(TNiveau sous, bool bloque)
+{
+    sous.Bloque = bloque;
+    if (bloque) {
+        sous.Destination.Fermer();
+        sous.InfosDestination = TInfosEntree();
+    } else {
+        DossiersDestination.insert(sous.InfosDestination.Identite);
+    }
+    DossiersSource.insert(sous.InfosSource.Identite);
     Pile.push_back(std::move(sous));
     FermerNiveauLointain();
 }
@@ -240,14 +277,17 @@ void TCopie::Remonter()
     // Permissions and times once the content is there, as cp -a does: a folder
     // without write permission could not have been filled, and its time would
     // have changed with every file written into it. The top-level folders are the
-    // caller's.
+    // caller's, but for the permissions of a destination made for this copy.
     if (Pile.size() > 1 && niveau.Destination.Ouvert())
         ReporterAttributsDossier(niveau.Destination, niveau.InfosSource);
+    else if (Pile.size() == 1 && DroitsDestination)
+        DonnerDroitsDossier(niveau.Destination, niveau.InfosSource);
     DossiersSource.erase(niveau.InfosSource.Identite);
-    DossiersDestination.erase(niveau.InfosDestination.Identite);
+    if (!niveau.Bloque)
+        DossiersDestination.erase(niveau.InfosDestination.Identite);
     if (Pile.size() > 1) {
         TNiveau &parent = Pile[Pile.size() - 2];
-        if (!parent.Source.Ouvert() || !parent.Destination.Ouvert())
+        if (!Complet(parent))
             RouvrirNiveauParent(parent, niveau);
     }
     Pile.pop_back();
@@ -256,8 +296,10 @@ void TCopie::Remonter()
 void TCopie::RouvrirNiveauParent(TNiveau &parent, const TNiveau &enfant)
 {
     TEchec echec = ::RouvrirParent(enfant.Source, parent.InfosSource.Identite, parent.Source);
-    if (!echec)
-        echec = ::RouvrirParent(enfant.Destination, parent.InfosDestination.Identite, parent.Destination);
+    if (!echec && !parent.Bloque)
+        echec = enfant.Bloque
+                    ? TEchec::De(TEchec::Deplace) // found again by the names below
+                    : ::RouvrirParent(enfant.Destination, parent.InfosDestination.Identite, parent.Destination);
     // The folder just copied was moved elsewhere meanwhile: its parent may still be
     // where it was.
     if (echec)
@@ -280,18 +322,22 @@ void TCopie::RouvrirNiveauParent(TNiveau &parent, const TNiveau &enfant)
 TEchec TCopie::RouvrirParLesNoms(size_t index)
 {
     size_t ouvert = index;
-    while (ouvert > 0 && !(Pile[ouvert].Source.Ouvert() && Pile[ouvert].Destination.Ouvert()))
+    while (ouvert > 0 && !Complet(Pile[ouvert]))
         --ouvert;
     for (size_t i = ouvert + 1; i <= index; ++i) {
         TNiveau &niveau = Pile[i];
         TInfosEntree source, destination;
         if (const TEchec echec = OuvrirSousDossier(Pile[i - 1].Source, niveau.Noeud->Nom, niveau.Source, source))
             return echec;
-        if (const TEchec echec =
-                OuvrirSousDossier(Pile[i - 1].Destination, niveau.Noeud->Nom, niveau.Destination, destination))
-            return echec;
-        if (!(source.Identite == niveau.InfosSource.Identite && destination.Identite == niveau.InfosDestination.Identite))
+        if (!(source.Identite == niveau.InfosSource.Identite))
             return TEchec::De(TEchec::Deplace);
+        if (!niveau.Bloque) {
+            if (const TEchec echec = OuvrirSousDossier(Pile[i - 1].Destination, niveau.Noeud->Nom, niveau.Destination,
+                                                       destination))
+                return echec;
+            if (!(destination.Identite == niveau.InfosDestination.Identite))
+                return TEchec::De(TEchec::Deplace);
+        }
         if (i > ouvert + 1) {
             Pile[i - 1].Source.Fermer();
             Pile[i - 1].Destination.Fermer();
@@ -508,23 +554,34 @@ void CopierArborescence(const QString &Source, const QString &Destination, TBila
     // An empty path names no folder ("/" alone would be the root of the disk).
     if (Source.isEmpty() || Destination.isEmpty())
         return;
-    const QString source = AvecSeparateurFinal(Source);
-    const QString destination = AvecSeparateurFinal(Destination);
-    if (!QFileInfo(destination).isDir())
-        QDir().mkpath(destination);
+    const QString source = AvecSeparateurFinal(QDir::current().absoluteFilePath(Source));
+    const QString destination = AvecSeparateurFinal(QDir::current().absoluteFilePath(Destination));
 
-    // The two top-level folders are the caller's: their paths may go through links.
-    TDossierNatif dossierSource;
-    TInfosEntree infosSource;
-    std::vector<TEntreeDossier> entrees;
-    if (OuvrirDossier(CheminNatif(source), dossierSource, infosSource) || ListerDossier(dossierSource, entrees))
+    // The two folders are the caller's: their paths may go through links. The
+    // destination is made first, even when the source is missing.
+    TDossierElement dossierSource, dossierDest;
+    const TEchec echecSource = OuvrirDossierElement(source, source.size(), false, dossierSource);
+    const TEchec echecDest = OuvrirDossierElement(destination, destination.size(), true, dossierDest);
+    if (echecSource)
         return;
-    TCopie copie(Bilan, NonCopie, source, Options);
-    TDossierNatif dossierDest;
-    TInfosEntree infosDest;
-    if (const TEchec echec = OuvrirDossier(CheminNatif(destination), dossierDest, infosDest))
-        return copie.CompterSansDestination(dossierSource, entrees, echec);
-    copie.Copier(std::move(dossierSource), infosSource, std::move(dossierDest), infosDest, std::move(entrees));
+    if (echecDest) {
+        std::vector<TEntreeDossier> entrees;
+        if (!ListerDossier(dossierSource.Dossier, entrees))
+            TCopie(Bilan, NonCopie, source, Options).CompterSansDestination(dossierSource.Dossier, entrees, echecDest);
+        return;
+    }
+    CopierArborescence(source, dossierSource, dossierDest, Bilan, NonCopie, Options);
+}
+
+void CopierArborescence(const QString &Source, TDossierElement &DossierSource, TDossierElement &DossierDestination,
+                        TBilanCopie &Bilan, const TObservateurNonCopie &NonCopie, const TOptionsCopie &Options)
+{
+    std::vector<TEntreeDossier> entrees;
+    if (ListerDossier(DossierSource.Dossier, entrees))
+        return;
+    TCopie(Bilan, NonCopie, AvecSeparateurFinal(Source), Options)
+        .Copier(std::move(DossierSource.Dossier), DossierSource.Infos, std::move(DossierDestination.Dossier),
+                DossierDestination.Infos, std::move(entrees), DossierDestination.Cree);
 }
 
 void AjouterBilanCopie(const QString &Prefixe, TLignesJournal *lignes, TBilanCopie Bilan,
@@ -547,4 +604,7 @@ void AjouterBilanCopie(const QString &Prefixe, TLignesJournal *lignes, TBilanCop
         ligne(" || Nombre de fichiers déjà à jour : ", Bilan.FichiersDejaAJour);
     if (Options.FichiersPlusRecents)
         ligne(" || Nombre de fichiers plus récents conservés : ", Bilan.FichiersPlusRecentsConserves);
+    // Only when there were some: a copy that found none keeps its usual report.
+    if (Bilan.TemporairesRetires)
+        ligne(" || Nombre de fichiers temporaires abandonnés retirés : ", Bilan.TemporairesRetires);
 }

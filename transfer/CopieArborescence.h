@@ -19,9 +19,13 @@ struct TBilanCopie
     // neither read nor written, counted neither as copied nor as not copied.
     qint64 FichiersDejaAJour = 0;
     qint64 FichiersPlusRecentsConserves = 0;
+    // Temporary files that an earlier copy, stopped before its end, left at the
+    // destination, removed.
+    qint64 TemporairesRetires = 0;
 };
 
 struct TInfosEntree;
+struct TDossierElement;
 
 // What a copy does with the files already at the destination; by default it
 // replaces them all.
@@ -78,7 +82,8 @@ QString RaisonNonCopie(const TEchec &echec);
 // The reason given for a destination file kept because it is newer than its source.
 inline const QString RaisonPlusRecent = QStringLiteral("plus récent à la destination");
 
-// Copies the whole content of Source into Destination (created if missing),
+// Copies the whole content of Source into Destination (created if missing, as
+// OuvrirDossierElement makes folders, and given the permission bits of Source),
 // adding what was copied and what failed to the counters. Links below the two
 // folders are neither followed nor recreated. NonCopie, when given, is told of
 // each entry counted as not copied, and of each newer destination file kept
@@ -87,11 +92,21 @@ inline const QString RaisonPlusRecent = QStringLiteral("plus récent à la desti
 void CopierArborescence(const QString &Source, const QString &Destination, TBilanCopie &Bilan,
                         const TObservateurNonCopie &NonCopie = nullptr, const TOptionsCopie &Options = {});
 
+// The same on the two folders of an item, both open (OuvrirDossierElement): what
+// was opened is what is copied, and no path is opened again. Source names the
+// source folder in the entries told as not copied. A destination folder that the
+// opening made gets the permission bits of the source folder once its content is
+// there. Both folders are closed at the end.
+void CopierArborescence(const QString &Source, TDossierElement &DossierSource, TDossierElement &DossierDestination,
+                        TBilanCopie &Bilan, const TObservateurNonCopie &NonCopie = nullptr,
+                        const TOptionsCopie &Options = {});
+
 // Bytes in Ko, as the report prints them.
 qint64 EnKo(qint64 octets);
 
 // Appends the six "[STORAGE_COPY] " report lines, then one line for each option
-// that is on: files already up to date, newer files kept. Nothing when lignes is
-// null.
+// that is on: files already up to date, newer files kept, then one for the
+// temporary files of an earlier copy removed, when there were any. Nothing when
+// lignes is null.
 void AjouterBilanCopie(const QString &Prefixe, TLignesJournal *lignes, TBilanCopie Bilan,
                        const TOptionsCopie &Options = {});

@@ -14,16 +14,5 @@ QString CheminTexte(const TCheminNatif &chemin);
 // rather than as the U+FFFD of CheminTexte.
 QString CheminJournal(const TCheminNatif &chemin);
 
-// True when a component of dossier that starts at or after the character
-// debutVariable (the first component holding text from a placeholder, and every
-// one after it) is a symbolic link (on Windows, a reparse point that leads to
-// another name: a symbolic link, a junction, a mount point). The
-// components before it may be links (mount points often are). A component that is
-// missing is no link, and ends the search.
-bool PasseParUnLien(const QString &dossier, int debutVariable);
-
-// Creates a folder with its missing parents. When the process may give files
-// away (root on POSIX systems), each folder it makes takes the owner and group of
-// the folder it is made in, as inherited rights do on Windows. True when the
-// folder is there at the end.
-bool CreerDossierEtParents(const QString &dossier);
+// OuvrirDossierElement on a folder's text, debutVariable an index in that text.
+TEchec OuvrirDossierElement(const QString &dossier, qsizetype debutVariable, bool creer, TDossierElement &element);

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,7 +20,9 @@
 #include <tuple>
 #include <unistd.h>
 #if defined(Q_OS_LINUX)
+#include <sys/random.h>
 #include <sys/sendfile.h>
+#include <sys/xattr.h>
 #endif
 
 std::function<void(const TCheminNatif &nom)> CrochetApresDonnees;
@@ -40,7 +41,12 @@ constexpr std::chrono::milliseconds TrancheRapide{10}, TrancheLente{40};
 
 constexpr int OuvertureDossier = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-const char PrefixeTemporaire[] = ".tramelo-";
+const char PrefixeTemporaire[] = ".tramelo-", SuffixeTemporaire[] = ".tmp";
+
+// The mark of a temporary file of a copy: an extended attribute of the "trusted"
+// namespace, which only a privileged process can set, so that no pupil can give it
+// to a file of hers. It is taken off before the copy gets its real name.
+const char MarqueTemporaire[] = "trusted.tramelo.temporaire";
 
 bool EstNomPointOuPointPoint(const char *nom)
 {
@@ -71,6 +77,7 @@ void RemplirInfos(const struct stat &etat, TInfosEntree &infos)
     infos.Groupe = etat.st_gid;
     infos.Acces = etat.st_atim;
     infos.Modification = etat.st_mtim;
+    infos.Blocs = static_cast<qint64>(etat.st_blocks);
 }
 
 TEchec ErreurCourante()
@@ -78,11 +85,18 @@ TEchec ErreurCourante()
     return TEchec::DuSysteme(errno);
 }
 
-// The permission bits a copy carries: never set-user-ID, set-group-ID nor sticky,
-// which would give the copy rights its source never had under its new owner.
+// The permission bits a copy carries: never set-user-ID nor set-group-ID, which
+// would give the copy rights its source never had under its new owner. A file
+// drops the sticky bit too; a folder keeps it, since it only keeps others from
+// deleting what is not theirs.
 mode_t DroitsPortes(quint32 mode)
 {
     return static_cast<mode_t>(mode & 0777);
+}
+
+mode_t DroitsPortesDossier(quint32 mode)
+{
+    return static_cast<mode_t>(mode & 01777);
 }
 
 // Only a process that may give files away makes the copies take the owner of the
@@ -284,43 +298,77 @@ TEchec DestinationRemplacable(int dossierDest, const TCheminNatif &nom, const TI
     return TEchec();
 }
 
-// A hidden name of this process's own in a destination folder.
+// A hidden name in a destination folder, with a random part that no one can
+// foresee: no one can make a file of that name beforehand.
 TCheminNatif NomTemporaire()
 {
-    static unsigned long compteur = 0;
-    static const std::string processus = PrefixeTemporaire + std::to_string(::getpid()) + '-';
-    return processus + std::to_string(++compteur) + ".tmp";
+    unsigned char octets[16] = {};
+#if defined(Q_OS_LINUX)
+    for (size_t lus = 0; lus < sizeof octets;) {
+        const ssize_t n = ::getrandom(octets + lus, sizeof octets - lus, 0);
+        if (n > 0)
+            lus += static_cast<size_t>(n);
+        else if (errno != EINTR)
+            break; // still a name; O_EXCL keeps it from being anyone else's file
+    }
+#else
+    ::arc4random_buf(octets, sizeof octets);
+#endif
+    static const char chiffres[] = "0123456789abcdef";
+    TCheminNatif nom = PrefixeTemporaire;
+    for (const unsigned char octet : octets) {
+        nom += chiffres[octet >> 4];
+        nom += chiffres[octet & 0xF];
+    }
+    return nom + SuffixeTemporaire;
 }
 
-// Creates a new, empty, private file with a hidden name of its own in dossier.
+bool AUnNomDeTemporaire(const char *nom)
+{
+    const size_t longueur = std::strlen(nom);
+    return longueur > sizeof PrefixeTemporaire + sizeof SuffixeTemporaire - 2 &&
+           std::strncmp(nom, PrefixeTemporaire, sizeof PrefixeTemporaire - 1) == 0 &&
+           std::strcmp(nom + longueur - (sizeof SuffixeTemporaire - 1), SuffixeTemporaire) == 0;
+}
+
+// Creates a new, empty, private file with a hidden name of its own in dossier,
+// marked as a temporary file where the system allows it.
 int CreerTemporaire(int dossier, TCheminNatif &nom)
 {
     for (int essai = 0; essai < 100; ++essai) {
         nom = NomTemporaire();
         const int fd = ::openat(dossier, nom.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                                 0600);
+#if defined(Q_OS_LINUX)
+        if (fd >= 0)
+            (void)::fsetxattr(fd, MarqueTemporaire, "1", 1, 0);
+#endif
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
-// The process that wrote a temporary name, or 0 when the name is not one.
-pid_t ProcessusDuTemporaire(const char *nom)
+// Takes the mark off a complete copy before it gets its real name.
+void RetirerMarque(int fd)
 {
-    if (std::strncmp(nom, PrefixeTemporaire, sizeof PrefixeTemporaire - 1) != 0)
-        return 0;
-    const char *p = nom + sizeof PrefixeTemporaire - 1;
-    pid_t processus = 0;
-    const char *chiffres = p;
-    for (; *p >= '0' && *p <= '9' && p - chiffres < 9; ++p)
-        processus = processus * 10 + (*p - '0');
-    if (p == chiffres || *p != '-')
-        return 0;
-    const char *compteur = ++p;
-    while (*p >= '0' && *p <= '9')
-        ++p;
-    return p > compteur && std::strcmp(p, ".tmp") == 0 ? processus : 0;
+#if defined(Q_OS_LINUX)
+    (void)::fremovexattr(fd, MarqueTemporaire);
+#else
+    Q_UNUSED(fd);
+#endif
+}
+
+// Whether the open file fd carries the mark of a temporary file.
+bool EstMarque(int fd)
+{
+#if defined(Q_OS_LINUX)
+    char valeur[8];
+    return ::fgetxattr(fd, MarqueTemporaire, valeur, sizeof valeur) >= 0;
+#else
+    Q_UNUSED(fd);
+    return false;
+#endif
 }
 
 // Permissions, times and, when the process may, owner of a new copy.
@@ -372,53 +420,10 @@ QString CheminJournal(const TCheminNatif &chemin)
     return ValeurJournal(QByteArrayView(chemin.data(), qsizetype(chemin.size())), CheminSysteme);
 }
 
-bool PasseParUnLien(const QString &dossier, int debutVariable)
+TEchec OuvrirDossierElement(const QString &dossier, qsizetype debutVariable, bool creer, TDossierElement &element)
 {
-    if (debutVariable < 0 || debutVariable >= dossier.size())
-        return false;
-    // From the component that holds debutVariable (the next one when it falls on a
-    // separator) to the end, each non-empty component in turn.
-    for (qsizetype debut = dossier.lastIndexOf(QLatin1Char('/'), debutVariable) + 1; debut < dossier.size();) {
-        qsizetype fin = dossier.indexOf(QLatin1Char('/'), debut);
-        if (fin < 0)
-            fin = dossier.size();
-        if (fin > debut) {
-            struct stat etat;
-            if (::lstat(QFile::encodeName(dossier.left(fin)).constData(), &etat) != 0)
-                return false;
-            if (S_ISLNK(etat.st_mode))
-                return true;
-        }
-        debut = fin + 1;
-    }
-    return false;
-}
-
-bool CreerDossierEtParents(const QString &dossier)
-{
-    // The missing folders, from the first one down; the path is walked with links
-    // followed, as the administrator's own part of it may hold some.
-    const QByteArray chemin = QFile::encodeName(dossier);
-    struct stat etat;
-    for (qsizetype fin = chemin.indexOf('/', 1); fin >= 0 || !chemin.endsWith('/');
-         fin = chemin.indexOf('/', fin + 1)) {
-        const QByteArray partie = fin < 0 ? chemin : chemin.left(fin);
-        if (::stat(partie.constData(), &etat) == 0) {
-            if (!S_ISDIR(etat.st_mode))
-                return false;
-        } else if (::mkdir(partie.constData(), 0777) == 0) {
-            // The folder it was made in was read just before, on the way down.
-            struct stat parent;
-            const QByteArray nomParent = partie.left(partie.lastIndexOf('/') > 0 ? partie.lastIndexOf('/') : 1);
-            if (PeutDonnerLesFichiers() && ::stat(nomParent.constData(), &parent) == 0)
-                (void)::lchown(partie.constData(), parent.st_uid, parent.st_gid);
-        } else if (errno != EEXIST) {
-            return false;
-        }
-        if (fin < 0)
-            break;
-    }
-    return ::stat(chemin.constData(), &etat) == 0 && S_ISDIR(etat.st_mode);
+    // The text before debutVariable, in the system's form, gives the place in the path.
+    return OuvrirDossierElement(CheminNatif(dossier), CheminNatif(dossier.left(debutVariable)).size(), creer, element);
 }
 
 TEchec OuvrirDossier(const TCheminNatif &chemin, TDossierNatif &dossier, TInfosEntree &infos)
@@ -440,13 +445,32 @@ TEchec OuvrirSousDossier(const TDossierNatif &parent, const TCheminNatif &nom, T
 {
     dossier.Fermer();
     dossier.Fd = ::openat(parent.Fd, nom.c_str(), OuvertureDossier);
+#ifdef O_PATH
+    // Linux answers a link opened as a folder with ENOTDIR, as it does a file:
+    // the name is opened again as it stands, link or not, to tell which it was.
+    if (dossier.Fd < 0 && errno == ENOTDIR) {
+        TDescripteur nomOuvert(::openat(parent.Fd, nom.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat etat;
+        if (nomOuvert.Valide() && ::fstat(*nomOuvert, &etat) == 0) {
+            if (S_ISLNK(etat.st_mode))
+                return TEchec::De(TEchec::Lien);
+            // A folder by now, and that very folder is opened.
+            dossier.Fd = S_ISDIR(etat.st_mode) ? ::openat(*nomOuvert, ".", OuvertureDossier) : -1;
+            if (!S_ISDIR(etat.st_mode))
+                errno = ENOTDIR;
+        }
+    }
+#endif
     struct stat etat;
     if (dossier.Fd < 0 || ::fstat(dossier.Fd, &etat) != 0) {
         TEchec echec = ErreurCourante();
-        // O_NOFOLLOW answers a link with ELOOP (ENOTDIR on some systems).
+        // O_NOFOLLOW answers a link with ELOOP, which a single name gets for no
+        // other reason; some systems answer ENOTDIR, which a look at the name
+        // tells apart.
         struct stat lien;
-        if ((echec.Code == ELOOP || echec.Code == ENOTDIR)
-            && ::fstatat(parent.Fd, nom.c_str(), &lien, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lien.st_mode))
+        if (echec.Code == ELOOP ||
+            (echec.Code == ENOTDIR && ::fstatat(parent.Fd, nom.c_str(), &lien, AT_SYMLINK_NOFOLLOW) == 0 &&
+             S_ISLNK(lien.st_mode)))
             echec = TEchec::De(TEchec::Lien);
         dossier.Fermer();
         return echec;
@@ -467,6 +491,85 @@ TEchec OuvrirDossierDestination(const TDossierNatif &parent, const TInfosEntree 
         infos.Groupe = infosParent.Groupe;
     }
     return echec;
+}
+
+namespace {
+
+// Opens the folder nom of parent, following it if it is a link only with suivre.
+TEchec OuvrirComposant(const TDossierNatif &parent, const TCheminNatif &nom, bool suivre, TDossierNatif &dossier,
+                       TInfosEntree &infos)
+{
+    if (!suivre)
+        return OuvrirSousDossier(parent, nom, dossier, infos);
+    dossier.Fermer();
+    dossier.Fd = ::openat(parent.Fd, nom.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat etat;
+    if (dossier.Fd < 0 || ::fstat(dossier.Fd, &etat) != 0) {
+        const TEchec echec = ErreurCourante();
+        dossier.Fermer();
+        return echec;
+    }
+    RemplirInfos(etat, infos);
+    return TEchec();
+}
+
+} // namespace
+
+TEchec OuvrirDossierElement(const TCheminNatif &chemin, size_t debutVariable, bool creer, TDossierElement &element)
+{
+    element = TDossierElement();
+    if (chemin.empty() || chemin[0] != '/')
+        return TEchec::DuSysteme(EINVAL);
+    // Where the components that are not the administrator's own text begin.
+    const size_t sansLien = debutVariable < chemin.size() ? chemin.rfind('/', debutVariable) + 1 : chemin.size();
+    TDossierNatif courant;
+    TInfosEntree infosCourant;
+    if (const TEchec echec = OuvrirDossier("/", courant, infosCourant))
+        return echec;
+    for (size_t debut = 1; debut < chemin.size();) {
+        size_t fin = chemin.find('/', debut);
+        if (fin == TCheminNatif::npos)
+            fin = chemin.size();
+        if (fin == debut) {
+            ++debut;
+            continue;
+        }
+        const TCheminNatif nom = chemin.substr(debut, fin - debut);
+        const bool dernier = chemin.find_first_not_of('/', fin) == TCheminNatif::npos;
+        const bool suivre = debut < sansLien;
+        bool cree = false;
+        if (creer) {
+            cree = ::mkdirat(courant.Fd, nom.c_str(), 0700) == 0;
+            if (!cree && errno != EEXIST)
+                return ErreurCourante();
+        }
+        TDossierNatif suivant;
+        TInfosEntree infos;
+        if (const TEchec echec = OuvrirComposant(courant, nom, suivre, suivant, infos)) {
+            if (!creer && echec.Cause == TEchec::Systeme && echec.Code == ENOENT) {
+                element.Existant = std::move(courant);
+                element.LongueurExistant = debut;
+            }
+            return echec;
+        }
+        if (cree) {
+            // Made private, so that nothing can be put in it before it has its
+            // owner and mode.
+            if (PeutDonnerLesFichiers() && ::fchown(suivant.Fd, infosCourant.Proprietaire, infosCourant.Groupe) == 0) {
+                infos.Proprietaire = infosCourant.Proprietaire;
+                infos.Groupe = infosCourant.Groupe;
+            }
+            if (!dernier && ::fchmod(suivant.Fd, DroitsPortesDossier(infosCourant.Mode)) == 0)
+                infos.Mode = (infos.Mode & ~07777u) | DroitsPortesDossier(infosCourant.Mode);
+        }
+        element.Cree = cree;
+        courant = std::move(suivant);
+        infosCourant = infos;
+        debut = fin + 1;
+    }
+    element.Dossier = std::move(courant);
+    element.Infos = infosCourant;
+    return TEchec();
 }
 
 TEchec RouvrirParent(const TDossierNatif &enfant, const TIdentite &identite, TDossierNatif &parent)
@@ -523,23 +626,39 @@ TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEn
     return TEchec();
 }
 
+void DonnerDroitsDossier(const TDossierNatif &dossier, const TInfosEntree &source)
+{
+    (void)::fchmod(dossier.Fd, DroitsPortesDossier(source.Mode));
+}
+
 void ReporterAttributsDossier(const TDossierNatif &dossier, const TInfosEntree &source)
 {
-    (void)::fchmod(dossier.Fd, DroitsPortes(source.Mode));
+    DonnerDroitsDossier(dossier, source);
     const struct timespec temps[2] = {source.Acces, source.Modification};
     (void)::futimens(dossier.Fd, temps);
 }
 
-void RetirerTemporairesAbandonnes(const TDossierNatif &dossier)
+int RetirerTemporairesAbandonnes(const TDossierNatif &dossier)
 {
     std::vector<TEntreeDossier> entrees;
     if (ListerDossier(dossier, entrees))
-        return;
+        return 0;
+    int retires = 0;
     for (const TEntreeDossier &entree : entrees) {
-        const pid_t processus = ProcessusDuTemporaire(entree.Nom.c_str());
-        if (processus > 0 && processus != ::getpid() && ::kill(processus, 0) != 0 && errno == ESRCH)
-            ::unlinkat(dossier.Fd, entree.Nom.c_str(), 0);
+        // The name only spares opening every file of the folder: the mark decides.
+        if (!AUnNomDeTemporaire(entree.Nom.c_str()))
+            continue;
+        TDescripteur fichier(
+            ::openat(dossier.Fd, entree.Nom.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        struct stat etat, nom;
+        if (!fichier.Valide() || ::fstat(*fichier, &etat) != 0 || !S_ISREG(etat.st_mode) || !EstMarque(*fichier))
+            continue;
+        // Still the file looked at: the name may have been given to another since.
+        if (::fstatat(dossier.Fd, entree.Nom.c_str(), &nom, AT_SYMLINK_NOFOLLOW) == 0 &&
+            IdentiteDe(nom) == IdentiteDe(etat) && ::unlinkat(dossier.Fd, entree.Nom.c_str(), 0) == 0)
+            ++retires;
     }
+    return retires;
 }
 
 TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom, const TDossierNatif &dossierDest,
@@ -575,6 +694,7 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
     if (!echec && (::fstat(*entree, &apres) != 0 || !MemeContenuEtDate(etat, apres)))
         echec = TEchec::De(TEchec::ModifiePendantLaCopie);
     if (!echec) {
+        RetirerMarque(*sortie);
         ReporterAttributsFichier(*sortie, etat, infosDest);
         struct stat etatCopie;
         if (copie.NombreDeNoms > 1 && ::fstat(*sortie, &etatCopie) == 0)

@@ -9,11 +9,12 @@
 
 #ifdef _WIN32
 
+// rand_s, the system's own random numbers, for the names of temporary files.
+#define _CRT_RAND_S
+#include <cstdlib>
+
 #include "transfer/AppelsFichiersNatifs.h"
 #include "fondations/PompeMessages.h"
-
-#include <cwchar>
-#include <cwctype>
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -160,44 +161,25 @@ TEchec DestinationRemplacable(const TCheminNatif &dest, const TIdentite *source)
     return TEchec();
 }
 
+// A hidden name in a destination folder, with a random part that no one can
+// foresee.
 TCheminNatif NomTemporaire()
 {
-    static unsigned long compteur = 0;
-    return PrefixeTemporaire + std::to_wstring(::GetCurrentProcessId()) + L'-' + std::to_wstring(++compteur) + L".tmp";
+    unsigned int aleas[4] = {};
+    for (unsigned int &alea : aleas)
+        ::rand_s(&alea);
+    static const wchar_t chiffres[] = L"0123456789abcdef";
+    TCheminNatif nom = PrefixeTemporaire;
+    for (const unsigned int alea : aleas)
+        for (int decalage = 28; decalage >= 0; decalage -= 4)
+            nom += chiffres[(alea >> decalage) & 0xF];
+    return nom + L".tmp";
 }
 
 void SupprimerTemporaire(const TCheminNatif &chemin)
 {
     ::SetFileAttributesW(chemin.c_str(), FILE_ATTRIBUTE_NORMAL);  // the copy may have made it read-only
     ::DeleteFileW(chemin.c_str());
-}
-
-DWORD ProcessusDuTemporaire(const std::wstring &nom)
-{
-    if (nom.compare(0, wcslen(PrefixeTemporaire), PrefixeTemporaire) != 0)
-        return 0;
-    size_t p = wcslen(PrefixeTemporaire);
-    DWORD processus = 0;
-    const size_t chiffres = p;
-    for (; p < nom.size() && iswdigit(nom[p]) && p - chiffres < 10; ++p)
-        processus = processus * 10 + (nom[p] - L'0');
-    if (p == chiffres || p >= nom.size() || nom[p] != L'-')
-        return 0;
-    const size_t compteur = ++p;
-    while (p < nom.size() && iswdigit(nom[p]))
-        ++p;
-    return p > compteur && nom.compare(p, std::wstring::npos, L".tmp") == 0 ? processus : 0;
-}
-
-bool ProcessusDisparu(DWORD processus)
-{
-    const HANDLE poignee = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processus);
-    if (!poignee)
-        return ::GetLastError() == ERROR_INVALID_PARAMETER;
-    DWORD code = 0;
-    const bool fini = ::GetExitCodeProcess(poignee, &code) && code != STILL_ACTIVE;
-    ::CloseHandle(poignee);
-    return fini;
 }
 
 // The reparse tag of the entry chemin, as a listing of its folder gives it (the
@@ -300,6 +282,75 @@ TEchec OuvrirSousDossier(const TDossierNatif &parent, const TCheminNatif &nom, T
     return OuvrirDossierChemin(parent.Chemin + nom, false, dossier, infos);
 }
 
+TEchec OuvrirDossierElement(const TCheminNatif &chemin, size_t debutVariable, bool creer, TDossierElement &element)
+{
+    element = TDossierElement();
+    // The administrator's part: up to the component that holds debutVariable.
+    size_t sansLien = std::min(debutVariable, chemin.size());
+    while (sansLien > 0 && sansLien < chemin.size() && !EstSeparateur(chemin[sansLien - 1]) &&
+           !EstSeparateur(chemin[sansLien]))
+        --sansLien;
+    if (sansLien < chemin.size() && EstSeparateur(chemin[sansLien]))
+        ++sansLien;
+    const TCheminNatif haut = CheminEtendu(chemin.substr(0, sansLien));
+    if (creer) {
+        // Each missing folder of the administrator's part, from the top down;
+        // those that exist answer with an error, which the opening below settles.
+        for (size_t fin = haut.find_first_of(L"\\/", 4); fin != TCheminNatif::npos;
+             fin = haut.find_first_of(L"\\/", fin + 1))
+            ::CreateDirectoryW(haut.substr(0, fin).c_str(), nullptr);
+        ::CreateDirectoryW(haut.c_str(), nullptr);
+    }
+    TDossierNatif courant;
+    TInfosEntree infosCourant;
+    if (const TEchec echec = OuvrirDossierChemin(haut, true, courant, infosCourant)) {
+        // Missing: the nearest folder above it that exists, for a check.
+        const bool absent = echec.Cause == TEchec::Systeme &&
+                            (echec.Code == ERROR_FILE_NOT_FOUND || echec.Code == ERROR_PATH_NOT_FOUND);
+        for (size_t fin = sansLien - 1; absent && !creer && fin > 0 && fin != TCheminNatif::npos;) {
+            fin = chemin.find_last_of(L"\\/", fin - 1);
+            if (fin != TCheminNatif::npos &&
+                !OuvrirDossierChemin(CheminEtendu(chemin.substr(0, fin + 1)), true, element.Existant, infosCourant)) {
+                element.LongueurExistant = fin + 1;
+                break;
+            }
+        }
+        return echec;
+    }
+    // Below it, one name at a time from the folder above, no reparse point
+    // followed; each handle keeps its folder from being moved while it is open.
+    for (size_t debut = sansLien; debut < chemin.size();) {
+        size_t fin = debut;
+        while (fin < chemin.size() && !EstSeparateur(chemin[fin]))
+            ++fin;
+        const TCheminNatif nom = chemin.substr(debut, fin - debut);
+        debut = fin + 1;
+        if (nom.empty() || nom == L".")
+            continue;
+        if (nom == L"..")
+            return TEchec::DuSysteme(ERROR_INVALID_NAME); // no way back up through a handle
+        TDossierNatif suivant;
+        TInfosEntree infos;
+        bool cree = false;
+        const TEchec echec = creer ? OuvrirDossierDestination(courant, infosCourant, nom, suivant, infos, cree)
+                                   : OuvrirSousDossier(courant, nom, suivant, infos);
+        if (echec) {
+            if (!creer && echec.Cause == TEchec::Systeme &&
+                (echec.Code == ERROR_FILE_NOT_FOUND || echec.Code == ERROR_PATH_NOT_FOUND)) {
+                element.LongueurExistant = debut - nom.size() - 1;
+                element.Existant = std::move(courant);
+            }
+            return echec;
+        }
+        element.Cree = cree;
+        courant = std::move(suivant);
+        infosCourant = infos;
+    }
+    element.Dossier = std::move(courant);
+    element.Infos = infosCourant;
+    return TEchec();
+}
+
 TEchec OuvrirDossierDestination(const TDossierNatif &parent, const TInfosEntree &, const TCheminNatif &nom,
                                 TDossierNatif &dossier, TInfosEntree &infos, bool &cree)
 {
@@ -364,6 +415,11 @@ TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEn
     return echec;
 }
 
+void DonnerDroitsDossier(const TDossierNatif &, const TInfosEntree &)
+{
+    // A new folder's rights are those it inherits from where it is made.
+}
+
 void ReporterAttributsDossier(const TDossierNatif &dossier, const TInfosEntree &source)
 {
     // Through a handle of the folder itself, never through a path that a link
@@ -386,16 +442,12 @@ void ReporterAttributsDossier(const TDossierNatif &dossier, const TInfosEntree &
     ::CloseHandle(poignee);
 }
 
-void RetirerTemporairesAbandonnes(const TDossierNatif &dossier)
+int RetirerTemporairesAbandonnes(const TDossierNatif &)
 {
-    std::vector<TEntreeDossier> entrees;
-    if (ListerDossier(dossier, entrees))
-        return;
-    for (const TEntreeDossier &entree : entrees) {
-        const DWORD processus = ProcessusDuTemporaire(entree.Nom);
-        if (processus != 0 && processus != ::GetCurrentProcessId() && ProcessusDisparu(processus))
-            SupprimerTemporaire(dossier.Chemin + entree.Nom);
-    }
+    // No mark here that only the program could give a file: a name alone proves
+    // nothing, and nothing is removed. A copy removes its own temporary file
+    // whenever it fails.
+    return 0;
 }
 
 TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom, const TDossierNatif &dossierDest,

@@ -8,7 +8,6 @@
 #include "transfer/VerificationArborescence.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -59,6 +58,7 @@ void AjouterAuxTotaux(TBilanCopie &totaux, const TBilanCopie &bilan)
     totaux.DossiersNonCopies += bilan.DossiersNonCopies;
     totaux.FichiersDejaAJour += bilan.FichiersDejaAJour;
     totaux.FichiersPlusRecentsConserves += bilan.FichiersPlusRecentsConserves;
+    totaux.TemporairesRetires += bilan.TemporairesRetires;
 }
 
 TOptionsCopie OptionsCopie(const TParametresTransfert &parametres)
@@ -69,11 +69,25 @@ TOptionsCopie OptionsCopie(const TParametresTransfert &parametres)
     return options;
 }
 
-// An existing folder, links followed.
-bool EstDossier(const QString &chemin)
+// One of an item's folders, opened once (OuvrirDossierElement): the copy, the
+// check and the record of the folders used work on what was opened, never on the
+// path again.
+struct TDossierOuvert
 {
-    return QFileInfo(chemin).isDir();
-}
+    QString Chemin;
+    qsizetype DebutVariable = 0;
+    TDossierElement Element;
+    TEchec Echec;
+
+    explicit TDossierOuvert(const TCheminGabarit &chemin) : Chemin(chemin.Chemin), DebutVariable(chemin.DebutVariable)
+    {
+        Ouvrir(false);
+    }
+    // Opens it again, making it when creer and it is missing.
+    void Ouvrir(bool creer) { Echec = OuvrirDossierElement(Chemin, DebutVariable, creer, Element); }
+    // The folder's identity on disk as it was opened; null when it was not.
+    const TIdentite *Identite() const { return Echec ? nullptr : &Element.Infos.Identite; }
+};
 
 // One error for an item whose folders are not both there, with a line for each
 // missing folder.
@@ -89,29 +103,26 @@ void SignalerDossiersManquants(TLignesJournal &journal, const QString &source, b
                     QStringLiteral("\" est introuvable !"));
 }
 
-// Creates the destination, then copies the source into it when both folders are
-// there; otherwise one error, with a line for each missing folder. Since the
-// destination is created first, a missing source leaves an empty destination.
-// True when the copy ran.
-bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString &element, const QString &source,
-                   const QString &destination, const TOptionsCopie &options, TCompteurs &compteurs,
+// Copies the source into the destination when both folders are there; otherwise
+// one error, with a line for each missing folder. True when the copy ran.
+bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString &element, TDossierOuvert &source,
+                   TDossierOuvert &destination, const TOptionsCopie &options, TCompteurs &compteurs,
                    TBilanCopie &bilanElement)
 {
-    CreerDossierEtParents(destination); // a failure shows in the test of the destination below
-    const bool destinationPresente = EstDossier(destination);
-    const bool sourcePresente = EstDossier(source);
-    if (!(destinationPresente && sourcePresente)) {
-        SignalerDossiersManquants(journal, source, sourcePresente, destination, destinationPresente, compteurs);
+    if (source.Echec || destination.Echec) {
+        SignalerDossiersManquants(journal, source.Chemin, !source.Echec, destination.Chemin, !destination.Echec,
+                                  compteurs);
         return false;
     }
     // Deliberate: "*.*" after the source folder, on every system.
-    journal.Add(QStringLiteral("Copie de \"") + CheminMontre(source) + QStringLiteral("*.*\" vers \"") +
-                CheminMontre(destination) + QStringLiteral("\""));
+    journal.Add(QStringLiteral("Copie de \"") + CheminMontre(source.Chemin) + QStringLiteral("*.*\" vers \"") +
+                CheminMontre(destination.Chemin) + QStringLiteral("\""));
     TBilanCopie bilan;
-    hote.DebutCopie(destination);
-    CopierArborescence(source, destination, bilan,
-                       [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, options);
-    AjouterBilanCopie(CheminMontre(destination), &journal, bilan, options);
+    hote.DebutCopie(destination.Chemin);
+    CopierArborescence(
+        source.Chemin, source.Element, destination.Element, bilan,
+        [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, options);
+    AjouterBilanCopie(CheminMontre(destination.Chemin), &journal, bilan, options);
     AjouterAuxTotaux(compteurs.Totaux, bilan);
     bilanElement = bilan;
     return true;
@@ -122,18 +133,20 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
 // not create among them), otherwise what the copy would copy and leave out. True
 // when the item is ready to be copied.
 bool VerifierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString &element,
-                     const TParametresTransfert &parametres, const QString &source, const QString &destination,
+                     const TParametresTransfert &parametres, TDossierOuvert &source, TDossierOuvert &destination,
                      TCompteurs &compteurs, TBilanCopie &bilanElement)
 {
-    const TDestinationPrevue prevue = PrevoirDestination(destination);
+    const TDestinationPrevue prevue = PrevoirDestination(destination.Chemin, destination.Echec, destination.Element);
     const bool destinationPresente = prevue.Existe || prevue.Creable;
-    const bool sourcePresente = EstDossier(source);
+    const bool sourcePresente = !source.Echec;
     if (!(destinationPresente && sourcePresente)) {
-        SignalerDossiersManquants(journal, source, sourcePresente, destination, destinationPresente, compteurs);
+        SignalerDossiersManquants(journal, source.Chemin, sourcePresente, destination.Chemin, destinationPresente,
+                                  compteurs);
         return false;
     }
     TBilanVerification bilan;
-    VerifierArborescence(source, destination, {parametres.FichiersIdentiques, parametres.FichiersPlusRecents}, bilan,
+    VerifierArborescence(source.Chemin, source.Element, prevue.Existe ? &destination.Element : nullptr,
+                         {parametres.FichiersIdentiques, parametres.FichiersPlusRecents}, bilan,
                          [&hote, &element](const TNonCopie &entree) { hote.NonCopiePrevue(element, entree); });
     const TBilanCopie &copie = bilan.Copie;
     journal.Add(QStringLiteral("[INFO] Prêt : %1 dossier(s), %2 fichier(s), %3 Ko à copier")
@@ -148,7 +161,7 @@ bool VerifierDossier(THoteTransfert &hote, TLignesJournal &journal, const QStrin
         journal.Add(QStringLiteral("[WARNING] %1 élément(s) ne seront pas copiés (liens, fichiers spéciaux, illisibles)")
                         .arg(nonCopies));
     if (prevue.Existe)
-        journal.Add(QStringLiteral("[INFO] Le dossier destination \"") + CheminMontre(destination) +
+        journal.Add(QStringLiteral("[INFO] Le dossier destination \"") + CheminMontre(destination.Chemin) +
                     QStringLiteral("\" existe déjà : son contenu sera complété, les fichiers de même nom remplacés"));
     if (copie.FichiersDejaAJour)
         journal.Add(QStringLiteral("[INFO] %1 fichier(s) déjà à jour ne seront pas recopiés").arg(copie.FichiersDejaAJour));
@@ -158,7 +171,8 @@ bool VerifierDossier(THoteTransfert &hote, TLignesJournal &journal, const QStrin
     AjouterAuxTotaux(compteurs.Totaux, copie);
     bilanElement = copie;
     ++compteurs.Prets;
-    compteurs.Espaces.Ajouter(prevue.DossierExistant, copie.OctetsCopies);
+    // The room the copy would take: holes of sparse files stay holes.
+    compteurs.Espaces.Ajouter(prevue.DossierExistant, bilan.OctetsAlloues);
     return true;
 }
 
@@ -178,11 +192,11 @@ struct TCopieSelonGabarits
 // (from its first placeholder down) passes through a link, or an empty text; dossier
 // receives that folder as the line shows it. Such a link, in a pupil's reach, would
 // lead the copy anywhere.
-QString LigneLienDansChemin(const TCheminGabarit &source, const TCheminGabarit &destination, QString &dossier)
+QString LigneLienDansChemin(const TDossierOuvert &source, const TDossierOuvert &destination, QString &dossier)
 {
-    for (const TCheminGabarit *chemin : {&source, &destination}) {
-        if (PasseParUnLien(chemin->Chemin, int(chemin->DebutVariable))) {
-            dossier = CheminMontre(chemin->Chemin);
+    for (const TDossierOuvert *ouvert : {&source, &destination}) {
+        if (ouvert->Echec.Cause == TEchec::Lien) {
+            dossier = CheminMontre(ouvert->Chemin);
             return QStringLiteral("[ERROR] Le dossier \"") + dossier +
                    QStringLiteral("\" passe par un lien symbolique !");
         }
@@ -193,17 +207,19 @@ QString LigneLienDansChemin(const TCheminGabarit &source, const TCheminGabarit &
 // The error line when a folder has already been used for someone else, or an empty
 // text; dossier receives that folder as the line shows it. A user's source folder
 // serves that user only; a class's source folder is not watched.
-QString LigneDejaAttribue(const TAttributionsDossiers &attributions, const QString &source,
-                          const QString &destination, const TProprietaireDossier &proprietaire, QString &dossier)
+QString LigneDejaAttribue(const TAttributionsDossiers &attributions, const TDossierOuvert &source,
+                          const TDossierOuvert &destination, const TProprietaireDossier &proprietaire, QString &dossier)
 {
     const bool utilisateur = proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur;
-    dossier = CheminMontre(destination);
-    if (attributions.AttribueAUnAutre(TRoleDossier::Destination, destination, proprietaire))
+    dossier = CheminMontre(destination.Chemin);
+    if (attributions.AttribueAUnAutre(TRoleDossier::Destination, destination.Chemin, destination.Identite(),
+                                      proprietaire))
         return QStringLiteral("[ERROR] Le dossier destination \"") + dossier +
                (utilisateur ? QStringLiteral("\" a déjà reçu les données d'un autre utilisateur !")
                             : QStringLiteral("\" a déjà reçu les données d'un autre groupe !"));
-    dossier = CheminMontre(source);
-    if (utilisateur && attributions.AttribueAUnAutre(TRoleDossier::Source, source, proprietaire))
+    dossier = CheminMontre(source.Chemin);
+    if (utilisateur &&
+        attributions.AttribueAUnAutre(TRoleDossier::Source, source.Chemin, source.Identite(), proprietaire))
         return QStringLiteral("[ERROR] Le dossier source \"") + dossier +
                QStringLiteral("\" a déjà servi à un autre utilisateur !");
     return QString();
@@ -318,10 +334,35 @@ void SignalerRefus(TExecution &execution, const QString &element, const TNonCopi
         execution.Hote.NonCopie(element, refus);
 }
 
+// An item whose folders, as they were opened, go through a link or were already
+// used for someone else: one error line, one error, and the folder refused. True
+// when refused.
+bool Refuser(TExecution &execution, TLignesJournal &journal, const TCopieSelonGabarits &copie, const TDossierOuvert &source,
+             const TDossierOuvert &destination)
+{
+    QString dossierRefuse;
+    const QString lien = LigneLienDansChemin(source, destination, dossierRefuse);
+    const QString dejaAttribue = lien.isEmpty() ? LigneDejaAttribue(execution.Attributions, source, destination,
+                                                                    copie.Proprietaire, dossierRefuse)
+                                                : QString();
+    if (lien.isEmpty() && dejaAttribue.isEmpty())
+        return false;
+    ++execution.Compteurs.Erreurs;
+    journal.Add(lien.isEmpty() ? dejaAttribue : lien);
+    const bool utilisateur = copie.Proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur;
+    const QString raison = !lien.isEmpty() ? QStringLiteral("le chemin passe par un lien symbolique")
+                           : utilisateur   ? QStringLiteral("dossier déjà utilisé par un autre utilisateur")
+                                           : QStringLiteral("dossier déjà utilisé par un autre groupe");
+    SignalerRefus(execution, copie.Element, {dossierRefuse, TGenreNonCopie::Dossier, raison});
+    return true;
+}
+
 // Builds the source and destination folders of one item from their templates and
 // copies (or checks). A name that cannot go into a path, a path that is not
-// absolute, or a folder already used for someone else stops the item before any
-// folder is made: one error line, one error. Once the copy has run (or the check
+// absolute, a folder that passes through a link, or a folder already used for
+// someone else stops the item before any folder is made: one error line, one
+// error. A copy then makes the destination when it is missing (even when the
+// source is), and checks again what it made. Once the copy has run (or the check
 // found the item ready), both folders are the item's.
 void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResultatElement &resultat,
                           const TCopieSelonGabarits &copie)
@@ -340,39 +381,28 @@ void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResul
         journal.Add(LigneRefus(source.Refuse ? source : destination));
         return;
     }
-    QString dossierRefuse;
-    const QString lien = LigneLienDansChemin(source, destination, dossierRefuse);
-    if (!lien.isEmpty()) {
-        ++compteurs.Erreurs;
-        journal.Add(lien);
-        SignalerRefus(execution, copie.Element,
-                      {dossierRefuse, TGenreNonCopie::Dossier, QStringLiteral("le chemin passe par un lien symbolique")});
+    TDossierOuvert dossierSource(source), dossierDest(destination);
+    if (Refuser(execution, journal, copie, dossierSource, dossierDest))
         return;
+    const bool verification = execution.Description.Verification;
+    if (!verification && dossierDest.Echec) {
+        dossierDest.Ouvrir(true);
+        // What was made, or found there meanwhile, is checked as what was found at first.
+        if (Refuser(execution, journal, copie, dossierSource, dossierDest))
+            return;
     }
-    TAttributionsDossiers &attributions = execution.Attributions;
-    const QString dejaAttribue =
-        LigneDejaAttribue(attributions, source.Chemin, destination.Chemin, copie.Proprietaire, dossierRefuse);
-    if (!dejaAttribue.isEmpty()) {
-        ++compteurs.Erreurs;
-        journal.Add(dejaAttribue);
-        const bool utilisateur = copie.Proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur;
-        SignalerRefus(execution, copie.Element,
-                      {dossierRefuse, TGenreNonCopie::Dossier,
-                       utilisateur ? QStringLiteral("dossier déjà utilisé par un autre utilisateur")
-                                   : QStringLiteral("dossier déjà utilisé par un autre groupe")});
-        return;
-    }
-    const bool pret = execution.Description.Verification
-                          ? VerifierDossier(execution.Hote, journal, copie.Element, execution.Parametres,
-                                            source.Chemin, destination.Chemin, compteurs, resultat.Bilan)
-                          : CopierDossier(execution.Hote, journal, copie.Element, source.Chemin, destination.Chemin,
-                                          OptionsCopie(execution.Parametres), compteurs, resultat.Bilan);
+    const bool pret = verification ? VerifierDossier(execution.Hote, journal, copie.Element, execution.Parametres,
+                                                     dossierSource, dossierDest, compteurs, resultat.Bilan)
+                                   : CopierDossier(execution.Hote, journal, copie.Element, dossierSource, dossierDest,
+                                                   OptionsCopie(execution.Parametres), compteurs, resultat.Bilan);
     if (!pret)
         return;
     resultat.Devenir = TDevenirElement::Copie;
-    attributions.Attribuer(TRoleDossier::Destination, destination.Chemin, copie.Proprietaire);
+    TAttributionsDossiers &attributions = execution.Attributions;
+    attributions.Attribuer(TRoleDossier::Destination, dossierDest.Chemin, dossierDest.Identite(), copie.Proprietaire);
     if (copie.Proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur)
-        attributions.Attribuer(TRoleDossier::Source, source.Chemin, copie.Proprietaire);
+        attributions.Attribuer(TRoleDossier::Source, dossierSource.Chemin, dossierSource.Identite(),
+                               copie.Proprietaire);
 }
 
 QString NomGroupeSecondaire(const TUtilisateur &utilisateur)

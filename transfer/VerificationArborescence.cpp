@@ -14,7 +14,6 @@
 #include "journal/ValeursJournal.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStorageInfo>
 
 #include <deque>
@@ -25,6 +24,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+
+std::function<qint64(const QString &dossier)> CrochetEspaceLibre;
 
 namespace {
 
@@ -104,6 +105,16 @@ bool ProtegeeALaDestination(const TInfosEntree &source, const TInfosEntree &dest
 #endif
 }
 
+// What a copy of the file takes on disk: what its source takes, holes kept.
+qint64 OctetsAlloues(const TInfosEntree &infos)
+{
+#ifdef Q_OS_WIN
+    return infos.Taille;
+#else
+    return std::min<qint64>(infos.Taille, infos.Blocs * 512);
+#endif
+}
+
 // One folder on the way down, open on the source side and, when it exists
 // already, on the destination side.
 struct TNiveau
@@ -113,6 +124,9 @@ struct TNiveau
     TInfosEntree InfosSource, InfosDestination;
     bool DestinationPresente = false; // otherwise the copy would create it, empty and its own
     bool DestinationInscriptible = true;
+    // A folder the copy could not make at the destination: everything in it would
+    // be counted as not copied.
+    bool Bloque = false;
     std::vector<TEntreeDossier> Entrees;
     size_t Suivante = 0;
 };
@@ -194,6 +208,9 @@ void TVerification::VerifierEntree(TNiveau &niveau, const TCheminNatif &nom)
     case TGenreEntree::Special:
         return CompterNonCopie(Profondeur(), nom, infos.Genre, false, infos.Taille, TEchec::De(TEchec::Special));
     case TGenreEntree::Fichier:
+        if (niveau.Bloque)
+            return CompterNonCopie(Profondeur(), nom, infos.Genre, false, infos.Taille,
+                                   TEchec::De(TEchec::DossierNonCree));
         return VerifierFichier(niveau, nom, infos);
     }
 }
@@ -213,9 +230,20 @@ void TVerification::Descendre(TNiveau &niveau, const TCheminNatif &nom)
         return;
     if (const TEchec echec = ListerDossier(sous.Source, sous.Entrees))
         return echouer(echec);
-    if (const TEchec echec = PreparerDestination(niveau, nom, sous))
-        return echouer(echec);
     sous.Nom = nom;
+    // From here on the folder's content is known: a folder the copy could not make
+    // at the destination has everything in it counted as not copied, as the copy
+    // counts it.
+    const TEchec refus = niveau.Bloque ? TEchec::De(TEchec::DossierNonCree) : PreparerDestination(niveau, nom, sous);
+    if (refus) {
+        echouer(refus);
+        sous.Destination.Fermer();
+        sous.DestinationPresente = false;
+        sous.Bloque = true;
+        DossiersSource.insert(sous.InfosSource.Identite);
+        Pile.push_back(std::move(sous));
+        return FermerNiveauLointain();
+    }
     ++Bilan.Copie.DossiersCopies;
     DossiersSource.insert(sous.InfosSource.Identite);
     if (sous.DestinationPresente)
@@ -271,6 +299,7 @@ void TVerification::VerifierFichier(const TNiveau &niveau, const TCheminNatif &n
     if (infos.NombreDeNoms > 1 && !PremieresCopies.insert(infos.Identite).second)
         return;
     Bilan.Copie.OctetsCopies += infos.Taille;
+    Bilan.OctetsAlloues += OctetsAlloues(infos);
 }
 
 // Sets echec to what the copy would fail with when the file would not be copied.
@@ -390,6 +419,13 @@ void TVerification::Signaler(size_t profondeur, const TCheminNatif &nom, TGenreN
     Observateur(TNonCopie{ValeurJournal(Source, CheminSysteme) + CheminJournal(relatif), genre, raison});
 }
 
+// A folder's path as the entries not copied are told below it.
+QString AvecSeparateur(const QString &dossier)
+{
+    return dossier.endsWith(QLatin1Char('/')) || dossier.endsWith(QDir::separator()) ? dossier
+                                                                                     : dossier + QDir::separator();
+}
+
 } // namespace
 
 void VerifierArborescence(const QString &Source, const QString &Destination, const TOptionsVerification &Options,
@@ -397,44 +433,47 @@ void VerifierArborescence(const QString &Source, const QString &Destination, con
 {
     if (Source.isEmpty() || Destination.isEmpty())
         return;
-    TDossierNatif dossierSource;
-    TInfosEntree infosSource;
-    std::vector<TEntreeDossier> entrees;
-    if (OuvrirDossier(CheminNatif(Source), dossierSource, infosSource) || ListerDossier(dossierSource, entrees))
+    const QString source = QDir::current().absoluteFilePath(Source);
+    const QString destination = QDir::current().absoluteFilePath(Destination);
+    TDossierElement dossierSource, dossierDest;
+    if (OuvrirDossierElement(source, source.size(), false, dossierSource))
         return;
-    const QString source = Source.endsWith(QLatin1Char('/')) || Source.endsWith(QDir::separator())
-                               ? Source
-                               : Source + QDir::separator();
-    TVerification verification(Bilan, Options, source, NonCopie);
-    if (!QFileInfo(Destination).isDir())
-        return verification.Verifier(std::move(dossierSource), infosSource, nullptr, TInfosEntree(),
-                                     std::move(entrees));
-    TDossierNatif dossierDest;
-    TInfosEntree infosDest;
-    if (const TEchec echec = OuvrirDossier(CheminNatif(Destination), dossierDest, infosDest))
-        return verification.CompterSansDestination(dossierSource, entrees, echec);
-    verification.Verifier(std::move(dossierSource), infosSource, &dossierDest, infosDest, std::move(entrees));
+    const TEchec echec = OuvrirDossierElement(destination, destination.size(), false, dossierDest);
+    if (!echec || PrevoirDestination(destination, echec, dossierDest).Creable)
+        return VerifierArborescence(source, dossierSource, echec ? nullptr : &dossierDest, Options, Bilan, NonCopie);
+    // A destination the copy could neither open nor make: every entry fails.
+    std::vector<TEntreeDossier> entrees;
+    if (!ListerDossier(dossierSource.Dossier, entrees))
+        TVerification(Bilan, Options, AvecSeparateur(source), NonCopie)
+            .CompterSansDestination(dossierSource.Dossier, entrees, echec);
 }
 
-TDestinationPrevue PrevoirDestination(const QString &destination)
+void VerifierArborescence(const QString &Source, TDossierElement &DossierSource, TDossierElement *DossierDestination,
+                          const TOptionsVerification &Options, TBilanVerification &Bilan,
+                          const TObservateurNonCopie &NonCopie)
+{
+    std::vector<TEntreeDossier> entrees;
+    if (ListerDossier(DossierSource.Dossier, entrees))
+        return;
+    TVerification(Bilan, Options, AvecSeparateur(Source), NonCopie)
+        .Verifier(std::move(DossierSource.Dossier), DossierSource.Infos,
+                  DossierDestination ? &DossierDestination->Dossier : nullptr,
+                  DossierDestination ? DossierDestination->Infos : TInfosEntree(), std::move(entrees));
+}
+
+TDestinationPrevue PrevoirDestination(const QString &destination, const TEchec &echec, const TDossierElement &element)
 {
     TDestinationPrevue prevue;
-    QFileInfo dossier(QDir::cleanPath(destination));
-    if (dossier.isDir()) {
+    if (!echec) {
         prevue.Existe = true;
-        prevue.DossierExistant = dossier.filePath();
+        prevue.DossierExistant = destination;
         return prevue;
     }
-    // Up to the nearest entry that exists (a dangling link counts: the copy could
-    // not create a folder in its place).
-    while (!dossier.exists() && !dossier.isSymLink() && !dossier.isRoot())
-        dossier.setFile(dossier.path());
-    if (!dossier.isDir())
+    // Missing, below a folder that exists: the copy would make it there.
+    if (!element.Existant.Ouvert())
         return prevue;
-    prevue.DossierExistant = dossier.filePath();
-    TDossierNatif ouvert;
-    TInfosEntree infos;
-    prevue.Creable = !OuvrirDossier(CheminNatif(prevue.DossierExistant), ouvert, infos) && PeutEcrireDans(ouvert);
+    prevue.DossierExistant = CheminTexte(CheminNatif(destination).substr(0, element.LongueurExistant));
+    prevue.Creable = PeutEcrireDans(element.Existant);
     return prevue;
 }
 
@@ -459,7 +498,7 @@ std::vector<TEspacesDestination::TEspace> TEspacesDestination::Mesurer() const
     for (const TVolume &volume : m_volumes) {
         const QStorageInfo stockage(volume.Dossier);
         espaces.push_back(TEspace{QDir::toNativeSeparators(stockage.rootPath()), volume.Necessaires,
-                                  stockage.bytesAvailable()});
+                                  CrochetEspaceLibre ? CrochetEspaceLibre(volume.Dossier) : stockage.bytesAvailable()});
     }
     return espaces;
 }

@@ -95,6 +95,7 @@ private slots:
     void fermeturePendantUnTransfert();
     void clicDroitSurUnNoeud();
     void destinationParUnLien();
+    void dossiersEchangesPendantLaCopie();
     void journalEnregistreApresTransfert();
     void texteCoupeEnInfobulle();
 
@@ -813,6 +814,49 @@ void TestTransfertsFenetre::destinationParUnLien()
     QCOMPARE(secret.readAll(), QByteArray("a moi"));
     QFile::remove(Vemra(QStringLiteral("ECOLE/CM2/d4/Documents")));
     QVERIFY(QDir(victime).removeRecursively());
+}
+
+// While a class is copied, a pupil swaps her IACA folder for a link to a folder
+// she may not read, and every pupil swaps the new Documents folder for a link to a
+// folder outside, over and over. Each pupil's copy either refuses the link or
+// copies her own folder into her own: nothing outside is written or read.
+void TestTransfertsFenetre::dossiersEchangesPendantLaCopie()
+{
+    const QByteArray dehors = QFile::encodeName(Racine(QStringLiteral("dehors"))),
+                     secret = QFile::encodeName(Racine(QStringLiteral("secret")));
+    QVERIFY(Ecrire(dehors + "/cron", "* * * * * root true"));
+    QVERIFY(Ecrire(secret + "/shadow", "root:$6$hash", 0600));
+    const QByteArray classe = QFile::encodeName(Iaca(QStringLiteral("PERSO/E5A")));
+    QVERIFY(Lien(secret, classe + "/leurre"));
+    QList<QByteArray> nouveaux;
+    for (int i = 1; i <= 10; ++i) {
+        const QByteArray eleve = QFile::encodeName(Vemra(QStringLiteral("COLLEGE/5A/e%1").arg(i, 2, 10, QChar(u'0'))));
+        QVERIFY(QDir().mkpath(QFile::decodeName(eleve + "/Documents")));
+        QVERIFY(Lien(dehors, eleve + "/leurre"));
+        nouveaux << eleve;
+    }
+    const QStringList avant = Empreinte(QFile::decodeName(dehors)) + Empreinte(QFile::decodeName(secret));
+    {
+        const TEchangeur source({classe}, "501", "leurre");
+        const TEchangeur destinations(nouveaux, "Documents", "leurre");
+        CopierUtilisateurs({"COLLEGE", "5A"});
+        QVERIFY(source.Echanges() > 0 && destinations.Echanges() > 0);
+    }
+    QVERIFY(::unlink((classe + "/leurre").constData()) == 0);
+
+    QCOMPARE(Empreinte(QFile::decodeName(dehors)) + Empreinte(QFile::decodeName(secret)), avant);
+    const QStringList journal = Journal();
+    const qsizetype refus = journal.filter(QStringLiteral("passe par un lien symbolique !")).size();
+    QCOMPARE(journal.filter(QStringLiteral("Nombre de fichiers copiés : 1")).size(), 10 - refus);
+    QCOMPARE(journal.last(), QStringLiteral("Il y a eu %1 erreur(s)").arg(refus));
+    for (const QByteArray &eleve : nouveaux) {
+        const QList<QByteArray> noms = Noms(eleve + "/Documents");
+        QVERIFY2(noms.isEmpty() || noms == QList<QByteArray>{"devoir.txt"}, eleve.constData());
+        if (!noms.isEmpty())
+            QCOMPARE(Lire(QFile::decodeName(eleve + "/Documents/devoir.txt")), QByteArray(1024, 'e'));
+    }
+    QVERIFY(QDir(QFile::decodeName(dehors)).removeRecursively());
+    QVERIFY(QDir(QFile::decodeName(secret)).removeRecursively());
 }
 
 // After a copy over a link, a pipe, an unreadable file and a read-only file already

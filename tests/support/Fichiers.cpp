@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -321,6 +322,36 @@ TDossierTest::~TDossierTest()
     if (fd >= 0) {
         RetirerTout(fd);
         ::close(fd);
+    }
+}
+
+#endif
+
+#ifdef Q_OS_LINUX
+
+TEchangeur::TEchangeur(const QList<QByteArray> &dossiers, const QByteArray &premier, const QByteArray &second)
+    : m_premier(premier), m_second(second)
+{
+    for (const QByteArray &dossier : dossiers)
+        m_dossiers.push_back(::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    m_fil = std::thread([this] {
+        while (!m_fin)
+            for (const int dossier : m_dossiers)
+                if (::renameat2(dossier, m_premier.constData(), dossier, m_second.constData(), RENAME_EXCHANGE) == 0)
+                    ++m_echanges;
+    });
+}
+
+TEchangeur::~TEchangeur()
+{
+    m_fin = true;
+    m_fil.join();
+    for (const int dossier : m_dossiers) {
+        // Back in place: the folder under its first name, whichever that was.
+        struct stat etat;
+        if (::fstatat(dossier, m_premier.constData(), &etat, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(etat.st_mode))
+            ::renameat2(dossier, m_premier.constData(), dossier, m_second.constData(), RENAME_EXCHANGE);
+        ::close(dossier);
     }
 }
 

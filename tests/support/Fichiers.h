@@ -15,6 +15,10 @@
 #include <sys/types.h>
 #endif
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace Support {
 
 // --- Text paths
@@ -97,6 +101,32 @@ public:
 
     QTemporaryDir Temporaire;
     const QByteArray Chemin;
+};
+
+#endif
+
+#ifdef Q_OS_LINUX
+
+// A pupil's race, for the object's life: in each folder given, the entries premier
+// and second (a folder and a link, say) swap places atomically, over and over,
+// from a thread of their own. At the end each folder has premier where it was.
+class TEchangeur
+{
+public:
+    TEchangeur(const QList<QByteArray> &dossiers, const QByteArray &premier, const QByteArray &second);
+    ~TEchangeur();
+    TEchangeur(const TEchangeur &) = delete;
+    TEchangeur &operator=(const TEchangeur &) = delete;
+
+    // Swaps done so far.
+    long Echanges() const { return m_echanges; }
+
+private:
+    std::vector<int> m_dossiers;
+    const QByteArray m_premier, m_second;
+    std::atomic<long> m_echanges{0};
+    std::atomic<bool> m_fin{false};
+    std::thread m_fil;
 };
 
 #endif

@@ -475,6 +475,18 @@ void LienDansUneSource(const wstring &racine, TFaireLien faire)
     VERIFIER(PasseParUnLienNatif(chemin, racine.size() + 2));  // from "src" on
     VERIFIER(!PasseParUnLienNatif(d.Source + L"\\autre\\eleve", racine.size() + 2));
     VERIFIER(!PasseParUnLienNatif(chemin, chemin.size() - 3));  // "eleve" alone, which is missing
+
+    // An item's folder through the link: refused from the component that holds a
+    // placeholder, made nowhere; opened through it when the link is the
+    // administrator's own text.
+    TDossierElement element;
+    VERIFIER_EGAUX(OuvrirDossierElement(d.Source + L"\\lien", d.Source.size() + 1, false, element),
+                   TEchec::De(TEchec::Lien));
+    VERIFIER(!element.Dossier.Ouvert());
+    VERIFIER_EGAUX(OuvrirDossierElement(chemin, d.Source.size() + 1, true, element), TEchec::De(TEchec::Lien));
+    VERIFIER_EGAUX(Noms(dehors), std::vector<wstring>{L"secret.txt"});
+    VERIFIER_EGAUX(OuvrirDossierElement(d.Source + L"\\lien", d.Source.size() + 5, false, element), TEchec());
+    VERIFIER(element.Infos.Identite == IdentiteDe(dehors));
 }
 
 void JonctionDansUneSource(const wstring &racine)
@@ -717,6 +729,21 @@ void DossiersDeDestination(const wstring &racine)
     VERIFIER_EGAUX(static_cast<long long>(infosDest.DerniereEcriture),
                    static_cast<long long>(infosSource.DerniereEcriture));
     VERIFIER_EGAUX(Texte(infosDest.Genre), Texte(TGenreEntree::Dossier));
+
+    // An item's folders, made with their missing parents; found the second time.
+    const wstring element = d.Destination + L"\\6A\\eleve\\Documents";
+    TDossierElement ouvert;
+    VERIFIER_EGAUX(OuvrirDossierElement(element, d.Destination.size() + 1, false, ouvert),
+                   TEchec::DuSysteme(ERROR_FILE_NOT_FOUND));
+    VERIFIER(ouvert.Existant.Ouvert());
+    VERIFIER_EGAUX(ouvert.LongueurExistant, d.Destination.size() + 1);
+    VERIFIER_EGAUX(OuvrirDossierElement(element, d.Destination.size() + 1, true, ouvert), TEchec());
+    VERIFIER(ouvert.Cree);
+    VERIFIER_EGAUX(Texte(ouvert.Infos.Genre), Texte(TGenreEntree::Dossier));
+    VERIFIER_EGAUX(OuvrirDossierElement(element, d.Destination.size() + 1, true, ouvert), TEchec());
+    VERIFIER(!ouvert.Cree);
+    VERIFIER_EGAUX(OuvrirDossierElement(d.Destination + L"\\fichier\\x", d.Destination.size() + 1, true, ouvert),
+                   TEchec::DuSysteme(ERROR_DIRECTORY));
 }
 
 // Starts this program again with one argument, for a process of a known state.
@@ -749,11 +776,12 @@ void TemporairesAbandonnes(const wstring &racine)
         Ecrire(d.Destination + L"\\" + fichier, "reste");
     VERIFIER(::SetFileAttributesW(Etendu(d.Destination + L"\\" + duFini).c_str(), FILE_ATTRIBUTE_READONLY));
     d.Ouvrir();
-    RetirerTemporairesAbandonnes(d.DossierDest);
+    // A name proves nothing: anyone who writes in the folder may give it.
+    VERIFIER_EGAUX(RetirerTemporairesAbandonnes(d.DossierDest), 0);
     ::TerminateProcess(vivant.hProcess, 0);
     ::CloseHandle(vivant.hProcess);
     ::CloseHandle(vivant.hThread);
-    std::vector<wstring> attendus{duVivant, duProgramme, L"~tramelo-x-1.tmp",
+    std::vector<wstring> attendus{duFini, duVivant, duProgramme, L"~tramelo-x-1.tmp",
                                   L"~tramelo-" + std::to_wstring(fini.dwProcessId) + L"-1.txt"};
     std::sort(attendus.begin(), attendus.end());
     VERIFIER_EGAUX(Noms(d.Destination), attendus);
