@@ -154,8 +154,8 @@ bool VerifierDossier(THoteTransfert &hote, TLignesJournal &journal, const QStrin
                     .arg(copie.FichiersCopies)
                     .arg(EnKo(copie.OctetsCopies)));
     // The folders as the copy's own "Copie de" line will name them.
-    journal.Add(QStringLiteral("Copie prévue de \"") + CheminMontre(source) + QStringLiteral("\" vers \"") +
-                CheminMontre(destination) + QStringLiteral("\""));
+    journal.Add(QStringLiteral("Copie prévue de \"") + CheminMontre(source.Chemin) + QStringLiteral("\" vers \"") +
+                CheminMontre(destination.Chemin) + QStringLiteral("\""));
     // Not counted as warnings: a copy counts them only in its report.
     if (const qint64 nonCopies = copie.DossiersNonCopies + copie.FichiersNonCopies)
         journal.Add(QStringLiteral("[WARNING] %1 élément(s) ne seront pas copiés (liens, fichiers spéciaux, illisibles)")
