@@ -12,11 +12,11 @@
 #include "lot/JournalTerminal.h"
 #include "lot/LigneCommandeLot.h"
 #include "source/ExportIACA.h"
+#include "transfer/AppelsFichiersNatifs.h"
 #include "transfer/ElementsCommandes.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -120,7 +120,6 @@ public:
     TAttributionsDossiers &Attributions() override { return m_attributions; }
     bool ArretDemande() override { return SignauxRecus > 0; }
 
-    void DebutCopie(const QString &destination) override { DestinationEnCours = destination; }
     // Registered as the main window registers them, for the journal saved.
     void NonCopie(const QString &element, const TNonCopie &entree) override { Enregistrer(element, entree); }
     void NonCopiePrevue(const QString &element, const TNonCopie &entree) override
@@ -129,8 +128,6 @@ public:
     }
 
     TRegistreNonCopies NonCopies;
-    // The destination of the copy under way: where its temporary files are.
-    QString DestinationEnCours;
 
 private:
     void Enregistrer(const QString &element, const TNonCopie &entree)
@@ -188,19 +185,6 @@ private:
     int m_maximum = 0;
     QElapsedTimer m_chrono;
 };
-
-// Removes the temporary files this process's copy left below dossier: those it was
-// writing when it was stopped at once. Links are not followed.
-void RetirerNosTemporaires(const QString &dossier)
-{
-    if (dossier.isEmpty())
-        return;
-    const QString prefixe = QStringLiteral(".tramelo-%1-").arg(QCoreApplication::applicationPid());
-    QDirIterator it(dossier, {prefixe + u'*'}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        QFile::remove(it.next());
-}
 
 // --- What the command covers --------------------------------------------------
 
@@ -405,7 +389,7 @@ int ExecuterLot(const QStringList &arguments)
         [[maybe_unused]] const ssize_t lus = ::read(PriseSignaux[0], octets, sizeof octets);
         if (SignauxRecus < 2)
             return;
-        RetirerNosTemporaires(hote.DestinationEnCours);
+        RetirerTemporaireEnCours();
         Ecrire(stderr, QStringLiteral("\nTrameloLot : arrêt immédiat\n"));
         std::_Exit(StatutLot::Arrete);
     });

@@ -214,6 +214,13 @@ void ReporterAttributsDossier(const TDossierNatif &dossier, const TInfosEntree &
 // anyone who may write in the folder may give a file any name.
 int RetirerTemporairesAbandonnes(const TDossierNatif &dossier);
 
+#ifndef _WIN32
+// Removes the temporary file of the file copy under way, if there is one: the
+// only file a copy stopped at once (between two slices of a file) leaves behind.
+// Nothing else is touched, whatever its name.
+void RetirerTemporaireEnCours();
+#endif
+
 // What CopierFichier tells of the file it copied.
 struct TFichierCopie
 {

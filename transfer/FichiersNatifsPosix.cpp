@@ -661,6 +661,35 @@ int RetirerTemporairesAbandonnes(const TDossierNatif &dossier)
     return retires;
 }
 
+namespace {
+
+// The temporary file being written, while CopierFichier writes it: a stop at once
+// (window messages are handled between slices) removes it and nothing else.
+struct TTemporaireEnCours
+{
+    int Dossier = -1;
+    TCheminNatif Nom;
+} TemporaireEnCours;
+
+// Records the temporary file of a copy for as long as the copy runs.
+class TSuiviTemporaire
+{
+public:
+    TSuiviTemporaire(int dossier, const TCheminNatif &nom) { TemporaireEnCours = {dossier, nom}; }
+    ~TSuiviTemporaire() { TemporaireEnCours = {}; }
+    TSuiviTemporaire(const TSuiviTemporaire &) = delete;
+    TSuiviTemporaire &operator=(const TSuiviTemporaire &) = delete;
+};
+
+} // namespace
+
+void RetirerTemporaireEnCours()
+{
+    if (TemporaireEnCours.Dossier >= 0)
+        ::unlinkat(TemporaireEnCours.Dossier, TemporaireEnCours.Nom.c_str(), 0);
+    TemporaireEnCours = {};
+}
+
 TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom, const TDossierNatif &dossierDest,
                      const TInfosEntree &infosDest, TFichierCopie &copie, TPompeMessages &pompe)
 {
@@ -685,6 +714,7 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
     TDescripteur sortie(CreerTemporaire(dossierDest.Fd, temporaire));
     if (!sortie.Valide())
         return ErreurCourante();
+    const TSuiviTemporaire suivi(dossierDest.Fd, temporaire);
     TEchec echec;
     if (!CopierContenu(*entree, *sortie, etat, pompe))
         echec = ErreurCourante();

@@ -118,7 +118,6 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
     journal.Add(QStringLiteral("Copie de \"") + CheminMontre(source.Chemin) + QStringLiteral("*.*\" vers \"") +
                 CheminMontre(destination.Chemin) + QStringLiteral("\""));
     TBilanCopie bilan;
-    hote.DebutCopie(destination.Chemin);
     CopierArborescence(
         source.Chemin, source.Element, destination.Element, bilan,
         [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, options);

@@ -48,10 +48,6 @@ public:
     // Whether a stop was asked for since the progress window was last shown.
     virtual bool ArretDemande() = 0;
 
-    // Told of the destination folder an item's copy is about to fill (the copy
-    // writes its temporary files below it). Nothing by default.
-    virtual void DebutCopie(const QString &destination) { Q_UNUSED(destination); }
-
     // Told of each entry an item's copy did not copy (newer destination files kept
     // included), and of each folder refused for an item, with the item as the
     // journal names it. Nothing by default.
