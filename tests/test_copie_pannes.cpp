@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include <cerrno>
@@ -84,6 +85,7 @@ private slots:
     void changementsPendantLaCopie();
     void fichierRetireEnCoursDeCopie();
     void dossierDeplaceEnCoursDeCopie();
+    void arretImmediat();
     void nomsDifficiles_data();
     void nomsDifficiles();
     void arbreProfond_data();
@@ -295,6 +297,37 @@ void TestCopiePannes::dossierDeplaceEnCoursDeCopie()
     QVERIFY(deplace);
     QCOMPARE(Compteurs(bilan), Attendus(niveaux + 1, niveaux, octets));
     QCOMPARE(Instantane(dest), source);
+}
+
+// A copy stopped at once loses the temporary file it was writing, and nothing else:
+// a pupil's files named like temporaries stay, whatever their name.
+void TestCopiePannes::arretImmediat()
+{
+    TDossierTest tmp;
+    const QByteArray src = tmp / "src", dest = tmp / "dest";
+    QVERIFY(Ecrire(src + "/a", "à copier"));
+    const QByteArray duProcessus = ".tramelo-" + QByteArray::number(::getpid()) + "-1.tmp";
+    const QByteArray auHasard = ".tramelo-0123456789abcdef0123456789abcdef.tmp";
+    QVERIFY(Ecrire(dest + '/' + duProcessus, "à elle"));
+    QVERIFY(Ecrire(dest + '/' + auHasard, "à elle aussi"));
+
+    RetirerTemporaireEnCours(); // no copy under way: nothing to remove
+    int temporairesPendant = 0;
+    TBilanCopie bilan;
+    {
+        const TRemplacement crochet(CrochetApresDonnees, [&](const TCheminNatif &) {
+            temporairesPendant = Noms(dest).size();
+            RetirerTemporaireEnCours();
+        });
+        bilan = Copier(src, dest);
+    }
+    QCOMPARE(temporairesPendant, 3);
+    QCOMPARE(bilan.FichiersNonCopies, 1);
+    QList<QByteArray> restants = Noms(dest);
+    std::sort(restants.begin(), restants.end());
+    QCOMPARE(restants, (QList<QByteArray>{auHasard, duProcessus})); // in byte order
+    QCOMPARE(Lire(dest + '/' + duProcessus), QByteArray("à elle"));
+    QCOMPARE(Lire(dest + '/' + auHasard), QByteArray("à elle aussi"));
 }
 
 void TestCopiePannes::nomsDifficiles_data()
