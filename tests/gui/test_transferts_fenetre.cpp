@@ -847,7 +847,9 @@ void TestTransfertsFenetre::dossiersEchangesPendantLaCopie()
     QCOMPARE(Empreinte(QFile::decodeName(dehors)) + Empreinte(QFile::decodeName(secret)), avant);
     const QStringList journal = Journal();
     const qsizetype refus = journal.filter(QStringLiteral("passe par un lien symbolique !")).size();
-    QCOMPARE(journal.filter(QStringLiteral("Nombre de fichiers copiés : 1")).size(), 10 - refus);
+    // Each pupil's own report (its prefix is her folder), not the totals' line.
+    const QRegularExpression copieDUnFichier(QStringLiteral("/ \\|\\| Nombre de fichiers copiés : 1$"));
+    QCOMPARE(journal.filter(copieDUnFichier).size(), 10 - refus);
     QCOMPARE(journal.last(), QStringLiteral("Il y a eu %1 erreur(s)").arg(refus));
     for (const QByteArray &eleve : nouveaux) {
         const QList<QByteArray> noms = Noms(eleve + "/Documents");
