@@ -29,6 +29,15 @@ inline double SecondesProcesseur()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// Processor time (user and system) of the finished child processes, in seconds.
+inline double ProcesseurEnfants()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto secondes = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return secondes(usage.ru_utime) + secondes(usage.ru_stime);
+}
+
 // Wall-clock time in seconds, for work that waits on the disk.
 inline double SecondesMur()
 {

@@ -68,15 +68,6 @@ void Preparer(const QString &destination)
     ::sync();
 }
 
-// Processor time (user and system) of the finished child processes, in seconds.
-double ProcesseurEnfants()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto secondes = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-    return secondes(usage.ru_utime) + secondes(usage.ru_stime);
-}
-
 // The hourglass of the progress window and a timer of the main window, both
 // ticking every 100 ms, as during a transfer.
 class TTransfertSimule
@@ -215,11 +206,11 @@ int main(int argc, char *argv[])
     };
     const auto cp = [&] {
         Preparer(destination);
-        const double debutProcesseur = ProcesseurEnfants();
+        const double debutProcesseur = Mesures::ProcesseurEnfants();
         const double debut = Mesures::SecondesMur();
         const int code =
             QProcess::execute(QStringLiteral("cp"), optionsCp + QStringList{QStringLiteral("--"), source, destination});
-        const Mesures::TTemps temps{Mesures::SecondesMur() - debut, ProcesseurEnfants() - debutProcesseur};
+        const Mesures::TTemps temps{Mesures::SecondesMur() - debut, Mesures::ProcesseurEnfants() - debutProcesseur};
         if (code != 0)
             Echec(QStringLiteral("cp %1 ended with %2").arg(optionsCp.join(QLatin1Char(' '))).arg(code));
         return temps;

@@ -59,25 +59,16 @@ void Vider(const QString &dossier)
     ::sync();
 }
 
-// Processor time (user and system) of the finished child processes, in seconds.
-double ProcesseurEnfants()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto secondes = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-    return secondes(usage.ru_utime) + secondes(usage.ru_stime);
-}
-
 Mesures::TTemps Executer(const QString &programme, const QStringList &arguments)
 {
-    const double debutProcesseur = ProcesseurEnfants();
+    const double debutProcesseur = Mesures::ProcesseurEnfants();
     const double debut = Mesures::SecondesMur();
     QProcess processus;
     processus.setStandardOutputFile(QProcess::nullDevice());
     processus.start(programme, arguments);
     if (!processus.waitForFinished(-1) || processus.exitStatus() != QProcess::NormalExit || processus.exitCode() != 0)
         Echec(QStringLiteral("%1 %2 failed").arg(programme, arguments.join(u' ')));
-    return Mesures::TTemps{Mesures::SecondesMur() - debut, ProcesseurEnfants() - debutProcesseur};
+    return Mesures::TTemps{Mesures::SecondesMur() - debut, Mesures::ProcesseurEnfants() - debutProcesseur};
 }
 
 // The program's windows as its start makes them, the main window shown and drawn.
