@@ -426,10 +426,14 @@ TEchec OuvrirDossierElement(const QString &dossier, qsizetype debutVariable, boo
     return OuvrirDossierElement(CheminNatif(dossier), CheminNatif(dossier.left(debutVariable)).size(), creer, element);
 }
 
-TEchec OuvrirDossier(const TCheminNatif &chemin, TDossierNatif &dossier, TInfosEntree &infos)
+namespace {
+
+// Opens the folder chemin, relative to the folder base (AT_FDCWD: to the current
+// folder), links followed.
+TEchec OuvrirDossierSuivi(int base, const TCheminNatif &chemin, TDossierNatif &dossier, TInfosEntree &infos)
 {
     dossier.Fermer();
-    dossier.Fd = ::open(chemin.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    dossier.Fd = ::openat(base, chemin.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat etat;
     if (dossier.Fd < 0 || ::fstat(dossier.Fd, &etat) != 0) {
         const TEchec echec = ErreurCourante();
@@ -438,6 +442,13 @@ TEchec OuvrirDossier(const TCheminNatif &chemin, TDossierNatif &dossier, TInfosE
     }
     RemplirInfos(etat, infos);
     return TEchec();
+}
+
+} // namespace
+
+TEchec OuvrirDossier(const TCheminNatif &chemin, TDossierNatif &dossier, TInfosEntree &infos)
+{
+    return OuvrirDossierSuivi(AT_FDCWD, chemin, dossier, infos);
 }
 
 TEchec OuvrirSousDossier(const TDossierNatif &parent, const TCheminNatif &nom, TDossierNatif &dossier,
@@ -499,18 +510,7 @@ namespace {
 TEchec OuvrirComposant(const TDossierNatif &parent, const TCheminNatif &nom, bool suivre, TDossierNatif &dossier,
                        TInfosEntree &infos)
 {
-    if (!suivre)
-        return OuvrirSousDossier(parent, nom, dossier, infos);
-    dossier.Fermer();
-    dossier.Fd = ::openat(parent.Fd, nom.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat etat;
-    if (dossier.Fd < 0 || ::fstat(dossier.Fd, &etat) != 0) {
-        const TEchec echec = ErreurCourante();
-        dossier.Fermer();
-        return echec;
-    }
-    RemplirInfos(etat, infos);
-    return TEchec();
+    return suivre ? OuvrirDossierSuivi(parent.Fd, nom, dossier, infos) : OuvrirSousDossier(parent, nom, dossier, infos);
 }
 
 } // namespace
