@@ -21,11 +21,13 @@
 #include "shell/UnitFichePatientez.h"
 #include "shell/UnitFichePrincipale.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QWindow>
@@ -94,6 +96,22 @@ public:
         Arbre->setCurrentItem(NoeudRacine->child(0));
     }
 
+    // Checks or clears "Ne pas recopier les fichiers identiques" on the settings
+    // page and applies it, as the administrator does (a command would otherwise
+    // ask first whether to apply it).
+    void IgnorerIdentiques(bool ignorer)
+    {
+        auto *option = Fiche->findChild<QCheckBox *>(QStringLiteral("CBFichiersIdentiques"));
+        auto *appliquer = Fiche->findChild<QPushButton *>(QStringLiteral("BtnAppliquer"));
+        if (!option || !appliquer)
+            Echec(QStringLiteral("the settings page has no CBFichiersIdentiques or BtnAppliquer"));
+        option->setChecked(ignorer);
+        appliquer->click();
+        QCoreApplication::processEvents();
+        if (IgnorerFichiersIdentiques != ignorer)
+            Echec(QStringLiteral("the settings were not applied"));
+    }
+
     // Runs a command of the window from an empty journal; its times.
     Mesures::TTemps Lancer(void (TFichePrincipale::*commande)())
     {
@@ -149,17 +167,21 @@ int main(int argc, char *argv[])
     const QString aJour = QStringLiteral("Bilan global || Nombre de fichiers déjà à jour : ");
     qint64 fichiers = -1;
     const auto copier = [&](bool seconde) {
-        IgnorerFichiersIdentiques = seconde;
+        programme.IgnorerIdentiques(seconde);
         const Mesures::TTemps duree = programme.Lancer(&TFichePrincipale::CopierGP);
         const qint64 copiesFaites = programme.Compte(copies);
         if (fichiers < 0)
             fichiers = copiesFaites;
         if (fichiers <= 0 || copiesFaites != (seconde ? 0 : fichiers) ||
-            (seconde && programme.Compte(aJour) != fichiers))
+            (seconde && programme.Compte(aJour) != fichiers)) {
+            QFile sortie(travail + QStringLiteral("/../journal-echec.txt"));
+            if (sortie.open(QIODevice::WriteOnly))
+                sortie.write(programme.Journal->toPlainText().toUtf8());
             Echec(QStringLiteral("run copied %1 files (%2 already up to date), expected %3")
                       .arg(copiesFaites)
                       .arg(programme.Compte(aJour))
                       .arg(seconde ? 0 : fichiers));
+        }
         return duree;
     };
 

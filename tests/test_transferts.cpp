@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,7 @@ private slots:
     void identifiantEnDouble();
     void memeSourcePourDeuxUtilisateurs();
     void memeDestinationParUnLien();
+    void dossierRefaitAvecLeMemeNumero();
     void memePartagePourDeuxClasses();
     void secondeCopieAvecOptions();
     void resultatParElement();
@@ -892,6 +894,49 @@ void TestTransferts::memeDestinationParUnLien()
     QCOMPARE(fenetres.Lignes.at(3), DestinationDUnAutre(Natif(m_dossier->path() + QStringLiteral("/lien/commun/"))));
     QCOMPARE(fenetres.Lignes.last(), QStringLiteral("Il y a eu 1 erreur(s)"));
     QCOMPARE(Lire(m_dossier->path() + QStringLiteral("/vemra/commun/devoir.txt")), QByteArray("Jean"));
+}
+
+// A destination removed after its copy, and a new folder that the file system gives
+// the removed folder's number: the new folder is not the one that received the first
+// user's data, and takes another's.
+void TestTransferts::dossierRefaitAvecLeMemeNumero()
+{
+    TEcoleTest ecole;
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    PUtilisateur jean = ecole.Eleve(classe, "jdupont");
+    PUtilisateur luc = ecole.Eleve(classe, "lpetit", "PETIT", "Luc");
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1001/devoir.txt"), "Jean"));
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1003/devoir.txt"), "Luc"));
+    THoteTest fenetres;
+    fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("1001"));
+    fenetres.IACA.insert(QStringLiteral("lpetit"), QStringLiteral("1003"));
+    const QString vemra = m_dossier->path() + QStringLiteral("/vemra/");
+    m_parametres.CheminDestUtilisateurs = vemra + QStringLiteral("jean");
+    Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));
+    QCOMPARE(fenetres.Lignes.last(), QStringLiteral("Il y a eu 0 erreur(s)"));
+    struct stat etat;
+    QCOMPARE(::stat(QFile::encodeName(vemra + QStringLiteral("jean")).constData(), &etat), 0);
+    const ino_t numero = etat.st_ino;
+    QVERIFY(QDir(vemra + QStringLiteral("jean")).removeRecursively());
+    // Folders made until one gets the removed folder's number; it becomes Luc's.
+    bool repris = false;
+    for (int i = 0; i < 200 && !repris; ++i) {
+        const QString essai = vemra + QStringLiteral("essai%1").arg(i);
+        QVERIFY(QDir().mkdir(essai));
+        QCOMPARE(::stat(QFile::encodeName(essai).constData(), &etat), 0);
+        repris = etat.st_ino == numero && QFile::rename(essai, vemra + QStringLiteral("luc"));
+    }
+    struct statx naissance;
+    if (!repris || ::statx(AT_FDCWD, QFile::encodeName(vemra + QStringLiteral("luc")).constData(), 0, STATX_BTIME,
+                           &naissance) != 0 || !(naissance.stx_mask & STATX_BTIME))
+        QSKIP("this file system reuses no folder number, or keeps no birth time");
+
+    m_parametres.CheminDestUtilisateurs = vemra + QStringLiteral("luc");
+    fenetres.Lignes.clear();
+    Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({luc}));
+
+    QCOMPARE(fenetres.Lignes.last(), QStringLiteral("Il y a eu 0 erreur(s)"));
+    QCOMPARE(Lire(vemra + QStringLiteral("luc/devoir.txt")), QByteArray("Luc"));
 }
 
 // Classes whose shared folders lead to one destination: the second class is refused.

@@ -158,6 +158,11 @@ struct TDossierElement
     TDossierNatif Dossier;
     TInfosEntree Infos;
     bool Cree = false; // made by that opening: private until DonnerDroitsDossier
+    // When the folder was made, in nanoseconds, where the file system keeps it (0
+    // where not): a folder removed and made again may get the same identity, never
+    // the same birth. Windows leaves it at 0: there a reused identity differs in
+    // its sequence number.
+    unsigned long long Naissance = 0;
     // When the folder is missing and was not to be made: the nearest folder above
     // it that exists, and the length of the part of the path that names it.
     TDossierNatif Existant;

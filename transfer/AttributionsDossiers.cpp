@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-QStringList IdentitesDossier(const QString &dossier, const TIdentite *identite)
+QStringList IdentitesDossier(const QString &dossier, const TIdentite *identite, unsigned long long naissance)
 {
     QString chemin = QDir::cleanPath(QDir::fromNativeSeparators(dossier));
 #ifdef Q_OS_WIN
@@ -12,15 +12,16 @@ QStringList IdentitesDossier(const QString &dossier, const TIdentite *identite)
 #endif
     QStringList identites{QStringLiteral("chemin:") + chemin};
     if (identite)
-        identites << QStringLiteral("disque:%1:%2").arg(identite->Volume).arg(identite->Index);
+        identites << QStringLiteral("disque:%1:%2:%3").arg(identite->Volume).arg(identite->Index).arg(naissance);
     return identites;
 }
 
 bool TAttributionsDossiers::AttribueAUnAutre(TRoleDossier role, const QString &dossier, const TIdentite *identite,
-                                             const TProprietaireDossier &proprietaire) const
+                                             const TProprietaireDossier &proprietaire,
+                                             unsigned long long naissance) const
 {
     const QHash<QString, TProprietaireDossier> &table = role == TRoleDossier::Source ? m_sources : m_destinations;
-    for (const QString &cle : IdentitesDossier(dossier, identite)) {
+    for (const QString &cle : IdentitesDossier(dossier, identite, naissance)) {
         const auto trouve = table.constFind(cle);
         if (trouve != table.cend() && trouve.value() != proprietaire)
             return true;
@@ -29,9 +30,9 @@ bool TAttributionsDossiers::AttribueAUnAutre(TRoleDossier role, const QString &d
 }
 
 void TAttributionsDossiers::Attribuer(TRoleDossier role, const QString &dossier, const TIdentite *identite,
-                                      const TProprietaireDossier &proprietaire)
+                                      const TProprietaireDossier &proprietaire, unsigned long long naissance)
 {
     QHash<QString, TProprietaireDossier> &table = Table(role);
-    for (const QString &cle : IdentitesDossier(dossier, identite))
+    for (const QString &cle : IdentitesDossier(dossier, identite, naissance))
         table.insert(cle, proprietaire);
 }

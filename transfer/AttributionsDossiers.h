@@ -26,11 +26,12 @@ public:
     // Whether the folder was used in that role for another owner than this one.
     // identite is that of the folder as the caller opened it, null when it does not
     // exist.
+    // naissance is when the folder was made, 0 when unknown.
     bool AttribueAUnAutre(TRoleDossier role, const QString &dossier, const TIdentite *identite,
-                          const TProprietaireDossier &proprietaire) const;
+                          const TProprietaireDossier &proprietaire, unsigned long long naissance = 0) const;
     // The folder is used for this owner in that role from now on.
     void Attribuer(TRoleDossier role, const QString &dossier, const TIdentite *identite,
-                   const TProprietaireDossier &proprietaire);
+                   const TProprietaireDossier &proprietaire, unsigned long long naissance = 0);
 
 private:
     // Keyed by each identity of the folder (IdentitesDossier).
@@ -47,5 +48,7 @@ private:
 // identity on disk (device and inode, volume and file index on Windows) as the
 // caller found it on the folder it opened, so that two paths to one folder are
 // recognised as the same once it exists, and a path that leads elsewhere by now
-// does not stand for the folder that was opened.
-QStringList IdentitesDossier(const QString &dossier, const TIdentite *identite);
+// does not stand for the folder that was opened. The identity carries the folder's
+// birth where known: a folder removed since, whose number a new folder reuses, is
+// not that new folder.
+QStringList IdentitesDossier(const QString &dossier, const TIdentite *identite, unsigned long long naissance = 0);

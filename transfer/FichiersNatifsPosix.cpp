@@ -515,6 +515,20 @@ TEchec OuvrirComposant(const TDossierNatif &parent, const TCheminNatif &nom, boo
 
 } // namespace
 
+// When the open file or folder was made, in nanoseconds; 0 where the file system
+// does not keep it.
+unsigned long long Naissance(int fd)
+{
+#ifdef STATX_BTIME
+    struct statx etat;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &etat) == 0 && (etat.stx_mask & STATX_BTIME))
+        return static_cast<unsigned long long>(etat.stx_btime.tv_sec) * 1000000000ull + etat.stx_btime.tv_nsec;
+#else
+    (void)fd;
+#endif
+    return 0;
+}
+
 TEchec OuvrirDossierElement(const TCheminNatif &chemin, size_t debutVariable, bool creer, TDossierElement &element)
 {
     element = TDossierElement();
@@ -569,6 +583,7 @@ TEchec OuvrirDossierElement(const TCheminNatif &chemin, size_t debutVariable, bo
     }
     element.Dossier = std::move(courant);
     element.Infos = infosCourant;
+    element.Naissance = Naissance(element.Dossier.Fd);
     return TEchec();
 }
 

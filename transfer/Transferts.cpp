@@ -87,6 +87,7 @@ struct TDossierOuvert
     void Ouvrir(bool creer) { Echec = OuvrirDossierElement(Chemin, DebutVariable, creer, Element); }
     // The folder's identity on disk as it was opened; null when it was not.
     const TIdentite *Identite() const { return Echec ? nullptr : &Element.Infos.Identite; }
+    unsigned long long Naissance() const { return Echec ? 0 : Element.Naissance; }
 };
 
 // One error for an item whose folders are not both there, with a line for each
@@ -212,13 +213,14 @@ QString LigneDejaAttribue(const TAttributionsDossiers &attributions, const TDoss
     const bool utilisateur = proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur;
     dossier = CheminMontre(destination.Chemin);
     if (attributions.AttribueAUnAutre(TRoleDossier::Destination, destination.Chemin, destination.Identite(),
-                                      proprietaire))
+                                      proprietaire, destination.Naissance()))
         return QStringLiteral("[ERROR] Le dossier destination \"") + dossier +
                (utilisateur ? QStringLiteral("\" a déjà reçu les données d'un autre utilisateur !")
                             : QStringLiteral("\" a déjà reçu les données d'un autre groupe !"));
     dossier = CheminMontre(source.Chemin);
     if (utilisateur &&
-        attributions.AttribueAUnAutre(TRoleDossier::Source, source.Chemin, source.Identite(), proprietaire))
+        attributions.AttribueAUnAutre(TRoleDossier::Source, source.Chemin, source.Identite(), proprietaire,
+                                      source.Naissance()))
         return QStringLiteral("[ERROR] Le dossier source \"") + dossier +
                QStringLiteral("\" a déjà servi à un autre utilisateur !");
     return QString();
@@ -398,10 +400,11 @@ void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResul
         return;
     resultat.Devenir = TDevenirElement::Copie;
     TAttributionsDossiers &attributions = execution.Attributions;
-    attributions.Attribuer(TRoleDossier::Destination, dossierDest.Chemin, dossierDest.Identite(), copie.Proprietaire);
+    attributions.Attribuer(TRoleDossier::Destination, dossierDest.Chemin, dossierDest.Identite(), copie.Proprietaire,
+                           dossierDest.Naissance());
     if (copie.Proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur)
         attributions.Attribuer(TRoleDossier::Source, dossierSource.Chemin, dossierSource.Identite(),
-                               copie.Proprietaire);
+                               copie.Proprietaire, dossierSource.Naissance());
 }
 
 QString NomGroupeSecondaire(const TUtilisateur &utilisateur)
