@@ -660,7 +660,9 @@ void TestCopieHostile::dossiersDeLElementEchanges()
     int copies = 0, refus = 0;
     {
         const TEchangeur echangeur({tmp + "/vemra/jdupont", tmp + "/iaca/1001"}, "Documents", "leurre");
-        for (int essai = 0; essai < 300; ++essai) {
+        // At least 300 copies, and more while the swaps have not yet let one of each
+        // kind through (a loaded machine may run many copies between two swaps).
+        for (int essai = 0; essai < 300 || ((copies == 0 || refus == 0) && essai < 20000); ++essai) {
             hote.Lignes.clear();
             QVERIFY(ExecuterTransfert(hote, parametres, TCommandeTransfert::DonneesUtilisateur,
                                       ElementsUtilisateurs({eleve})));
@@ -674,6 +676,7 @@ void TestCopieHostile::dossiersDeLElementEchanges()
         }
         QVERIFY(echangeur.Echanges() > 0);
     }
+    QVERIFY2(refus > 0 && copies > 0, qPrintable(QStringLiteral("%1 copies, %2 refus").arg(copies).arg(refus)));
     QCOMPARE(Empreinte(QFile::decodeName(tmp + "/cron.d")) + Empreinte(QFile::decodeName(tmp + "/secret")), dehors);
     // Her new folder, whichever name it has now, holds her homework and nothing else.
     for (const char *nom : {"Documents", "leurre"}) {
@@ -686,7 +689,6 @@ void TestCopieHostile::dossiersDeLElementEchanges()
             QCOMPARE(Lire(QFile::decodeName(chemin + "/devoir.txt")), QByteArray("devoir"));
         }
     }
-    QVERIFY2(refus > 0 && copies > 0, qPrintable(QStringLiteral("%1 copies, %2 refus").arg(copies).arg(refus)));
 }
 
 QTEST_MAIN(TestCopieHostile)

@@ -538,9 +538,18 @@ TEchec OuvrirDossierElement(const TCheminNatif &chemin, size_t debutVariable, bo
     const size_t sansLien = debutVariable < chemin.size() ? chemin.rfind('/', debutVariable) + 1 : chemin.size();
     TDossierNatif courant;
     TInfosEntree infosCourant;
-    if (const TEchec echec = OuvrirDossier("/", courant, infosCourant))
-        return echec;
-    for (size_t debut = 1; debut < chemin.size();) {
+    // The administrator's part, links followed, in one call when it is all there
+    // (the usual case: a pass over a thousand items opens it a thousand times);
+    // otherwise one folder at a time from the root, to make or find what is missing.
+    size_t debut = 1;
+    if (OuvrirDossier(chemin.substr(0, sansLien), courant, infosCourant))
+        courant.Fermer();
+    else
+        debut = sansLien;
+    if (!courant.Ouvert())
+        if (const TEchec echec = OuvrirDossier("/", courant, infosCourant))
+            return echec;
+    while (debut < chemin.size()) {
         size_t fin = chemin.find('/', debut);
         if (fin == TCheminNatif::npos)
             fin = chemin.size();
@@ -601,30 +610,30 @@ TEchec RouvrirParent(const TDossierNatif &enfant, const TIdentite &identite, TDo
 
 TEchec ListerDossier(const TDossierNatif &dossier, std::vector<TEntreeDossier> &entrees)
 {
-    // A duplicate: closedir closes the descriptor it is given.
-    const int copie = ::fcntl(dossier.Fd, F_DUPFD_CLOEXEC, 0);
-    DIR *flux = copie >= 0 ? ::fdopendir(copie) : nullptr;
-    if (!flux) {
-        const TEchec echec = ErreurCourante();
-        if (copie >= 0)
-            ::close(copie);
-        return echec;
+    // Read from the folder's own descriptor, from its start, without the
+    // duplicate and the checks a directory stream would cost: a school's folders
+    // hold a few files each, and the calls per folder add up. The whole listing is
+    // read before anything is copied: files written meanwhile cannot show up in it.
+    if (::lseek(dossier.Fd, 0, SEEK_SET) < 0)
+        return ErreurCourante();
+    alignas(struct dirent64) char tampon[32768];
+    for (;;) {
+        const ssize_t lus = ::getdents64(dossier.Fd, tampon, sizeof tampon);
+        if (lus < 0)
+            return ErreurCourante();
+        if (lus == 0)
+            return TEchec();
+        for (ssize_t position = 0; position < lus;) {
+            const auto *entree = reinterpret_cast<const struct dirent64 *>(tampon + position);
+            position += entree->d_reclen;
+            if (EstNomPointOuPointPoint(entree->d_name))
+                continue;
+            const TGenreEntree genre = entree->d_type == DT_DIR   ? TGenreEntree::Dossier
+                                       : entree->d_type == DT_LNK ? TGenreEntree::Lien
+                                                                  : TGenreEntree::Fichier;
+            entrees.push_back(TEntreeDossier{entree->d_name, genre});
+        }
     }
-    ::rewinddir(flux);  // the duplicate shares its position with the folder's descriptor
-    // The whole listing is read before anything is copied: files written meanwhile
-    // cannot show up in it.
-    errno = 0;
-    while (const struct dirent *entree = ::readdir(flux)) {
-        if (EstNomPointOuPointPoint(entree->d_name))
-            continue;
-        const TGenreEntree genre = entree->d_type == DT_DIR   ? TGenreEntree::Dossier
-                                   : entree->d_type == DT_LNK ? TGenreEntree::Lien
-                                                              : TGenreEntree::Fichier;
-        entrees.push_back(TEntreeDossier{entree->d_name, genre});
-    }
-    const int erreur = errno;
-    ::closedir(flux);
-    return erreur ? TEchec::DuSysteme(erreur) : TEchec();
 }
 
 TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEntree &infos)

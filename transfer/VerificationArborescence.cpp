@@ -17,6 +17,7 @@
 #include <QStorageInfo>
 
 #include <deque>
+#include <unordered_map>
 #include <unordered_set>
 
 #ifndef Q_OS_WIN
@@ -172,6 +173,16 @@ private:
     // Source files of several names whose first name would be copied: the others
     // would become names of that copy.
     TEnsembleIdentites PremieresCopies;
+    // The unit of the destination's times, by volume: asked once per file system.
+    mutable std::unordered_map<unsigned long long, qint64> Resolutions;
+    qint64 ResolutionDestination(const TNiveau &niveau) const
+    {
+        const unsigned long long volume = niveau.InfosDestination.Identite.Volume;
+        const auto connue = Resolutions.find(volume);
+        if (connue != Resolutions.end())
+            return connue->second;
+        return Resolutions.emplace(volume, ResolutionDates(niveau.Destination, false)).first->second;
+    }
 };
 
 void TVerification::Verifier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif *destination,
@@ -323,7 +334,7 @@ TSortFichier TVerification::SortFichier(const TNiveau &niveau, const TCheminNati
     // The copy's own decision, so that the check and the copy cannot disagree.
     // The check writes nothing: the destination's unit is known only where the
     // type of its file system tells it.
-    const qint64 resolution = presente ? ResolutionDates(niveau.Destination, false) : 0;
+    const qint64 resolution = presente ? ResolutionDestination(niveau) : 0;
     switch (DecisionFichier(infos, presente ? &destination : nullptr, Options, resolution)) {
     case TDecisionFichier::DejaAJour:
         return TSortFichier::DejaAJour;
