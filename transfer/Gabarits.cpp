@@ -263,14 +263,17 @@ TCheminGabarit DevelopperGabarit(const QString &gabarit, TGabarit sorte, const T
     TTexteMarque texte = TTexteMarque::DuGabarit(AvecSeparateursDuSysteme(gabarit));
     // Replacements only happen from the first placeholder on: the text before it stays.
     const qsizetype debutVariable = DebutPremierMarqueur(texte.Texte, sorte);
+    // Upper-cased again only when a replacement changed the text.
+    QString majuscules = MajusculesAscii(texte.Texte);
     for (const TMarqueur &marqueur : MarqueursDe(sorte)) {
         const QString motif = QString::fromUtf16(marqueur.Texte);
         const QString &valeur = valeurs.*marqueur.Valeur;
-        if (!MajusculesAscii(texte.Texte).contains(motif))
+        if (!majuscules.contains(motif))
             continue;
         if (ValeurInterditeDansChemin(valeur))
             return Refus(TMotifRefus::Nom, valeur);
         Remplacer(texte, motif, valeur);
+        majuscules = MajusculesAscii(texte.Texte);
     }
     if (const std::optional<QString> composant = ComposantRefuse(texte))
         return Refus(TMotifRefus::Nom, *composant);

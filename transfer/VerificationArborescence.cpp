@@ -79,16 +79,27 @@ bool PeutEcrireDans(const TDossierNatif &dossier)
 }
 
 // Whether the copy could open the source file for reading.
-bool PeutLire(const TDossierNatif &dossier, const TCheminNatif &nom)
+// Whether the process reads every file (root): taken once per check, as the
+// account the check runs under.
+bool LitTout()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return ::geteuid() == 0;
+#endif
+}
+
+bool PeutLire(bool litTout, const TDossierNatif &dossier, const TCheminNatif &nom)
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(dossier);
     Q_UNUSED(nom);
-    return true;
+    return litTout;
 #else
     // Root reads every file: the question costs a call per file, which only an
     // unprivileged process needs to ask.
-    return ::geteuid() == 0 || ::faccessat(dossier.Fd, nom.c_str(), R_OK, AT_EACCESS) == 0;
+    return litTout || ::faccessat(dossier.Fd, nom.c_str(), R_OK, AT_EACCESS) == 0;
 #endif
 }
 
@@ -173,6 +184,7 @@ private:
     // Source files of several names whose first name would be copied: the others
     // would become names of that copy.
     TEnsembleIdentites PremieresCopies;
+    const bool LitToutLeDisque = LitTout();
     // The unit of the destination's times, by volume: asked once per file system.
     mutable std::unordered_map<unsigned long long, qint64> Resolutions;
     qint64 ResolutionDestination(const TNiveau &niveau) const
@@ -344,7 +356,7 @@ TSortFichier TVerification::SortFichier(const TNiveau &niveau, const TCheminNati
         break;
     }
     // In the order the copy meets them.
-    if (!PeutLire(niveau.Source, nom))
+    if (!PeutLire(LitToutLeDisque, niveau.Source, nom))
         return nonCopie(AccesRefuse());
     if (presente && destination.Identite == infos.Identite)
         return nonCopie(TEchec::De(TEchec::MemeFichier));
