@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 
 #ifdef Q_OS_WIN
@@ -30,6 +31,7 @@ const QLatin1StringView CleSeparateur("Separator");
 const QLatin1StringView CleOrdreChamps("FieldsOrder");
 const QLatin1StringView CleFichiersIdentiques("SkipIdenticalFiles");
 const QLatin1StringView CleFichiersPlusRecents("KeepNewerFiles");
+const QLatin1StringView CleCopiesSimultanees("Workers");
 
 QString TexteCourant(const TXmlParser &scanner)
 {
@@ -99,8 +101,19 @@ QStringList LignesConfiguration()
         lignes << BaliseEntier(CleFichiersIdentiques, 1);
     if (ConserverFichiersPlusRecents)
         lignes << BaliseEntier(CleFichiersPlusRecents, 1);
+    if (CopiesSimultanees != Defauts::CopiesSimultanees)
+        lignes << BaliseEntier(CleCopiesSimultanees, CopiesSimultanees);
     lignes << QStringLiteral("</%1>").arg(racine);
     return lignes;
+}
+
+// The number of files copied at once as a hand-edited file may hold it: not an
+// integer, the default; out of range, the nearest bound.
+qint32 CopiesSimultaneesLues(const QString &texte)
+{
+    bool entier = false;
+    const qint32 valeur = texte.trimmed().toInt(&entier);
+    return entier ? std::clamp(valeur, 1, Defauts::CopiesSimultaneesMax) : Defauts::CopiesSimultanees;
 }
 
 void SignalerEchecEcriture(int code)
@@ -144,6 +157,8 @@ static void LireParametres(TXmlParser &scanner)
                 *reglage = TexteCourant(scanner);
             else if (bool *option = OptionDeCle(scanner))
                 *option = TexteCourant(scanner).toInt() != 0;  // not an integer: off
+            else if (scanner.EstNom(CleCopiesSimultanees))
+                CopiesSimultanees = CopiesSimultaneesLues(TexteCourant(scanner));
         }
     }
 }

@@ -19,6 +19,9 @@ struct TParametresTransfert
     bool FichiersIdentiques = false;
     // A destination file modified after its source is kept.
     bool FichiersPlusRecents = false;
+    // Files copied at once, each by its own worker thread; 1 copies one file after
+    // the other on the calling thread.
+    int Travailleurs = 1;
 };
 
 // Numbers a field may have: the settings page offers "Champ 1" to "Champ 30" and

@@ -18,6 +18,7 @@ qint32 IndexSeparateur = 0;
 QString OrdreChamps;
 bool IgnorerFichiersIdentiques = false;
 bool ConserverFichiersPlusRecents = false;
+qint32 CopiesSimultanees = Defauts::CopiesSimultanees;
 QChar CarSeparateur = QChar(0);
 QTreeWidgetItem *NoeudRacine = nullptr;
 qint32 NbUtilisateurs = 0;
@@ -46,4 +47,5 @@ void InitialiserReglages()
     CheminDestGroupes = Defauts::CheminDestGroupes;
     IgnorerFichiersIdentiques = false;
     ConserverFichiersPlusRecents = false;
+    CopiesSimultanees = Defauts::CopiesSimultanees;
 }

@@ -21,6 +21,7 @@ extern qint32 IndexSeparateur;            // 0 ";", 1 ",", 2 tab
 extern QString OrdreChamps;               // "group;last name;first name;IACA id;birth date"
 extern bool IgnorerFichiersIdentiques;    // a copy leaves alone destination files identical to their source
 extern bool ConserverFichiersPlusRecents; // a copy keeps destination files newer than their source
+extern qint32 CopiesSimultanees;          // files a copy writes at once (worker threads), 1 to 64
 
 extern QChar CarSeparateur;               // character of IndexSeparateur
 extern QTreeWidgetItem *NoeudRacine;      // root "Utilisateurs" of the account tree
@@ -35,6 +36,10 @@ inline const QString CheminDestUtilisateurs =
 inline const QString CheminSourceUtilisateurs = QStringLiteral("E:\\IACA\\PERSO\\E%SECONDARY_GROUP%\\%IACA_USER_ID%");
 inline const QString CheminSourceGroupes = QStringLiteral("E:\\CLASSES\\E%SECONDARY_GROUP%");
 inline const QString CheminDestGroupes = QStringLiteral("E:\\VemraData\\CLASSES\\%SECONDARY_GROUP%\\Espace d'échange");
+// Eight files at once: on a share each file costs round trips that other files'
+// can overlap; on a local disk more workers than cores only wait their turn.
+constexpr qint32 CopiesSimultanees = 8;
+constexpr qint32 CopiesSimultaneesMax = 64;
 }
 
 // Sets the settings to their defaults and derives CheminAppli and FichierConf.

@@ -112,6 +112,7 @@ void TPageConfiguration::Remplir()
     m_ui->CBCheminDestGroupes->setEditText(CheminDestGroupes);
     m_ui->CBFichiersIdentiques->setChecked(IgnorerFichiersIdentiques);
     m_ui->CBFichiersPlusRecents->setChecked(ConserverFichiersPlusRecents);
+    m_ui->SEWorkers->setValue(CopiesSimultanees);
 
     AjouterPreselections(m_ui->CBCheminDest, PreselectionsCheminDest);
     AjouterPreselections(m_ui->CBCheminDestGroupes, PreselectionsCheminDestGroupes);
@@ -146,6 +147,7 @@ void TPageConfiguration::Appliquer()
                                     numeros.IdentifiantIACA, numeros.DateDeNaissance);
     IgnorerFichiersIdentiques = m_ui->CBFichiersIdentiques->isChecked();
     ConserverFichiersPlusRecents = m_ui->CBFichiersPlusRecents->isChecked();
+    CopiesSimultanees = m_ui->SEWorkers->value();
     EcrireConfiguration();
 }
 
@@ -209,7 +211,8 @@ bool TPageConfiguration::DiffereDesReglages() const
            differe(m_ui->CBCheminDestGroupes->currentText(), CheminDestGroupes) ||
            m_ui->CBSeparateur->currentIndex() != IndexSeparateur ||
            m_ui->CBFichiersIdentiques->isChecked() != IgnorerFichiersIdentiques ||
-           m_ui->CBFichiersPlusRecents->isChecked() != ConserverFichiersPlusRecents;
+           m_ui->CBFichiersPlusRecents->isChecked() != ConserverFichiersPlusRecents ||
+           m_ui->SEWorkers->value() != CopiesSimultanees;
 }
 
 void TPageConfiguration::ApercevoirLigne(const QString &ligne)

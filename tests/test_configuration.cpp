@@ -419,14 +419,20 @@ void TestConfiguration::optionsCopie_data()
 {
     QTest::addColumn<bool>("identiques");
     QTest::addColumn<bool>("plusRecents");
+    QTest::addColumn<int>("copies");
     QTest::addColumn<QList<QByteArray>>("lignesEnPlus");
-    QTest::newRow("both off: the nineteen lines") << false << false << QList<QByteArray>();
-    QTest::newRow("identical files") << true << false
+    QTest::newRow("both off: the nineteen lines") << false << false << 8 << QList<QByteArray>();
+    QTest::newRow("identical files") << true << false << 8
                                      << QList<QByteArray>{"<SkipIdenticalFiles>1</SkipIdenticalFiles>"};
-    QTest::newRow("newer files") << false << true << QList<QByteArray>{"<KeepNewerFiles>1</KeepNewerFiles>"};
-    QTest::newRow("both") << true << true
+    QTest::newRow("newer files") << false << true << 8 << QList<QByteArray>{"<KeepNewerFiles>1</KeepNewerFiles>"};
+    QTest::newRow("both") << true << true << 8
                           << QList<QByteArray>{"<SkipIdenticalFiles>1</SkipIdenticalFiles>",
                                                "<KeepNewerFiles>1</KeepNewerFiles>"};
+    QTest::newRow("one file at a time") << false << false << 1 << QList<QByteArray>{"<Workers>1</Workers>"};
+    QTest::newRow("both, 32 at once") << true << true << 32
+                                      << QList<QByteArray>{"<SkipIdenticalFiles>1</SkipIdenticalFiles>",
+                                                           "<KeepNewerFiles>1</KeepNewerFiles>",
+                                                           "<Workers>32</Workers>"};
 }
 
 // An option's line only when it is on, just before the root's end tag; read back
@@ -435,9 +441,11 @@ void TestConfiguration::optionsCopie()
 {
     QFETCH(bool, identiques);
     QFETCH(bool, plusRecents);
+    QFETCH(int, copies);
     QFETCH(QList<QByteArray>, lignesEnPlus);
     IgnorerFichiersIdentiques = identiques;
     ConserverFichiersPlusRecents = plusRecents;
+    CopiesSimultanees = copies;
     EcrireConfiguration();
     QVERIFY(m_programme->Messages().isEmpty());
     QList<QByteArray> elements = {
@@ -459,9 +467,11 @@ void TestConfiguration::optionsCopie()
 
     InitialiserReglages();
     QVERIFY(!IgnorerFichiersIdentiques && !ConserverFichiersPlusRecents);
+    QCOMPARE(CopiesSimultanees, 8);
     LireConfiguration();
     QCOMPARE(IgnorerFichiersIdentiques, identiques);
     QCOMPARE(ConserverFichiersPlusRecents, plusRecents);
+    QCOMPARE(CopiesSimultanees, copies);
 }
 
 void TestConfiguration::lectureOptionsCopie_data()
@@ -469,16 +479,20 @@ void TestConfiguration::lectureOptionsCopie_data()
     QTest::addColumn<QByteArray>("contenu");
     QTest::addColumn<bool>("identiques");
     QTest::addColumn<bool>("plusRecents");
+    QTest::addColumn<int>("copies");
     QTest::newRow("names in capitals") << QByteArray("<R><SKIPIDENTICALFILES>1</SKIPIDENTICALFILES>"
-                                                     "<KEEPNEWERFILES>1</KEEPNEWERFILES></R>")
-                                       << true << true;
+                                                     "<KEEPNEWERFILES>1</KEEPNEWERFILES><WORKERS>3</WORKERS></R>")
+                                       << true << true << 3;
     QTest::newRow("names in small letters") << QByteArray("<r><skipidenticalfiles>1</skipidenticalfiles></r>") << true
-                                            << false;
-    QTest::newRow("missing: off") << QByteArray("<r><IACAGroupsSourcePath>/g</IACAGroupsSourcePath></r>") << false
-                                  << false;
+                                            << false << 8;
+    QTest::newRow("missing: off, eight at once")
+        << QByteArray("<r><IACAGroupsSourcePath>/g</IACAGroupsSourcePath></r>") << false << false << 8;
     QTest::newRow("zero: off") << QByteArray("<r><SkipIdenticalFiles>0</SkipIdenticalFiles><KeepNewerFiles>0</KeepNewerFiles></r>")
-                               << false << false;
-    QTest::newRow("not an integer: off") << QByteArray("<r><KeepNewerFiles>oui</KeepNewerFiles></r>") << false << false;
+                               << false << false << 8;
+    QTest::newRow("not an integer: off, default") << QByteArray("<r><KeepNewerFiles>oui</KeepNewerFiles><Workers>beaucoup</Workers></r>")
+                                                  << false << false << 8;
+    QTest::newRow("no worker: one") << QByteArray("<r><Workers>0</Workers></r>") << false << false << 1;
+    QTest::newRow("too many: 64") << QByteArray("<r><Workers>1000</Workers></r>") << false << false << 64;
 }
 
 void TestConfiguration::lectureOptionsCopie()
@@ -486,13 +500,16 @@ void TestConfiguration::lectureOptionsCopie()
     QFETCH(QByteArray, contenu);
     QFETCH(bool, identiques);
     QFETCH(bool, plusRecents);
+    QFETCH(int, copies);
     // Set beforehand: what the file says (or its silence) is what counts.
     IgnorerFichiersIdentiques = ConserverFichiersPlusRecents = true;
+    CopiesSimultanees = 5;
     InitialiserReglages();
     QVERIFY(Ecrire(FichierConf, contenu));
     LireConfiguration();
     QCOMPARE(IgnorerFichiersIdentiques, identiques);
     QCOMPARE(ConserverFichiersPlusRecents, plusRecents);
+    QCOMPARE(CopiesSimultanees, copies);
 }
 
 QTEST_MAIN(TestConfiguration)

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -104,6 +105,7 @@ private slots:
     void nomVide();
     void gabaritsParDefaut();
     void configurationNonAppliquee_data();
+    void copiesSimultaneesNonAppliquees();
     void configurationNonAppliquee();
 
 private:
@@ -920,6 +922,31 @@ void TestTransfertsFenetre::journalEnregistreApresTransfert()
     QVERIFY(ancien.open(QIODevice::ReadOnly));
     QCOMPARE(ancien.readAll(), QByteArray("ancien"));
     QVERIFY(QDir(source).removeRecursively());
+}
+
+// The number of files copied at once changed on the page and not applied: the
+// copy asks too, and applied, the setting is in force and in the file.
+void TestTransfertsFenetre::copiesSimultaneesNonAppliquees()
+{
+    QTemporaryDir programme;
+    QVERIFY(programme.isValid());
+    QVERIFY(QFile::copy(m_dossier.path() + QStringLiteral("/Tramelo.XML"), programme.filePath("Tramelo.XML")));
+    m_fenetre.reset();
+    m_fenetre = std::make_unique<TFenetreTest>(programme.path());
+    m_fenetre->DemarrerPourTransferts();
+    QCOMPARE(CopiesSimultanees, 8);
+    QCOMPARE(Controle<QSpinBox>(Fiche(), "SEWorkers")->value(), 8);
+
+    Controle<QSpinBox>(Fiche(), "SEWorkers")->setValue(2);
+    m_fenetre->Repondre(QStringLiteral("Appliquer et continuer"));
+    Selectionner({"COLLEGE", "6A", "M. ALPHA Anne (a1)"});
+    Controle<QAction>(Fiche(), "PopupCopier")->trigger();
+
+    QCOMPARE(m_fenetre->Boites().size(), 1);
+    QCOMPARE(m_fenetre->Boites().first().Titre, QStringLiteral("Configuration non appliquée"));
+    QCOMPARE(CopiesSimultanees, 2);
+    QVERIFY(Lire(programme.filePath("Tramelo.XML")).contains("<Workers>2</Workers>"));
+    QCOMPARE(Journal().last(), QStringLiteral("Il y a eu 0 erreur(s)"));
 }
 
 // A copy option ticked and not applied: a copy or a check asks first. The answer
