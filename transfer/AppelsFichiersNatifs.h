@@ -220,8 +220,9 @@ void ReporterAttributsDossier(const TDossierNatif &dossier, const TInfosEntree &
 int RetirerTemporairesAbandonnes(const TDossierNatif &dossier);
 
 #ifndef _WIN32
-// Removes the temporary file of the file copy under way, if there is one: the
-// only file a copy stopped at once (between two slices of a file) leaves behind.
+// Removes the file that the file copy under way is writing, if there is one (its
+// temporary file, or the copy itself in a folder this copy made): the only file a
+// copy stopped at once (between two slices of a file) would leave unfinished.
 // Nothing else is touched, whatever its name.
 void RetirerTemporaireEnCours();
 #endif
@@ -240,7 +241,11 @@ struct TFichierCopie
 // and, when the process may give files away, taking the owner and group of
 // dossierDest (infosDest). Holes of a sparse file stay holes. The data go to a
 // temporary file of dossierDest that replaces the destination only once complete,
-// so a failed copy leaves the destination as it was and nothing behind. Fails,
+// so a failed copy leaves the destination as it was and nothing behind. In a
+// folder this copy made (dossierNeuf), which held no earlier file, the copy is
+// written under its own name at once, created only if that name is free (should
+// it be taken by then, the copy goes through a temporary file as anywhere else);
+// a failed copy is removed, and leaves nothing behind either. Fails,
 // touching nothing, when the source is not a regular file, when the destination is
 // the source itself, or when it is a file without any write permission (on POSIX
 // systems, only while the source has some: a read-only copy of a read-only source
@@ -249,7 +254,8 @@ struct TFichierCopie
 // an attribute over is no failure. Pending window messages are handled between
 // slices of a large file.
 TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom, const TDossierNatif &dossierDest,
-                     const TInfosEntree &infosDest, TFichierCopie &copie, TPompeMessages &pompe);
+                     const TInfosEntree &infosDest, TFichierCopie &copie, TPompeMessages &pompe,
+                     bool dossierNeuf = false);
 
 // Gives nom in dossierDest the file nomPremier of dossierPremier as a new name
 // (a hard link), provided that file is still the copy identitePremier. The rules of

@@ -40,6 +40,8 @@ struct TNiveau
     // A source folder whose destination folder could not be made or opened: it is
     // walked on the source side alone, and everything in it counted as not copied.
     bool Bloque = false;
+    // A destination folder this copy made: it held no file before it.
+    bool Neuf = false;
 };
 
 // Both sides of a level that the walk needs are open.
@@ -157,8 +159,10 @@ void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDoss
                     const TInfosEntree &infosDestination, std::vector<TEntreeDossier> entrees, bool droitsDestination)
 {
     DroitsDestination = droitsDestination;
-    Bilan.TemporairesRetires += RetirerTemporairesAbandonnes(destination);
+    if (!droitsDestination)
+        Bilan.TemporairesRetires += RetirerTemporairesAbandonnes(destination);
     TNiveau &haut = Pile.emplace_back();
+    haut.Neuf = droitsDestination;
     haut.Noeud = std::make_shared<const TNoeud>();
     haut.Source = std::move(source);
     haut.Destination = std::move(destination);
@@ -244,6 +248,7 @@ void TCopie::Descendre(TNiveau &niveau, const TCheminNatif &nom)
         return bloquer(TEchec::De(TEchec::Boucle));
     if (!cree)
         Bilan.TemporairesRetires += RetirerTemporairesAbandonnes(sous.Destination);
+    sous.Neuf = cree;
     ++Bilan.DossiersCopies;
     Empiler(std::move(sous), false);
 }
@@ -362,7 +367,7 @@ void TCopie::CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TIn
     TFichierCopie copie;
     copie.Taille = infos.Taille;
     if (const TEchec echec =
-            CopierFichier(niveau.Source, nom, niveau.Destination, niveau.InfosDestination, copie, Pompe)) {
+            CopierFichier(niveau.Source, nom, niveau.Destination, niveau.InfosDestination, copie, Pompe, niveau.Neuf)) {
         const TGenreEntree genre = echec.Cause == TEchec::Lien      ? TGenreEntree::Lien
                                    : echec.Cause == TEchec::Special ? TGenreEntree::Special
                                                                     : TGenreEntree::Fichier;
@@ -389,10 +394,11 @@ qint64 TCopie::ResolutionDestination(const TNiveau &niveau)
 }
 
 // A file that the options leave as it stands at the destination: counted, and
-// neither read nor written but for its permissions. Without options the destination is not even looked at.
+// neither read nor written but for its permissions. Without options, or in a folder
+// this copy made, the destination is not even looked at.
 bool TCopie::LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos)
 {
-    if (!Options.FichiersIdentiques && !Options.FichiersPlusRecents)
+    if ((!Options.FichiersIdentiques && !Options.FichiersPlusRecents) || niveau.Neuf)
         return false;
     TInfosEntree destination;
     const bool presente = !LireInfos(niveau.Destination, nom, destination);

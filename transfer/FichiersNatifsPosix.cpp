@@ -17,6 +17,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <tuple>
 #include <unistd.h>
 #if defined(Q_OS_LINUX)
@@ -331,14 +332,14 @@ bool AUnNomDeTemporaire(const char *nom)
            std::strcmp(nom + longueur - (sizeof SuffixeTemporaire - 1), SuffixeTemporaire) == 0;
 }
 
-// Creates a new, empty, private file with a hidden name of its own in dossier,
-// marked as a temporary file where the system allows it.
-int CreerTemporaire(int dossier, TCheminNatif &nom)
+// Creates a new, empty file with a hidden name of its own in dossier and the
+// permission bits droits, marked as a temporary file where the system allows it.
+int CreerTemporaire(int dossier, TCheminNatif &nom, mode_t droits)
 {
     for (int essai = 0; essai < 100; ++essai) {
         nom = NomTemporaire();
         const int fd = ::openat(dossier, nom.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                                0600);
+                                droits);
 #if defined(Q_OS_LINUX)
         if (fd >= 0)
             (void)::fsetxattr(fd, MarqueTemporaire, "1", 1, 0);
@@ -371,14 +372,50 @@ bool EstMarque(int fd)
 #endif
 }
 
-// Permissions, times and, when the process may, owner of a new copy.
-void ReporterAttributsFichier(int sortie, const struct stat &source, const TInfosEntree &dossierDest)
+// What a new file got from its creation: identity, permission bits, owner and
+// group. Read from what the kernel already holds (AT_STATX_DONT_SYNC): a network
+// file system's answer to the creation told it, and asking the server again would
+// cost a round trip.
+bool EtatCree(int fd, struct stat &etat)
 {
-    if (PeutDonnerLesFichiers())
+#ifdef STATX_BASIC_STATS
+    constexpr unsigned int voulu = STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_INO;
+    struct statx cree;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, voulu, &cree) == 0 && (cree.stx_mask & voulu) == voulu) {
+        etat = {};
+        etat.st_dev = makedev(cree.stx_dev_major, cree.stx_dev_minor);
+        etat.st_ino = cree.stx_ino;
+        etat.st_mode = cree.stx_mode;
+        etat.st_uid = cree.stx_uid;
+        etat.st_gid = cree.stx_gid;
+        return true;
+    }
+#endif
+    return ::fstat(fd, &etat) == 0;
+}
+
+// Permissions, times and, when the process may, owner of a new copy, as cree (EtatCree)
+// has them, or null when unknown. Each change is a round trip on a network file
+// system: only what differs is changed.
+void ReporterAttributsFichier(int sortie, const struct stat &source, const TInfosEntree &dossierDest,
+                              const struct stat *cree)
+{
+    if (PeutDonnerLesFichiers()
+        && (!cree || cree->st_uid != dossierDest.Proprietaire || cree->st_gid != dossierDest.Groupe))
         (void)::fchown(sortie, dossierDest.Proprietaire, dossierDest.Groupe);
-    (void)::fchmod(sortie, DroitsPortes(source.st_mode));
+    if (!cree || (cree->st_mode & 07777) != DroitsPortes(source.st_mode))
+        (void)::fchmod(sortie, DroitsPortes(source.st_mode));
     const struct timespec temps[2] = {source.st_atim, source.st_mtim};
     (void)::futimens(sortie, temps);
+}
+
+// Removes nom from dossier, provided it still is the file of that identity: the
+// name may have been given to another file since it was looked at.
+bool RetirerSiMeme(int dossier, const TCheminNatif &nom, const TIdentite &identite)
+{
+    struct stat etat;
+    return ::fstatat(dossier, nom.c_str(), &etat, AT_SYMLINK_NOFOLLOW) == 0 && IdentiteDe(etat) == identite
+        && ::unlinkat(dossier, nom.c_str(), 0) == 0;
 }
 
 } // namespace
@@ -674,12 +711,10 @@ int RetirerTemporairesAbandonnes(const TDossierNatif &dossier)
             continue;
         TDescripteur fichier(
             ::openat(dossier.Fd, entree.Nom.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        struct stat etat, nom;
+        struct stat etat;
         if (!fichier.Valide() || ::fstat(*fichier, &etat) != 0 || !S_ISREG(etat.st_mode) || !EstMarque(*fichier))
             continue;
-        // Still the file looked at: the name may have been given to another since.
-        if (::fstatat(dossier.Fd, entree.Nom.c_str(), &nom, AT_SYMLINK_NOFOLLOW) == 0 &&
-            IdentiteDe(nom) == IdentiteDe(etat) && ::unlinkat(dossier.Fd, entree.Nom.c_str(), 0) == 0)
+        if (RetirerSiMeme(dossier.Fd, entree.Nom, IdentiteDe(etat)))
             ++retires;
     }
     return retires;
@@ -687,35 +722,82 @@ int RetirerTemporairesAbandonnes(const TDossierNatif &dossier)
 
 namespace {
 
-// The temporary file being written, while CopierFichier writes it: a stop at once
-// (window messages are handled between slices) removes it and nothing else.
-struct TTemporaireEnCours
+// The file being written while CopierFichier writes it, a temporary file or, in a
+// folder the copy made, the copy under its own name: a stop at once (window
+// messages are handled between slices) removes it and nothing else.
+struct TEcritureEnCours
 {
     int Dossier = -1;
     TCheminNatif Nom;
-} TemporaireEnCours;
+    int Fd = -1;
+} EcritureEnCours;
 
-// Records the temporary file of a copy for as long as the copy runs.
-class TSuiviTemporaire
+// Records the file a copy writes for as long as the copy runs.
+class TSuiviEcriture
 {
 public:
-    TSuiviTemporaire(int dossier, const TCheminNatif &nom) { TemporaireEnCours = {dossier, nom}; }
-    ~TSuiviTemporaire() { TemporaireEnCours = {}; }
-    TSuiviTemporaire(const TSuiviTemporaire &) = delete;
-    TSuiviTemporaire &operator=(const TSuiviTemporaire &) = delete;
+    TSuiviEcriture(int dossier, const TCheminNatif &nom, int fd) { EcritureEnCours = {dossier, nom, fd}; }
+    ~TSuiviEcriture() { EcritureEnCours = {}; }
+    TSuiviEcriture(const TSuiviEcriture &) = delete;
+    TSuiviEcriture &operator=(const TSuiviEcriture &) = delete;
+    // The file was removed by RetirerTemporaireEnCours.
+    bool Retire() const { return EcritureEnCours.Dossier < 0; }
 };
+
+// Fills sortie, the new file nomSortie of dossierDest (a temporary file, or the
+// copy under its own name nom), with the data of entree, whose state before the
+// copy is etat; fails when the source changed meanwhile. A complete copy gets its
+// attributes, and a temporary file loses its mark. sortie is closed; on a failure
+// the file is removed, provided its name still leads to it.
+TEchec Remplir(TDescripteur &sortie, int dossierDest, const TCheminNatif &nomSortie, bool temporaire, int entree,
+               const struct stat &etat, const TCheminNatif &nom, const TInfosEntree &infosDest, TFichierCopie &copie,
+               TPompeMessages &pompe)
+{
+    TEchec echec;
+    {
+        const TSuiviEcriture suivi(dossierDest, nomSortie, *sortie);
+        if (!CopierContenu(entree, *sortie, etat, pompe))
+            echec = ErreurCourante();
+        if (!echec && CrochetApresDonnees)
+            CrochetApresDonnees(nom);
+        if (!echec && suivi.Retire())
+            echec = TEchec::DuSysteme(ENOENT);
+    }
+    struct stat apres;
+    if (!echec && (::fstat(entree, &apres) != 0 || !MemeContenuEtDate(etat, apres)))
+        echec = TEchec::De(TEchec::ModifiePendantLaCopie);
+    struct stat cree;
+    const bool connu = EtatCree(*sortie, cree);
+    if (!echec) {
+        if (temporaire)
+            RetirerMarque(*sortie);
+        ReporterAttributsFichier(*sortie, etat, infosDest, connu ? &cree : nullptr);
+        if (connu)
+            copie.IdentiteCopie = IdentiteDe(cree);
+    }
+    // No fsync: a temporary file is renamed only after every write has succeeded,
+    // which is what keeps a failed copy from replacing the previous file.
+    if (!sortie.Fermer() && !echec)
+        echec = ErreurCourante();
+    if (echec && connu)
+        RetirerSiMeme(dossierDest, nomSortie, IdentiteDe(cree));
+    else if (echec && temporaire)
+        ::unlinkat(dossierDest, nomSortie.c_str(), 0);
+    return echec;
+}
 
 } // namespace
 
 void RetirerTemporaireEnCours()
 {
-    if (TemporaireEnCours.Dossier >= 0)
-        ::unlinkat(TemporaireEnCours.Dossier, TemporaireEnCours.Nom.c_str(), 0);
-    TemporaireEnCours = {};
+    struct stat etat;
+    if (EcritureEnCours.Dossier >= 0 && ::fstat(EcritureEnCours.Fd, &etat) == 0)
+        RetirerSiMeme(EcritureEnCours.Dossier, EcritureEnCours.Nom, IdentiteDe(etat));
+    EcritureEnCours = {};
 }
 
 TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom, const TDossierNatif &dossierDest,
-                     const TInfosEntree &infosDest, TFichierCopie &copie, TPompeMessages &pompe)
+                     const TInfosEntree &infosDest, TFichierCopie &copie, TPompeMessages &pompe, bool dossierNeuf)
 {
     // Non-blocking: should a pipe have taken the file's place since the listing,
     // opening it must not wait for a writer.
@@ -731,37 +813,35 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
     copie.Taille = etat.st_size;
     copie.NombreDeNoms = static_cast<qint64>(etat.st_nlink);
     copie.Identite = IdentiteDe(etat);
+
+    if (dossierNeuf) {
+        // No earlier file to keep: the copy is made under its own name, with the
+        // permission bits it is to have (its folder is private until its content
+        // is there).
+        TDescripteur sortie(::openat(dossierDest.Fd, nom.c_str(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                                     DroitsPortes(etat.st_mode)));
+        if (sortie.Valide())
+            return Remplir(sortie, dossierDest.Fd, nom, false, *entree, etat, nom, infosDest, copie, pompe);
+        // Something was put under that name since the folder was made: it is
+        // dealt with as in any other folder.
+        if (errno != EEXIST)
+            return ErreurCourante();
+    }
     if (const TEchec echec = DestinationRemplacable(dossierDest.Fd, nom, &copie.Identite, (etat.st_mode & 0222) == 0))
         return echec;
-
+    // Created with the permission bits of the copy, which spares changing them
+    // afterwards: while the copy belongs to this process, they give no one a right
+    // on it that they will not give once it is complete.
     TCheminNatif temporaire;
-    TDescripteur sortie(CreerTemporaire(dossierDest.Fd, temporaire));
+    TDescripteur sortie(CreerTemporaire(dossierDest.Fd, temporaire, DroitsPortes(etat.st_mode)));
     if (!sortie.Valide())
         return ErreurCourante();
-    const TSuiviTemporaire suivi(dossierDest.Fd, temporaire);
-    TEchec echec;
-    if (!CopierContenu(*entree, *sortie, etat, pompe))
+    TEchec echec = Remplir(sortie, dossierDest.Fd, temporaire, true, *entree, etat, nom, infosDest, copie, pompe);
+    if (!echec && ::renameat(dossierDest.Fd, temporaire.c_str(), dossierDest.Fd, nom.c_str()) != 0) {
         echec = ErreurCourante();
-    if (!echec && CrochetApresDonnees)
-        CrochetApresDonnees(nom);
-    struct stat apres;
-    if (!echec && (::fstat(*entree, &apres) != 0 || !MemeContenuEtDate(etat, apres)))
-        echec = TEchec::De(TEchec::ModifiePendantLaCopie);
-    if (!echec) {
-        RetirerMarque(*sortie);
-        ReporterAttributsFichier(*sortie, etat, infosDest);
-        struct stat etatCopie;
-        if (copie.NombreDeNoms > 1 && ::fstat(*sortie, &etatCopie) == 0)
-            copie.IdentiteCopie = IdentiteDe(etatCopie);
-    }
-    // No fsync: the rename below comes after every write has succeeded, which is
-    // what keeps a failed copy from replacing the previous file.
-    if (!sortie.Fermer() && !echec)
-        echec = ErreurCourante();
-    if (!echec && ::renameat(dossierDest.Fd, temporaire.c_str(), dossierDest.Fd, nom.c_str()) != 0)
-        echec = ErreurCourante();
-    if (echec)
         ::unlinkat(dossierDest.Fd, temporaire.c_str(), 0);
+    }
     return echec;
 }
 
@@ -835,7 +915,7 @@ long long UniteDe(const struct timespec &temps)
 long long ResolutionSondee(int dossier)
 {
     TCheminNatif nom;
-    TDescripteur sonde(CreerTemporaire(dossier, nom));
+    TDescripteur sonde(CreerTemporaire(dossier, nom, 0600));
     if (!sonde.Valide())
         return 0;
     long long resolution = 0;
