@@ -9,6 +9,7 @@
 #include "support/Copies.h"
 #include "support/Fichiers.h"
 #include "support/Journaux.h"
+#include "support/Remplacements.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -80,6 +81,50 @@ public:
     }
 };
 
+#ifdef Q_OS_UNIX
+// Every entry below dossier, sorted: its relative path, mode, modification time,
+// with proprietaire its owner and group, and a file's content.
+QStringList Description(const QString &dossier, bool proprietaire)
+{
+    QStringList lignes;
+    QDirIterator it(dossier, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString chemin = it.next();
+        struct stat etat;
+        if (::lstat(QFile::encodeName(chemin).constData(), &etat) != 0) {
+            lignes << chemin + QStringLiteral(" ?");
+            continue;
+        }
+        QString ligne = QStringLiteral("%1 %2 %3.%4")
+                            .arg(chemin.mid(dossier.size()))
+                            .arg(etat.st_mode, 0, 8)
+                            .arg(etat.st_mtim.tv_sec)
+                            .arg(etat.st_mtim.tv_nsec);
+        if (proprietaire)
+            ligne += QStringLiteral(" %1:%2").arg(etat.st_uid).arg(etat.st_gid);
+        if (S_ISREG(etat.st_mode))
+            ligne += u' ' + QString::fromLatin1(Lire(chemin).toHex());
+        lignes << ligne;
+    }
+    lignes.sort();
+    return lignes;
+}
+
+// The process's file mode creation mask, for the object's life.
+class TMasque
+{
+public:
+    explicit TMasque(mode_t masque) : Avant(::umask(masque)) {}
+    ~TMasque() { ::umask(Avant); }
+    TMasque(const TMasque &) = delete;
+    TMasque &operator=(const TMasque &) = delete;
+
+private:
+    mode_t Avant;
+};
+#endif
+
 } // namespace
 
 class TestCopieArborescence : public QObject
@@ -95,6 +140,8 @@ private slots:
     void destinationImpossible();
     void fichierImpossible();
     void tempsEtDroits();
+    void dossierCreeOuExistant_data();
+    void dossierCreeOuExistant();
     void rapport_data();
     void rapport();
     void rapportGrandsNombres();
@@ -256,6 +303,72 @@ void TestCopieArborescence::tempsEtDroits()
         QCOMPARE(QFile::permissions(copie.filePath()), QFile::permissions(src + "/" + c.nom));
         QCOMPARE(Lire(copie.filePath()), QByteArray(c.nom));
     }
+}
+
+void TestCopieArborescence::dossierCreeOuExistant_data()
+{
+    QTest::addColumn<int>("masque");
+    // The mask lets the creation give the copies their permission bits, or not.
+    QTest::newRow("masque 022") << 022;
+    QTest::newRow("masque 077") << 077;
+}
+
+// The same tree copied into folders the copy makes (each file written under its
+// own name) and into folders already there (through temporary files): the same
+// counts, contents, permission bits, times and, as root, owners.
+void TestCopieArborescence::dossierCreeOuExistant()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, masque);
+    const TMasque masqueCopie(static_cast<mode_t>(masque));
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src", neuve = tmp.path() + "/dest/neuve",
+                  existante = tmp.path() + "/dest/existante";
+    const struct
+    {
+        const char *nom;
+        mode_t droits;
+    } fichiers[] = {{"a", 0644}, {"lu", 0444}, {"x", 0755}, {"prive", 0600}, {"sous/b", 0640}, {"sous/profond/c", 0604}};
+    for (const auto &fichier : fichiers) {
+        const QString chemin = src + '/' + fichier.nom;
+        QVERIFY(Ecrire(chemin, QByteArray(fichier.nom).repeated(100)));
+        QVERIFY(DonnerDate(chemin, 1000000000 + fichier.droits, 123456789));
+        QCOMPARE(::chmod(QFile::encodeName(chemin).constData(), fichier.droits), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(src + "/sous").constData(), 0750), 0);
+    QVERIFY(DonnerDate(src + "/sous/profond", 1100000000, 5));
+    QVERIFY(DonnerDate(src + "/sous", 1200000000, 6));
+    // As root, the copies belong to the owner of the folder they go to.
+    const bool root = ::geteuid() == 0;
+    const uid_t proprietaire = root ? 4321 : ::geteuid();
+    const gid_t groupe = root ? 8765 : ::getegid();
+    for (const QString &dossier : {existante, existante + "/sous", existante + "/sous/profond"}) {
+        QVERIFY(QDir().mkpath(dossier));
+        QCOMPARE(::chown(QFile::encodeName(dossier).constData(), proprietaire, groupe), 0);
+    }
+    QCOMPARE(::chown(QFile::encodeName(tmp.path() + "/dest").constData(), proprietaire, groupe), 0);
+
+    // Temporary files seen once each file's data are written.
+    QList<int> temporairesNeuve, temporairesExistante;
+    QList<int> *temporaires = &temporairesNeuve;
+    const TRemplacement crochet(CrochetApresDonnees,
+                                [&](const TCheminNatif &) { *temporaires << Temporaires(tmp.path() + "/dest").size(); });
+    const TBilanCopie bilanNeuve = Copier(src, neuve);
+    temporaires = &temporairesExistante;
+    const TBilanCopie bilanExistante = Copier(src, existante);
+    QCOMPARE(temporairesNeuve, QList<int>(6, 0));
+    QCOMPARE(temporairesExistante, QList<int>(6, 1));
+
+    const QList<qint64> attendus = Attendus(6, 2, 100 * (1 + 2 + 1 + 5 + 6 + 14));
+    QCOMPARE(Compteurs(bilanNeuve), attendus);
+    QCOMPARE(Compteurs(bilanExistante), attendus);
+    QCOMPARE(Description(neuve, true), Description(existante, true));
+    QCOMPARE(Description(neuve, false), Description(src, false));
+    for (const QString &ligne : Description(neuve, true))
+        QVERIFY2(ligne.contains(QStringLiteral(" %1:%2").arg(proprietaire).arg(groupe)), qPrintable(ligne));
+#else
+    QSKIP("Permission bits and owners are POSIX attributes");
+#endif
 }
 
 void TestCopieArborescence::rapport_data()

@@ -475,6 +475,9 @@ void TestCopieHostile::Preparer(const QString &cas, const QByteArray &tmp, const
         QVERIFY(Ecrire(dest + "/.tramelo-999999999-7.tmp", "à moi", 0600));
         QVERIFY(Ecrire(dest + "/.tramelo-0123456789abcdef0123456789abcdef.tmp", "à moi aussi", 0600));
         QVERIFY(Ecrire(tmp + "/abandon/gros", QByteArray(64 * 1024, 'g')));
+        // Into a folder already there: in one the copy makes, files are written
+        // under their own names, with no temporary file.
+        QCOMPARE(::mkdir(dest + "/sous", 0755), 0);
         CopieInterrompue(tmp + "/abandon", dest + "/sous");
         QCOMPARE(NomsTemporaires(dest + "/sous").size(), 1);
     } else {

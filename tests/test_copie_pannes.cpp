@@ -28,10 +28,12 @@
 #include <functional>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,7 +87,12 @@ private slots:
     void changementsPendantLaCopie();
     void fichierRetireEnCoursDeCopie();
     void dossierDeplaceEnCoursDeCopie();
+    void arretImmediat_data();
     void arretImmediat();
+    void nomPrisDansUnDossierNeuf_data();
+    void nomPrisDansUnDossierNeuf();
+    void echecDansUnDossierNeuf_data();
+    void echecDansUnDossierNeuf();
     void nomsDifficiles_data();
     void nomsDifficiles();
     void arbreProfond_data();
@@ -299,17 +306,32 @@ void TestCopiePannes::dossierDeplaceEnCoursDeCopie()
     QCOMPARE(Instantane(dest), source);
 }
 
-// A copy stopped at once loses the temporary file it was writing, and nothing else:
-// a pupil's files named like temporaries stay, whatever their name.
+void TestCopiePannes::arretImmediat_data()
+{
+    QTest::addColumn<bool>("dossierCree");
+    QTest::newRow("dossier existant") << false;
+    // There the file is written under its own name, which goes.
+    QTest::newRow("dossier créé par la copie") << true;
+}
+
+// A copy stopped at once loses the file it was writing, and nothing else: a
+// pupil's files named like temporaries stay, whatever their name.
 void TestCopiePannes::arretImmediat()
 {
+    QFETCH(bool, dossierCree);
     TDossierTest tmp;
     const QByteArray src = tmp / "src", dest = tmp / "dest";
     QVERIFY(Ecrire(src + "/a", "à copier"));
     const QByteArray duProcessus = ".tramelo-" + QByteArray::number(::getpid()) + "-1.tmp";
     const QByteArray auHasard = ".tramelo-0123456789abcdef0123456789abcdef.tmp";
-    QVERIFY(Ecrire(dest + '/' + duProcessus, "à elle"));
-    QVERIFY(Ecrire(dest + '/' + auHasard, "à elle aussi"));
+    const auto fichiersAElle = [&] {
+        QVERIFY(Ecrire(dest + '/' + duProcessus, "à elle"));
+        QVERIFY(Ecrire(dest + '/' + auHasard, "à elle aussi"));
+    };
+    if (dossierCree)
+        PendantLaCopie(fichiersAElle);
+    else
+        fichiersAElle();
 
     RetirerTemporaireEnCours(); // no copy under way: nothing to remove
     int temporairesPendant = 0;
@@ -328,6 +350,99 @@ void TestCopiePannes::arretImmediat()
     QCOMPARE(restants, (QList<QByteArray>{auHasard, duProcessus})); // in byte order
     QCOMPARE(Lire(dest + '/' + duProcessus), QByteArray("à elle"));
     QCOMPARE(Lire(dest + '/' + auHasard), QByteArray("à elle aussi"));
+}
+
+void TestCopiePannes::nomPrisDansUnDossierNeuf_data()
+{
+    QTest::addColumn<QString>("entree");
+    QTest::addColumn<QList<qint64>>("attendus");
+    QTest::addColumn<QByteArray>("contenu"); // what dest/f is at the end (Instantane)
+    // A file is replaced as in any folder, its other names left as they were.
+    QTest::newRow("fichier, autre nom de la victime") << "lien physique" << Attendus(1, 0, 7) << QByteArray("nouveau");
+    QTest::newRow("lien symbolique vers la victime") << "lien symbolique" << Attendus(1, 0, 7) << QByteArray("nouveau");
+    QTest::newRow("fichier en lecture seule") << "lecture seule" << Attendus(0, 0, 0, 7, 1, 0)
+                                              << QByteArray("à elle");
+    QTest::newRow("dossier") << "dossier" << Attendus(0, 0, 0, 7, 1, 0) << QByteArray("<dossier>");
+}
+
+// A name taken in a folder the copy made, after the folder was listed and before
+// the file is copied: nothing is written into what stands there, and the copy
+// goes the way it goes in any folder.
+void TestCopiePannes::nomPrisDansUnDossierNeuf()
+{
+    QFETCH(QString, entree);
+    QFETCH(QList<qint64>, attendus);
+    QFETCH(QByteArray, contenu);
+    TDossierTest tmp;
+    const QByteArray src = tmp / "src", dest = tmp / "dest", victime = tmp / "victime";
+    QVERIFY(Ecrire(src + "/f", "nouveau"));
+    QVERIFY(Ecrire(victime, "à elle"));
+    bool fait = false;
+    PendantLaCopie([&] {
+        const QByteArray f = dest + "/f";
+        if (entree == "lien physique")
+            QCOMPARE(::link(victime, f), 0);
+        else if (entree == "lien symbolique")
+            QVERIFY(Lien(victime, f));
+        else if (entree == "lecture seule")
+            QVERIFY(Ecrire(f, "à elle", 0444));
+        else
+            QCOMPARE(::mkdir(f, 0755), 0);
+        fait = true;
+    });
+    const TBilanCopie bilan = Copier(src, dest);
+    QVERIFY(fait);
+    QCOMPARE(Compteurs(bilan), attendus);
+    QCOMPARE(LireA(AT_FDCWD, victime), QByteArray("à elle"));
+    QCOMPARE(Instantane(dest), (TInstantane{{"f", contenu}}));
+}
+
+void TestCopiePannes::echecDansUnDossierNeuf_data()
+{
+    QTest::addColumn<QString>("echec");
+    QTest::newRow("source tronquée") << "tronquée";
+    QTest::newRow("source allongée") << "allongée";
+    QTest::newRow("date de la source changée") << "date";
+    QTest::newRow("écriture impossible") << "écriture";
+}
+
+// In folders the copy made, a file whose copy fails leaves nothing under its name.
+void TestCopiePannes::echecDansUnDossierNeuf()
+{
+    QFETCH(QString, echec);
+    TDossierTest tmp;
+    const QByteArray src = tmp / "src", dest = tmp / "dest";
+    const qint64 taille = 256 * 1024;
+    QVERIFY(Ecrire(src + "/haut", QByteArray(taille, 'h')));
+    QVERIFY(Ecrire(src + "/sous/bas", QByteArray(taille, 'b')));
+    int changes = 0;
+    const TRemplacement crochet(CrochetApresDonnees, [&](const TCheminNatif &nom) {
+        const QByteArray fichier = nom == "haut" ? src + "/haut" : src + "/sous/bas";
+        ++changes;
+        if (echec == "tronquée") {
+            QCOMPARE(::truncate(fichier, 1000), 0);
+        } else if (echec == "allongée") {
+            const int fd = ::open(fichier, O_WRONLY | O_APPEND | O_CLOEXEC);
+            QCOMPARE(::write(fd, "+", 1), ssize_t(1));
+            ::close(fd);
+        } else if (echec == "date") {
+            QVERIFY(DonnerDate(QFile::decodeName(fichier), 1000000000, 0));
+        }
+    });
+    struct rlimit avant;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &avant), 0);
+    struct rlimit limite = avant;
+    if (echec == "écriture")
+        limite.rlim_cur = 64 * 1024;
+    const auto signalAvant = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    const TBilanCopie bilan = Copier(src, dest);
+    ::setrlimit(RLIMIT_FSIZE, &avant);
+    std::signal(SIGXFSZ, signalAvant);
+
+    QCOMPARE(changes, echec == "écriture" ? 0 : 2);
+    QCOMPARE(Compteurs(bilan), Attendus(0, 1, 0, 2 * taille, 2, 0));
+    QCOMPARE(Instantane(dest), (TInstantane{{"sous", "<dossier>"}}));
 }
 
 void TestCopiePannes::nomsDifficiles_data()
