@@ -308,9 +308,11 @@ void TestCopieArborescence::tempsEtDroits()
 void TestCopieArborescence::dossierCreeOuExistant_data()
 {
     QTest::addColumn<int>("masque");
+    QTest::addColumn<bool>("groupeSeul"); // as root, the destination is root's but for its group
     // The mask lets the creation give the copies their permission bits, or not.
-    QTest::newRow("masque 022") << 022;
-    QTest::newRow("masque 077") << 077;
+    QTest::newRow("masque 022") << 022 << false;
+    QTest::newRow("masque 077") << 077 << false;
+    QTest::newRow("groupe seul à changer") << 022 << true;
 }
 
 // The same tree copied into folders the copy makes (each file written under its
@@ -320,6 +322,7 @@ void TestCopieArborescence::dossierCreeOuExistant()
 {
 #ifdef Q_OS_UNIX
     QFETCH(int, masque);
+    QFETCH(bool, groupeSeul);
     const TMasque masqueCopie(static_cast<mode_t>(masque));
     QTemporaryDir tmp;
     const QString src = tmp.path() + "/src", neuve = tmp.path() + "/dest/neuve",
@@ -328,7 +331,8 @@ void TestCopieArborescence::dossierCreeOuExistant()
     {
         const char *nom;
         mode_t droits;
-    } fichiers[] = {{"a", 0644}, {"lu", 0444}, {"x", 0755}, {"prive", 0600}, {"sous/b", 0640}, {"sous/profond/c", 0604}};
+    } fichiers[] = {{"a", 0644},     {"lu", 0444},     {"x", 0755},
+                    {"prive", 0600}, {"sous/b", 0640}, {"sous/profond/c", 0604}};
     for (const auto &fichier : fichiers) {
         const QString chemin = src + '/' + fichier.nom;
         QVERIFY(Ecrire(chemin, QByteArray(fichier.nom).repeated(100)));
@@ -340,7 +344,7 @@ void TestCopieArborescence::dossierCreeOuExistant()
     QVERIFY(DonnerDate(src + "/sous", 1200000000, 6));
     // As root, the copies belong to the owner of the folder they go to.
     const bool root = ::geteuid() == 0;
-    const uid_t proprietaire = root ? 4321 : ::geteuid();
+    const uid_t proprietaire = root && !groupeSeul ? 4321 : ::geteuid();
     const gid_t groupe = root ? 8765 : ::getegid();
     for (const QString &dossier : {existante, existante + "/sous", existante + "/sous/profond"}) {
         QVERIFY(QDir().mkpath(dossier));
@@ -351,8 +355,8 @@ void TestCopieArborescence::dossierCreeOuExistant()
     // Temporary files seen once each file's data are written.
     QList<int> temporairesNeuve, temporairesExistante;
     QList<int> *temporaires = &temporairesNeuve;
-    const TRemplacement crochet(CrochetApresDonnees,
-                                [&](const TCheminNatif &) { *temporaires << Temporaires(tmp.path() + "/dest").size(); });
+    const TRemplacement crochet(
+        CrochetApresDonnees, [&](const TCheminNatif &) { *temporaires << Temporaires(tmp.path() + "/dest").size(); });
     const TBilanCopie bilanNeuve = Copier(src, neuve);
     temporaires = &temporairesExistante;
     const TBilanCopie bilanExistante = Copier(src, existante);

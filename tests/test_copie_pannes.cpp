@@ -360,8 +360,7 @@ void TestCopiePannes::nomPrisDansUnDossierNeuf_data()
     // A file is replaced as in any folder, its other names left as they were.
     QTest::newRow("fichier, autre nom de la victime") << "lien physique" << Attendus(1, 0, 7) << QByteArray("nouveau");
     QTest::newRow("lien symbolique vers la victime") << "lien symbolique" << Attendus(1, 0, 7) << QByteArray("nouveau");
-    QTest::newRow("fichier en lecture seule") << "lecture seule" << Attendus(0, 0, 0, 7, 1, 0)
-                                              << QByteArray("à elle");
+    QTest::newRow("fichier en lecture seule") << "lecture seule" << Attendus(0, 0, 0, 7, 1, 0) << QByteArray("à elle");
     QTest::newRow("dossier") << "dossier" << Attendus(0, 0, 0, 7, 1, 0) << QByteArray("<dossier>");
 }
 

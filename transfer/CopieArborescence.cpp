@@ -366,8 +366,8 @@ void TCopie::CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TIn
     }
     TFichierCopie copie;
     copie.Taille = infos.Taille;
-    if (const TEchec echec =
-            CopierFichier(niveau.Source, nom, niveau.Destination, niveau.InfosDestination, copie, Pompe, niveau.Neuf)) {
+    if (const TEchec echec = CopierFichier(niveau.Source, nom, niveau.Destination, niveau.InfosDestination, copie,
+                                           Pompe, niveau.Neuf)) {
         const TGenreEntree genre = echec.Cause == TEchec::Lien      ? TGenreEntree::Lien
                                    : echec.Cause == TEchec::Special ? TGenreEntree::Special
                                                                     : TGenreEntree::Fichier;

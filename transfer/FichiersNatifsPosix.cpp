@@ -400,8 +400,8 @@ bool EtatCree(int fd, struct stat &etat)
 void ReporterAttributsFichier(int sortie, const struct stat &source, const TInfosEntree &dossierDest,
                               const struct stat *cree)
 {
-    if (PeutDonnerLesFichiers()
-        && (!cree || cree->st_uid != dossierDest.Proprietaire || cree->st_gid != dossierDest.Groupe))
+    if (PeutDonnerLesFichiers() &&
+        (!cree || cree->st_uid != dossierDest.Proprietaire || cree->st_gid != dossierDest.Groupe))
         (void)::fchown(sortie, dossierDest.Proprietaire, dossierDest.Groupe);
     if (!cree || (cree->st_mode & 07777) != DroitsPortes(source.st_mode))
         (void)::fchmod(sortie, DroitsPortes(source.st_mode));
@@ -414,8 +414,8 @@ void ReporterAttributsFichier(int sortie, const struct stat &source, const TInfo
 bool RetirerSiMeme(int dossier, const TCheminNatif &nom, const TIdentite &identite)
 {
     struct stat etat;
-    return ::fstatat(dossier, nom.c_str(), &etat, AT_SYMLINK_NOFOLLOW) == 0 && IdentiteDe(etat) == identite
-        && ::unlinkat(dossier, nom.c_str(), 0) == 0;
+    return ::fstatat(dossier, nom.c_str(), &etat, AT_SYMLINK_NOFOLLOW) == 0 && IdentiteDe(etat) == identite &&
+           ::unlinkat(dossier, nom.c_str(), 0) == 0;
 }
 
 } // namespace
