@@ -195,12 +195,97 @@ DWORD EtiquetteListee(const TCheminNatif &chemin)
     return (donnees.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? donnees.dwReserved0 : 0;
 }
 
-// Called by CopyFileExW between the chunks it copies.
-DWORD CALLBACK ProgressionCopie(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
-                                HANDLE, LPVOID pompe)
+// What CopyFileExW's progress routine is given: the message pump, and the
+// identity of the file the copy writes, read from its handle at the first call.
+struct TSuiviCopie
 {
-    static_cast<TPompeMessages *>(pompe)->SiNecessaire();
+    explicit TSuiviCopie(TPompeMessages &pompe) : Pompe(&pompe) {}
+    TPompeMessages *Pompe;
+    TIdentite Copie;
+    bool Connue = false;
+};
+
+// Called by CopyFileExW when it starts and between the chunks it copies.
+DWORD CALLBACK ProgressionCopie(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
+                                HANDLE destination, LPVOID donnees)
+{
+    TSuiviCopie &suivi = *static_cast<TSuiviCopie *>(donnees);
+    TInfosEntree infos;
+    if (!suivi.Connue && destination && destination != INVALID_HANDLE_VALUE && LireInfosPoignee(destination, infos)) {
+        suivi.Copie = infos.Identite;
+        suivi.Connue = true;
+    }
+    suivi.Pompe->SiNecessaire();
     return PROGRESS_CONTINUE;
+}
+
+// The identity of the file chemin, opened without following it.
+bool IdentiteFichier(const TCheminNatif &chemin, TIdentite &identite)
+{
+    const HANDLE poignee = Ouvrir(chemin, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, false);
+    TInfosEntree infos;
+    const bool lu = poignee != INVALID_HANDLE_VALUE && LireInfosPoignee(poignee, infos);
+    if (poignee != INVALID_HANDLE_VALUE)
+        ::CloseHandle(poignee);
+    if (lu)
+        identite = infos.Identite;
+    return lu;
+}
+
+// Deletes the file chemin, provided it still is the file of that identity,
+// through a handle of that very file: a file or a link put under that name since
+// is left alone.
+void SupprimerSiMeme(const TCheminNatif &chemin, const TIdentite &identite)
+{
+    const HANDLE poignee = Ouvrir(chemin, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, false);
+    if (poignee == INVALID_HANDLE_VALUE)
+        return;
+    TInfosEntree infos;
+    if (LireInfosPoignee(poignee, infos) && infos.Genre == TGenreEntree::Fichier && infos.Identite == identite) {
+        // The copy may have made it read-only; times of 0 are left as they are.
+        FILE_BASIC_INFO base = {};
+        base.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        ::SetFileInformationByHandle(poignee, FileBasicInfo, &base, sizeof base);
+        FILE_DISPOSITION_INFO suppression = {TRUE};
+        ::SetFileInformationByHandle(poignee, FileDispositionInfo, &suppression, sizeof suppression);
+    }
+    ::CloseHandle(poignee);
+}
+
+// Once the data are copied: whether the source, open as entree, is still as it was
+// before the copy (avant).
+TEchec SourceInchangee(HANDLE entree, const TInfosEntree &avant, const TCheminNatif &nom)
+{
+    if (CrochetApresDonnees)
+        CrochetApresDonnees(nom);
+    TInfosEntree apres;
+    if (!LireInfosPoignee(entree, apres) || apres.Taille != avant.Taille
+        || apres.DerniereEcriture != avant.DerniereEcriture)
+        return TEchec::De(TEchec::ModifiePendantLaCopie);
+    return TEchec();
+}
+
+// Copies source to dest, a name of a folder this copy made, only if that name is
+// free: ERROR_FILE_EXISTS when it is not. A failed copy is deleted.
+TEchec CopierSousSonNom(const TCheminNatif &source, const TCheminNatif &dest, HANDLE entree, const TInfosEntree &avant,
+                        const TCheminNatif &nom, TFichierCopie &copie, TPompeMessages &pompe)
+{
+    TSuiviCopie suivi(pompe);
+    if (!::CopyFileExW(source.c_str(), dest.c_str(), ProgressionCopie, &suivi, nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
+        const DWORD erreur = ::GetLastError();
+        if (suivi.Connue)
+            SupprimerSiMeme(dest, suivi.Copie);
+        return TEchec::DuSysteme(static_cast<int>(erreur));
+    }
+    const TEchec echec = SourceInchangee(entree, avant, nom);
+    if ((echec || copie.NombreDeNoms > 1) && !suivi.Connue)
+        suivi.Connue = IdentiteFichier(dest, suivi.Copie);
+    if (echec && suivi.Connue)
+        SupprimerSiMeme(dest, suivi.Copie);
+    else if (suivi.Connue)
+        copie.IdentiteCopie = suivi.Copie;
+    return echec;
 }
 
 } // namespace
@@ -429,14 +514,18 @@ void ReporterAttributsDossier(const TDossierNatif &dossier, const TInfosEntree &
     if (poignee == INVALID_HANDLE_VALUE)
         return;
     TInfosEntree actuel;
-    if (LireInfosPoignee(poignee, actuel) && actuel.Genre == TGenreEntree::Dossier) {
+    constexpr DWORD portes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+                             | FILE_ATTRIBUTE_ARCHIVE;
+    // A change is a round trip on a share: none when all is as it should be.
+    if (LireInfosPoignee(poignee, actuel) && actuel.Genre == TGenreEntree::Dossier
+        && (actuel.Creation != source.Creation || actuel.DernierAcces != source.DernierAcces
+            || actuel.DerniereEcriture != source.DerniereEcriture
+            || (actuel.Attributs & portes) != (source.Attributs & portes))) {
         FILE_BASIC_INFO base = {};
         base.CreationTime.QuadPart = static_cast<LONGLONG>(source.Creation);
         base.LastAccessTime.QuadPart = static_cast<LONGLONG>(source.DernierAcces);
         base.LastWriteTime.QuadPart = static_cast<LONGLONG>(source.DerniereEcriture);
-        base.FileAttributes = FILE_ATTRIBUTE_DIRECTORY
-                              | (source.Attributs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
-                                                     | FILE_ATTRIBUTE_ARCHIVE));
+        base.FileAttributes = FILE_ATTRIBUTE_DIRECTORY | (source.Attributs & portes);
         ::SetFileInformationByHandle(poignee, FileBasicInfo, &base, sizeof base);
     }
     ::CloseHandle(poignee);
@@ -451,7 +540,7 @@ int RetirerTemporairesAbandonnes(const TDossierNatif &)
 }
 
 TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom, const TDossierNatif &dossierDest,
-                     const TInfosEntree &, TFichierCopie &copie, TPompeMessages &pompe)
+                     const TInfosEntree &, TFichierCopie &copie, TPompeMessages &pompe, bool dossierNeuf)
 {
     const TCheminNatif source = dossierSource.Chemin + nom, dest = dossierDest.Chemin + nom;
     // Held open for reading, without FILE_SHARE_DELETE: the source cannot be
@@ -472,13 +561,26 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
     copie.Taille = avant.Taille;
     copie.NombreDeNoms = avant.NombreDeNoms;
     copie.Identite = avant.Identite;
+    if (dossierNeuf) {
+        // No earlier file to keep: the copy is written under its own name.
+        const TEchec echec = CopierSousSonNom(source, dest, entree, avant, nom, copie, pompe);
+        const bool pris = echec.Cause == TEchec::Systeme
+                          && (echec.Code == ERROR_FILE_EXISTS || echec.Code == ERROR_ALREADY_EXISTS);
+        // Something was put under that name since the folder was made: it is dealt
+        // with as in any other folder.
+        if (!pris) {
+            ::CloseHandle(entree);
+            return echec;
+        }
+    }
     TEchec echec = DestinationRemplacable(dest, &copie.Identite);
+    TSuiviCopie suivi(pompe);
     TCheminNatif temporaire;
     for (int essai = 0; !echec && essai < 100; ++essai) {
         temporaire = dossierDest.Chemin + NomTemporaire();
         // CopyFileExW carries the attributes and the time of last change over; the
         // temporary file's rights come from the destination folder.
-        if (::CopyFileExW(source.c_str(), temporaire.c_str(), ProgressionCopie, &pompe, nullptr,
+        if (::CopyFileExW(source.c_str(), temporaire.c_str(), ProgressionCopie, &suivi, nullptr,
                           COPY_FILE_FAIL_IF_EXISTS))
             break;
         const DWORD erreur = ::GetLastError();
@@ -490,22 +592,11 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
     }
     if (!echec && temporaire.empty())
         echec = TEchec::DuSysteme(ERROR_FILE_EXISTS);
-    if (!echec && CrochetApresDonnees)
-        CrochetApresDonnees(nom);
-    TInfosEntree apres;
-    if (!echec && (!LireInfosPoignee(entree, apres) || apres.Taille != avant.Taille
-                   || apres.DerniereEcriture != avant.DerniereEcriture))
-        echec = TEchec::De(TEchec::ModifiePendantLaCopie);
+    if (!echec)
+        echec = SourceInchangee(entree, avant, nom);
     ::CloseHandle(entree);
-    if (!echec && copie.NombreDeNoms > 1) {
-        const HANDLE copieOuverte = Ouvrir(temporaire, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, false);
-        TInfosEntree infosCopie;
-        if (copieOuverte != INVALID_HANDLE_VALUE) {
-            if (LireInfosPoignee(copieOuverte, infosCopie))
-                copie.IdentiteCopie = infosCopie.Identite;
-            ::CloseHandle(copieOuverte);
-        }
-    }
+    if (!echec && copie.NombreDeNoms > 1)
+        IdentiteFichier(temporaire, copie.IdentiteCopie);
     if (!echec && !::MoveFileExW(temporaire.c_str(), dest.c_str(), MOVEFILE_REPLACE_EXISTING))
         echec = ErreurCourante();
     if (echec && !temporaire.empty())

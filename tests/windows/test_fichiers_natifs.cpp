@@ -226,6 +226,7 @@ struct TDeuxDossiers
     wstring Source, Destination;
     TDossierNatif DossierSource, DossierDest;
     TInfosEntree InfosSource, InfosDest;
+    bool Neuf = false; // the destination stands for a folder the copy made
 
     explicit TDeuxDossiers(const wstring &racine) : Source(racine + L"\\src"), Destination(racine + L"\\dst")
     {
@@ -242,7 +243,7 @@ struct TDeuxDossiers
     TEchec Copier(const wstring &nom, TFichierCopie &copie)
     {
         TPompeMessages pompe;
-        return CopierFichier(DossierSource, nom, DossierDest, InfosDest, copie, pompe);
+        return CopierFichier(DossierSource, nom, DossierDest, InfosDest, copie, pompe, Neuf);
     }
 
     TEchec Copier(const wstring &nom)
@@ -355,6 +356,46 @@ void CopieDechiree(const wstring &racine)
     VERIFIER_EGAUX(Lire(d.Source + L"\\f.txt"), string("avant et après"));
     VERIFIER_EGAUX(Lire(d.Destination + L"\\f.txt"), string("ancien"));
     VERIFIER_EGAUX(Noms(d.Destination), std::vector<wstring>{L"f.txt"});
+}
+
+// In a folder the copy made, a file is written under its own name: no temporary
+// file. A name taken meanwhile is dealt with as in any folder, and a file whose
+// source changed during its copy leaves nothing behind.
+void CopieDansUnDossierNeuf(const wstring &racine)
+{
+    TDeuxDossiers d(racine);
+    d.Neuf = true;
+    Ecrire(d.Source + L"\\f.txt", "nouveau");
+    Ecrire(d.Source + L"\\pris.txt", "nouveau aussi");
+    Ecrire(d.Source + L"\\change.txt", "avant");
+    Ecrire(d.Destination + L"\\pris.txt", "ancien");
+    d.Ouvrir();
+    std::vector<wstring> pendant;
+    CrochetApresDonnees = [&](const TCheminNatif &nom) {
+        pendant = Noms(d.Destination);
+        if (nom != L"change.txt")
+            return;
+        const HANDLE fichier = ::CreateFileW(Etendu(d.Source + L"\\" + nom).c_str(), FILE_APPEND_DATA,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        const string ajout = " et après";
+        DWORD ecrits = 0;
+        if (fichier == INVALID_HANDLE_VALUE
+            || !::WriteFile(fichier, ajout.data(), static_cast<DWORD>(ajout.size()), &ecrits, nullptr))
+            throw TEchecCas("source non modifiée (" + std::to_string(::GetLastError()) + ")");
+        ::CloseHandle(fichier);
+    };
+    const TEchec f = d.Copier(L"f.txt");
+    const std::vector<wstring> pendantF = pendant;
+    const TEchec pris = d.Copier(L"pris.txt");
+    const TEchec change = d.Copier(L"change.txt");
+    CrochetApresDonnees = nullptr;
+    VERIFIER_EGAUX(f, TEchec());
+    VERIFIER_EGAUX(pendantF, (std::vector<wstring>{L"f.txt", L"pris.txt"}));
+    VERIFIER_EGAUX(pris, TEchec());
+    VERIFIER_EGAUX(change, TEchec::De(TEchec::ModifiePendantLaCopie));
+    VERIFIER_EGAUX(Lire(d.Destination + L"\\f.txt"), string("nouveau"));
+    VERIFIER_EGAUX(Lire(d.Destination + L"\\pris.txt"), string("nouveau aussi"));
+    VERIFIER_EGAUX(Noms(d.Destination), (std::vector<wstring>{L"f.txt", L"pris.txt"}));
 }
 
 // True when the entry, opened without following it, is a reparse point.
@@ -843,6 +884,7 @@ const TCas Cas[] = {
     {"fichier source en cours d'utilisation", SourceEnCoursUtilisation},
     {"fichier de destination en cours d'utilisation", DestinationEnCoursUtilisation},
     {"fichier source changé pendant sa copie", CopieDechiree},
+    {"copie dans un dossier créé par la copie", CopieDansUnDossierNeuf},
     {"jonction dans une source et une destination", JonctionDansUneSource},
     {"lien symbolique de dossier dans une source et une destination", LienSymboliqueDossierDansUneSource},
     {"lien symbolique de fichier dans une source", LienSymboliqueFichier},
