@@ -35,7 +35,7 @@ public:
     // second rather than once per line; when grouping ends, the lines kept are
     // appended at once.
     void Regrouper(bool regrouper);
-    static constexpr std::chrono::milliseconds IntervalleRegroupement{150};
+    static constexpr std::chrono::milliseconds IntervalleRegroupement{100};
     // The pane as a journal the transfers write to.
     TLignesJournal &Lignes() { return m_lignes; }
     void Vider();

@@ -35,7 +35,7 @@ namespace {
 class TDessinEspace
 {
 public:
-    static constexpr std::chrono::milliseconds IntervalleDessin{150};
+    static constexpr std::chrono::milliseconds IntervalleDessin{100};
 
     explicit TDessinEspace(QWidget &widget) : m_widget(widget)
     {
