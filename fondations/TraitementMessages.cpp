@@ -74,6 +74,8 @@ void TraiterMessages()
 
 void TPompeMessages::SiNecessaire()
 {
+    if (!Active)
+        return;
     const auto maintenant = std::chrono::steady_clock::now();
     if (DejaPompe && maintenant - DernierePompe < Intervalle)
         return;

@@ -220,12 +220,17 @@ void ReporterAttributsDossier(const TDossierNatif &dossier, const TInfosEntree &
 int RetirerTemporairesAbandonnes(const TDossierNatif &dossier);
 
 #ifndef _WIN32
-// Removes the file that the file copy under way is writing, if there is one (its
-// temporary file, or the copy itself in a folder this copy made): the only file a
-// copy stopped at once (between two slices of a file) would leave unfinished.
-// Nothing else is touched, whatever its name.
+// Removes the files that the file copies under way are writing, if there are any
+// (one for each thread that copies: its temporary file, or the copy itself in a
+// folder this copy made): the only files a copy stopped at once (between two slices
+// of a file) would leave unfinished. Nothing else is touched, whatever its name.
+// The process is about to end, while copies on other threads go on: until
+// AccepterTemporaires, no copy makes another file, and fails instead.
 void RetirerTemporaireEnCours();
 #endif
+// Lets copies make files again after RetirerTemporaireEnCours; called as the copy of
+// a tree begins. Nothing on Windows.
+void AccepterTemporaires();
 
 // What CopierFichier tells of the file it copied.
 struct TFichierCopie

@@ -11,8 +11,14 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <queue>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,13 +26,49 @@ namespace {
 
 // A folder of the tree being copied, as a name in its parent (the top has no
 // name and no parent): the same on both sides. A full path is built only when it
-// must be told.
+// must be told. Its depth and identities tell a worker, which copies far from the
+// walk, which folders lie above its own.
 struct TNoeud
 {
     std::shared_ptr<const TNoeud> Parent;
     TCheminNatif Nom;
+    size_t Profondeur = 0;  // 0 for the top
+    TIdentite Source, Destination;
+    bool Bloque = false;  // no destination folder: Destination means nothing
 };
 using PNoeud = std::shared_ptr<const TNoeud>;
+
+struct TTache;
+
+// What became of one entry of a folder. It is worked out where the entry is copied
+// (by the walk itself, or by a worker ahead of it) and counted by the walk, in its
+// own order (TCopie::Compter): the counters, the entries told as not copied and
+// the first copies of files with several names come in the same order whoever
+// copied what, and whenever.
+struct TResultat
+{
+    enum TSorte : unsigned char {
+        Rien,          // nothing to count: the destination, found inside the source
+        Copie,         // a file copied (Fichier)
+        Lie,           // another name of a file already copied, made a name of its copy
+        NonCopie,      // an entry not copied (Genre, CommeDossier, Octets, Echec)
+        DejaAJour,     // a file left as it is (Fichier: the source's identity, and the destination's as IdentiteCopie)
+        PlusRecent,    // a newer destination file kept
+        SousDossier,   // a folder to walk (Sous), blocked and counted as not copied when Echec is set
+        FichierAFaire, // a file with several names, left by a worker to the walk (Infos)
+        DossierAFaire, // a folder left by a worker to the walk: no room for another open folder
+    };
+    TSorte Sorte = Rien;
+    TGenreEntree Genre = TGenreEntree::Fichier;
+    bool CommeDossier = false;
+    qint64 Octets = 0;
+    TEchec Echec = {};
+    TFichierCopie Fichier = {};
+    int TemporairesRetires = 0;
+    bool DossierCopie = false;
+    std::shared_ptr<TTache> Sous = nullptr;
+    TInfosEntree Infos = {};
+};
 
 // One folder on the way from the top of the copy down to the folder being copied,
 // open on both sides, with what is left of its listing.
@@ -42,6 +84,8 @@ struct TNiveau
     bool Bloque = false;
     // A destination folder this copy made: it held no file before it.
     bool Neuf = false;
+    // With several workers: what a worker made of each entry, in the listing's order.
+    std::vector<TResultat> Resultats;
 };
 
 // Both sides of a level that the walk needs are open.
@@ -49,6 +93,27 @@ bool Complet(const TNiveau &niveau)
 {
     return niveau.Source.Ouvert() && (niveau.Bloque || niveau.Destination.Ouvert());
 }
+
+// The entries of the level were copied by a worker: the walk counts its results.
+bool Prepare(const TNiveau &niveau)
+{
+    return !niveau.Resultats.empty();
+}
+
+// A folder to walk, as Descendre opened it, and with several workers the copy of
+// its entries by one of them.
+struct TTache
+{
+    TNiveau Niveau;
+    // Where the walk meets it, as the indexes of the entries on the way down from
+    // the top: the workers take the folder the walk will reach first. Empty for
+    // one the walk waits for already.
+    std::vector<unsigned> Rang;
+    bool Confiee = false;   // handed to the workers
+    bool Reservee = false;  // holds one of the workshop's places for open folders
+    bool Finie = false;     // guarded by the workshop's lock
+};
+using PTache = std::shared_ptr<TTache>;
 
 // The first copy of a source file that has more than one name: its other names
 // become names of that copy.
@@ -66,7 +131,150 @@ struct TPremiereCopie
 // stays open.
 constexpr size_t NiveauxOuverts = 64;
 
+// Folders that workers opened and the walk has not reached yet (two descriptors
+// each): past them a worker leaves the next folder to the walk, which opens it
+// when it gets there. With the walk's own levels, a few hundred descriptors.
+constexpr size_t PlacesAtelier = 128;
+// Deeper than this a folder is copied by the walk alone, as with one worker: a
+// worker learns the folders above its own from the whole way down.
+constexpr size_t ProfondeurAtelier = NiveauxOuverts;
+// More threads than this gain nothing, and each holds descriptors of its own.
+constexpr int TravailleursMax = 64;
+
 using TEnsembleIdentites = std::unordered_set<TIdentite, THacheIdentite>;
+
+// The folders on the way down from the top of the copy to a folder, on both sides:
+// they keep a copy from going round in circles or from writing over what it reads.
+struct TDossiersEnCours
+{
+    TEnsembleIdentites Source, Destination;
+};
+
+// The same, learned from the folder's place in the tree.
+TDossiersEnCours DossiersAuDessus(const TNoeud &noeud)
+{
+    TDossiersEnCours dossiers;
+    for (const TNoeud *n = &noeud; n; n = n->Parent.get()) {
+        dossiers.Source.insert(n->Source);
+        if (!n->Bloque)
+            dossiers.Destination.insert(n->Destination);
+    }
+    return dossiers;
+}
+
+// The workers of a copy, and the folders handed to them. Each folder is copied by
+// one worker (no two workers write in one folder); the worker that takes a folder
+// takes the one the walk will reach first, so that the workers stay just ahead of
+// the walk, which waits for each folder in its own order.
+class TAtelier
+{
+public:
+    TAtelier(int travailleurs, std::function<void(TTache &)> copier);
+    ~TAtelier();
+    TAtelier(const TAtelier &) = delete;
+    TAtelier &operator=(const TAtelier &) = delete;
+
+    void Confier(const PTache &tache);
+    // Waits until a worker has copied the folder, calling pendant about every
+    // 20 ms meanwhile (pendant handles window messages and stop requests).
+    void Attendre(const TTache &tache, const std::function<void()> &pendant);
+    // A place for one more open folder that the walk has not reached; false when
+    // none is left.
+    bool Reserver();
+    void Liberer();
+
+    // Set by the walk on a stop: the workers copy no more files, and leave the
+    // folders still to copy empty.
+    std::atomic<bool> Annule{false};
+
+private:
+    void Travailler();
+
+    struct TAvantDansLeParcours
+    {
+        bool operator()(const PTache &a, const PTache &b) const { return a->Rang > b->Rang; }
+    };
+
+    const std::function<void(TTache &)> Copier;
+    std::mutex Garde;
+    std::condition_variable Travail, Termine;
+    std::priority_queue<PTache, std::vector<PTache>, TAvantDansLeParcours> File;
+    size_t Reserves = 0;
+    bool Fin = false;
+    std::vector<std::thread> Fils;
+};
+
+TAtelier::TAtelier(int travailleurs, std::function<void(TTache &)> copier) : Copier(std::move(copier))
+{
+    for (int i = 0; i < travailleurs; ++i)
+        Fils.emplace_back([this] { Travailler(); });
+}
+
+TAtelier::~TAtelier()
+{
+    {
+        const std::lock_guard<std::mutex> verrou(Garde);
+        Fin = true;
+    }
+    Travail.notify_all();
+    for (std::thread &fil : Fils)
+        fil.join();
+}
+
+void TAtelier::Confier(const PTache &tache)
+{
+    {
+        const std::lock_guard<std::mutex> verrou(Garde);
+        File.push(tache);
+    }
+    Travail.notify_one();
+}
+
+void TAtelier::Travailler()
+{
+    for (;;) {
+        PTache tache;
+        {
+            std::unique_lock<std::mutex> verrou(Garde);
+            Travail.wait(verrou, [this] { return Fin || !File.empty(); });
+            if (File.empty())
+                return;
+            tache = File.top();
+            File.pop();
+        }
+        Copier(*tache);
+        {
+            const std::lock_guard<std::mutex> verrou(Garde);
+            tache->Finie = true;
+        }
+        Termine.notify_all();
+    }
+}
+
+void TAtelier::Attendre(const TTache &tache, const std::function<void()> &pendant)
+{
+    std::unique_lock<std::mutex> verrou(Garde);
+    while (!Termine.wait_for(verrou, TPompeMessages::IntervalleParDefaut, [&tache] { return tache.Finie; })) {
+        verrou.unlock();
+        pendant();
+        verrou.lock();
+    }
+}
+
+bool TAtelier::Reserver()
+{
+    const std::lock_guard<std::mutex> verrou(Garde);
+    if (Reserves == PlacesAtelier)
+        return false;
+    ++Reserves;
+    return true;
+}
+
+void TAtelier::Liberer()
+{
+    const std::lock_guard<std::mutex> verrou(Garde);
+    --Reserves;
+}
 
 } // namespace
 
@@ -103,6 +311,16 @@ QString RaisonNonCopie(const TEchec &echec)
 
 namespace {
 
+// Where an entry is copied: by the walk, or by a worker, which leaves to the walk
+// what only the walk may do. With the folders above the entry's and the pump of
+// that thread.
+struct TPoste
+{
+    const TDossiersEnCours &EnCours;
+    TPompeMessages &Pompe;
+    bool Travailleur;
+};
+
 class TCopie
 {
 public:
@@ -124,16 +342,16 @@ public:
                                 const TEchec &echec);
 
 private:
-    void CopierEntree(TNiveau &niveau, const TCheminNatif &nom);
-    void Descendre(TNiveau &niveau, const TCheminNatif &nom);
-    void Empiler(TNiveau sous, bool bloque);
+    // The walk, on the calling thread.
+    void TraiterEntree(TNiveau &niveau, const TCheminNatif &nom);
+    void Compter(TNiveau &niveau, const TCheminNatif &nom, TResultat resultat);
+    void Empiler(const PTache &tache);
     void Remonter();
     void RouvrirNiveauParent(TNiveau &parent, const TNiveau &enfant);
+    void AbandonnerLaisses(TNiveau &niveau, const TEchec &echec);
     TEchec RouvrirParLesNoms(size_t index);
     void FermerNiveauLointain();
-    void CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos);
-    bool LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos);
-    qint64 ResolutionDestination(const TNiveau &niveau);
+    bool Arrete();
     bool LierAPremiereCopie(TNiveau &niveau, const TCheminNatif &nom, const TPremiereCopie &premiere);
     bool RouvrirDossierCopie(const PNoeud &noeud, const TIdentite &identite, TDossierNatif &dossier);
     void CompterNonCopie(const PNoeud &dossier, const TCheminNatif &nom, TGenreEntree genre, bool commeDossier,
@@ -141,130 +359,288 @@ private:
     // The full path of the source entry nom of dossier, as the journal shows it.
     QString CheminSource(const PNoeud &dossier, const TCheminNatif &nom) const;
 
+    // The copy of one entry, by the walk or by a worker.
+    void CopierTache(TTache &tache);
+    TResultat CopierEntree(TNiveau &niveau, const TCheminNatif &nom, TGenreEntree genreSelonListe, TPoste &poste);
+    TResultat DescendreTravailleur(const TNiveau &niveau, const TCheminNatif &nom, const TPoste &poste);
+    TResultat Descendre(const TNiveau &niveau, const TCheminNatif &nom, const TDossiersEnCours &enCours) const;
+    TResultat CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos, TPoste &poste);
+    bool LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos,
+                        TResultat &resultat);
+    qint64 ResolutionDestination(const TNiveau &niveau);
+
     TBilanCopie &Bilan;
     const TObservateurNonCopie &Observateur;
     const QString Source;
     const TOptionsCopie Options;
     TPompeMessages Pompe;
     std::deque<TNiveau> Pile;
-    // The folders of the way down, on both sides: they keep a copy from going
-    // round in circles or from writing over what it reads.
-    TEnsembleIdentites DossiersSource, DossiersDestination;
+    TDossiersEnCours DossiersEnCours;  // those of the walk's way down
     std::unordered_map<TIdentite, TPremiereCopie, THacheIdentite> PremieresCopies;
+    std::mutex GardeResolutions;
     std::unordered_map<unsigned long long, qint64> Resolutions; // by destination volume
     bool DroitsDestination = false;
+    std::unique_ptr<TAtelier> Atelier; // with more than one worker; last, so that it stops first
 };
 
 void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif destination,
                     const TInfosEntree &infosDestination, std::vector<TEntreeDossier> entrees, bool droitsDestination)
 {
+#ifndef _WIN32
+    AccepterTemporaires();
+#endif
     DroitsDestination = droitsDestination;
     if (!droitsDestination)
         Bilan.TemporairesRetires += RetirerTemporairesAbandonnes(destination);
-    TNiveau &haut = Pile.emplace_back();
-    haut.Neuf = droitsDestination;
-    haut.Noeud = std::make_shared<const TNoeud>();
-    haut.Source = std::move(source);
-    haut.Destination = std::move(destination);
-    haut.InfosSource = infosSource;
-    haut.InfosDestination = infosDestination;
-    haut.Entrees = std::move(entrees);
-    DossiersSource.insert(infosSource.Identite);
-    DossiersDestination.insert(infosDestination.Identite);
+    const PTache haut = std::make_shared<TTache>();
+    haut->Niveau.Neuf = droitsDestination;
+    haut->Niveau.Noeud = std::make_shared<const TNoeud>(
+        TNoeud{nullptr, TCheminNatif(), 0, infosSource.Identite, infosDestination.Identite, false});
+    haut->Niveau.Source = std::move(source);
+    haut->Niveau.Destination = std::move(destination);
+    haut->Niveau.InfosSource = infosSource;
+    haut->Niveau.InfosDestination = infosDestination;
+    haut->Niveau.Entrees = std::move(entrees);
+    const int travailleurs = std::min(Options.Travailleurs, TravailleursMax);
+    if (travailleurs > 1)
+        Atelier = std::make_unique<TAtelier>(travailleurs, [this](TTache &tache) { CopierTache(tache); });
+    Empiler(haut);
     ParcourirArborescence(Pile, Pompe, [this] { Remonter(); },
-                          [this](TNiveau &niveau, const TCheminNatif &nom) { CopierEntree(niveau, nom); });
+                          [this](TNiveau &niveau, const TCheminNatif &nom) { TraiterEntree(niveau, nom); });
+    Atelier.reset();
 }
 
-void TCopie::CopierEntree(TNiveau &niveau, const TCheminNatif &nom)
+// The walk's next entry: counted as a worker copied it, or copied here.
+void TCopie::TraiterEntree(TNiveau &niveau, const TCheminNatif &nom)
 {
+    if (Prepare(niveau))
+        return Compter(niveau, nom, std::move(niveau.Resultats[niveau.Suivante - 1]));
+    if (Arrete())
+        return;
+    TPoste poste{DossiersEnCours, Pompe, false};
+    Compter(niveau, nom, CopierEntree(niveau, nom, niveau.Entrees[niveau.Suivante - 1].GenreSelonListe, poste));
+}
+
+// With workers, a stop asked for (Options.Arret) reaches them at once, between two
+// files; the walk then counts what was done, and does nothing more.
+bool TCopie::Arrete()
+{
+    if (!Atelier)
+        return false;
+    if (!Atelier->Annule && Options.Arret && Options.Arret())
+        Atelier->Annule = true;
+    return Atelier->Annule;
+}
+
+void TCopie::Compter(TNiveau &niveau, const TCheminNatif &nom, TResultat resultat)
+{
+    switch (resultat.Sorte) {
+    case TResultat::Rien:
+        break;
+    case TResultat::Copie:
+        ++Bilan.FichiersCopies;
+        Bilan.OctetsCopies += resultat.Fichier.Taille;
+        if (resultat.Fichier.NombreDeNoms > 1)
+            PremieresCopies.insert_or_assign(resultat.Fichier.Identite,
+                                             TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom,
+                                                            resultat.Fichier.IdentiteCopie});
+        break;
+    case TResultat::Lie:
+        ++Bilan.FichiersCopies;
+        break;
+    case TResultat::NonCopie:
+        CompterNonCopie(niveau.Noeud, nom, resultat.Genre, resultat.CommeDossier, resultat.Octets, resultat.Echec);
+        break;
+    case TResultat::DejaAJour:
+        ++Bilan.FichiersDejaAJour;
+        // The other names of that source file become names of this file, as
+        // they would of a fresh copy.
+        if (resultat.Fichier.NombreDeNoms > 1)
+            PremieresCopies.insert_or_assign(resultat.Fichier.Identite,
+                                             TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom,
+                                                            resultat.Fichier.IdentiteCopie});
+        break;
+    case TResultat::PlusRecent:
+        ++Bilan.FichiersPlusRecentsConserves;
+        // Not counted as not copied, but named with the entries left out, so that
+        // the administrator can find what was kept.
+        if (Observateur)
+            Observateur(TNonCopie{CheminSource(niveau.Noeud, nom), TGenreNonCopie::Fichier, RaisonPlusRecent});
+        break;
+    case TResultat::SousDossier:
+        // From here on the folder's content is known: a folder that cannot be made
+        // at the destination has everything in it counted as not copied, one by one.
+        if (resultat.Echec)
+            CompterNonCopie(niveau.Noeud, nom, TGenreEntree::Dossier, true, 0, resultat.Echec);
+        Bilan.TemporairesRetires += resultat.TemporairesRetires;
+        if (resultat.DossierCopie)
+            ++Bilan.DossiersCopies;
+        Empiler(resultat.Sous);
+        break;
+    case TResultat::FichierAFaire:
+        if (!Arrete()) {
+            TPoste poste{DossiersEnCours, Pompe, false};
+            Compter(niveau, nom, CopierUnFichier(niveau, nom, resultat.Infos, poste));
+        }
+        break;
+    case TResultat::DossierAFaire:
+        if (!Arrete())
+            Compter(niveau, nom, Descendre(niveau, nom, DossiersEnCours));
+        break;
+    }
+}
+
+TResultat TCopie::CopierEntree(TNiveau &niveau, const TCheminNatif &nom, TGenreEntree genreSelonListe,
+                               TPoste &poste)
+{
+    TResultat nonCopie{TResultat::NonCopie};
     TInfosEntree infos;
     if (const TEchec echec = LireInfos(niveau.Source, nom, infos)) {
         // Gone since the listing: a failed folder or a failed file, as the listing had it.
-        const TGenreEntree genre = niveau.Entrees[niveau.Suivante - 1].GenreSelonListe;
-        CompterNonCopie(niveau.Noeud, nom, genre, genre == TGenreEntree::Dossier, 0, echec);
-        return;
+        nonCopie.Genre = genreSelonListe;
+        nonCopie.CommeDossier = genreSelonListe == TGenreEntree::Dossier;
+        nonCopie.Echec = echec;
+        return nonCopie;
     }
+    nonCopie.Genre = infos.Genre;
     switch (infos.Genre) {
     case TGenreEntree::Lien:
         // Followed, a link would read what the pupil may not read, or a whole tree
         // again; recreated, it would lead a later copy astray.
-        CompterNonCopie(niveau.Noeud, nom, infos.Genre, infos.CibleDossier, 0, TEchec::De(TEchec::Lien));
-        break;
+        nonCopie.CommeDossier = infos.CibleDossier;
+        nonCopie.Echec = TEchec::De(TEchec::Lien);
+        return nonCopie;
     case TGenreEntree::Dossier:
-        Descendre(niveau, nom);
-        break;
+        return poste.Travailleur ? DescendreTravailleur(niveau, nom, poste) : Descendre(niveau, nom, poste.EnCours);
     case TGenreEntree::Special:
         // Pipes, sockets and devices are never opened: reading one may wait for ever.
-        CompterNonCopie(niveau.Noeud, nom, infos.Genre, false, infos.Taille, TEchec::De(TEchec::Special));
-        break;
+        nonCopie.Octets = infos.Taille;
+        nonCopie.Echec = TEchec::De(TEchec::Special);
+        return nonCopie;
     case TGenreEntree::Fichier:
-        if (niveau.Bloque)
-            CompterNonCopie(niveau.Noeud, nom, infos.Genre, false, infos.Taille, TEchec::De(TEchec::DossierNonCree));
-        else
-            CopierUnFichier(niveau, nom, infos);
         break;
     }
+    if (!niveau.Bloque)
+        return CopierUnFichier(niveau, nom, infos, poste);
+    nonCopie.Octets = infos.Taille;
+    nonCopie.Echec = TEchec::De(TEchec::DossierNonCree);
+    return nonCopie;
 }
 
-void TCopie::Descendre(TNiveau &niveau, const TCheminNatif &nom)
+// A worker opens a sub-folder and hands it to the workers while there is room for
+// one more open folder ahead of the walk; otherwise, and deep down, it leaves the
+// folder to the walk.
+TResultat TCopie::DescendreTravailleur(const TNiveau &niveau, const TCheminNatif &nom, const TPoste &poste)
 {
-    TNiveau sous;
+    if (niveau.Noeud->Profondeur + 1 >= ProfondeurAtelier || !Atelier->Reserver())
+        return TResultat{TResultat::DossierAFaire};
+    TResultat resultat = Descendre(niveau, nom, poste.EnCours);
+    if (resultat.Sous)
+        resultat.Sous->Reservee = true;
+    else
+        Atelier->Liberer();
+    return resultat;
+}
+
+TResultat TCopie::Descendre(const TNiveau &niveau, const TCheminNatif &nom, const TDossiersEnCours &enCours) const
+{
+    TResultat resultat{TResultat::NonCopie, TGenreEntree::Dossier, true};
+    const PTache tache = std::make_shared<TTache>();
+    TNiveau &sous = tache->Niveau;
     const auto echouer = [&](const TEchec &echec, TGenreEntree genre = TGenreEntree::Dossier) {
-        CompterNonCopie(niveau.Noeud, nom, genre, true, 0, echec);
+        resultat.Genre = genre;
+        resultat.Echec = echec;
+        return resultat;
     };
     // A link here is one swapped in since the entry was looked at.
     if (const TEchec echec = OuvrirSousDossier(niveau.Source, nom, sous.Source, sous.InfosSource))
         return echouer(echec, echec.Cause == TEchec::Lien ? TGenreEntree::Lien : TGenreEntree::Dossier);
     const TIdentite identiteSource = sous.InfosSource.Identite;
     // A mount that leads back into a folder being copied would never end.
-    if (DossiersSource.count(identiteSource))
+    if (enCours.Source.count(identiteSource))
         return echouer(TEchec::De(TEchec::Boucle));
     // The destination itself, found inside the source: it is where the copy goes,
     // not something to copy.
-    if (DossiersDestination.count(identiteSource))
-        return;
+    if (enCours.Destination.count(identiteSource))
+        return TResultat();
     // A folder whose content cannot be read would otherwise show as copied while
     // none of its files was, and none counted.
     if (const TEchec echec = ListerDossier(sous.Source, sous.Entrees))
         return echouer(echec);
-    sous.Noeud = std::make_shared<const TNoeud>(TNoeud{niveau.Noeud, nom});
-    // From here on the folder's content is known: a folder that cannot be made at
-    // the destination has everything in it counted as not copied, one by one.
-    const auto bloquer = [&](const TEchec &echec) {
-        echouer(echec);
-        Empiler(std::move(sous), true);
+    const auto empiler = [&](const TEchec &echec) {
+        sous.Bloque = bool(echec);
+        if (sous.Bloque) {
+            sous.Destination.Fermer();
+            sous.InfosDestination = TInfosEntree();
+        }
+        sous.Noeud = std::make_shared<const TNoeud>(TNoeud{niveau.Noeud, nom, niveau.Noeud->Profondeur + 1,
+                                                           identiteSource, sous.InfosDestination.Identite, sous.Bloque});
+        resultat.Sorte = TResultat::SousDossier;
+        resultat.Echec = echec;
+        resultat.Sous = tache;
+        return resultat;
     };
     if (niveau.Bloque)
-        return bloquer(TEchec::De(TEchec::DossierNonCree));
+        return empiler(TEchec::De(TEchec::DossierNonCree));
     bool cree = false;
     if (const TEchec echec = OuvrirDossierDestination(niveau.Destination, niveau.InfosDestination, nom,
                                                          sous.Destination, sous.InfosDestination, cree))
-        return bloquer(echec);
+        return empiler(echec);
     // A destination folder that leads back into a folder being copied: filling it
     // would write over the files being read.
-    if (DossiersSource.count(sous.InfosDestination.Identite))
-        return bloquer(TEchec::De(TEchec::DestinationVersSource));
-    if (DossiersDestination.count(sous.InfosDestination.Identite))
-        return bloquer(TEchec::De(TEchec::Boucle));
+    if (enCours.Source.count(sous.InfosDestination.Identite))
+        return empiler(TEchec::De(TEchec::DestinationVersSource));
+    if (enCours.Destination.count(sous.InfosDestination.Identite))
+        return empiler(TEchec::De(TEchec::Boucle));
     if (!cree)
-        Bilan.TemporairesRetires += RetirerTemporairesAbandonnes(sous.Destination);
+        resultat.TemporairesRetires = RetirerTemporairesAbandonnes(sous.Destination);
     sous.Neuf = cree;
-    ++Bilan.DossiersCopies;
-    Empiler(std::move(sous), false);
+    resultat.DossierCopie = true;
+    return empiler(TEchec());
 }
 
-void TCopie::Empiler(TNiveau sous, bool bloque)
+// Puts a folder on the walk; with workers, once one of them has copied its entries.
+void TCopie::Empiler(const PTache &tache)
 {
-    sous.Bloque = bloque;
-    if (bloque) {
-        sous.Destination.Fermer();
-        sous.InfosDestination = TInfosEntree();
-    } else {
-        DossiersDestination.insert(sous.InfosDestination.Identite);
+    if (Atelier) {
+        if (!tache->Confiee && tache->Niveau.Noeud->Profondeur < ProfondeurAtelier && !Arrete()) {
+            tache->Confiee = true;
+            Atelier->Confier(tache);
+        }
+        if (tache->Confiee)
+            Atelier->Attendre(*tache, [this] {
+                Pompe.SiNecessaire();
+                Arrete();
+            });
+        if (tache->Reservee)
+            Atelier->Liberer();
     }
-    DossiersSource.insert(sous.InfosSource.Identite);
-    Pile.push_back(std::move(sous));
+    TNiveau &sous = Pile.emplace_back(std::move(tache->Niveau));
+    if (!sous.Bloque)
+        DossiersEnCours.Destination.insert(sous.InfosDestination.Identite);
+    DossiersEnCours.Source.insert(sous.InfosSource.Identite);
     FermerNiveauLointain();
+}
+
+// A worker copies the entries of a folder, and hands on the sub-folders it opens,
+// in the order the walk meets them.
+void TCopie::CopierTache(TTache &tache)
+{
+    TNiveau &niveau = tache.Niveau;
+    const TDossiersEnCours enCours = DossiersAuDessus(*niveau.Noeud);
+    TPompeMessages pompe = TPompeMessages::Inactive();
+    TPoste poste{enCours, pompe, true};
+    niveau.Resultats.resize(niveau.Entrees.size());
+    for (size_t i = 0; i < niveau.Entrees.size() && !Atelier->Annule; ++i) {
+        const TEntreeDossier &entree = niveau.Entrees[i];
+        TResultat &resultat = niveau.Resultats[i] = CopierEntree(niveau, entree.Nom, entree.GenreSelonListe, poste);
+        if (resultat.Sous && resultat.Sous->Reservee) {
+            resultat.Sous->Rang = tache.Rang;
+            resultat.Sous->Rang.push_back(static_cast<unsigned>(i));
+            resultat.Sous->Confiee = true;
+            Atelier->Confier(resultat.Sous);
+        }
+    }
 }
 
 void TCopie::FermerNiveauLointain()
@@ -287,9 +663,9 @@ void TCopie::Remonter()
         ReporterAttributsDossier(niveau.Destination, niveau.InfosSource);
     else if (Pile.size() == 1 && DroitsDestination)
         DonnerDroitsDossier(niveau.Destination, niveau.InfosSource);
-    DossiersSource.erase(niveau.InfosSource.Identite);
+    DossiersEnCours.Source.erase(niveau.InfosSource.Identite);
     if (!niveau.Bloque)
-        DossiersDestination.erase(niveau.InfosDestination.Identite);
+        DossiersEnCours.Destination.erase(niveau.InfosDestination.Identite);
     if (Pile.size() > 1) {
         TNiveau &parent = Pile[Pile.size() - 2];
         if (!Complet(parent))
@@ -314,10 +690,26 @@ void TCopie::RouvrirNiveauParent(TNiveau &parent, const TNiveau &enfant)
     // Gone: the rest of that folder can no longer be reached.
     parent.Source.Fermer();
     parent.Destination.Fermer();
+    if (Prepare(parent))
+        return AbandonnerLaisses(parent, echec);
     for (; parent.Suivante < parent.Entrees.size(); ++parent.Suivante) {
         const TEntreeDossier &entree = parent.Entrees[parent.Suivante];
         CompterNonCopie(parent.Noeud, entree.Nom, entree.GenreSelonListe,
                         entree.GenreSelonListe == TGenreEntree::Dossier, 0, echec);
+    }
+}
+
+// What a worker did in a folder the walk can no longer reach stands; what it left
+// to the walk is not copied.
+void TCopie::AbandonnerLaisses(TNiveau &niveau, const TEchec &echec)
+{
+    for (size_t i = niveau.Suivante; i < niveau.Resultats.size(); ++i) {
+        TResultat &resultat = niveau.Resultats[i];
+        if (resultat.Sorte != TResultat::FichierAFaire && resultat.Sorte != TResultat::DossierAFaire)
+            continue;
+        const bool dossier = resultat.Sorte == TResultat::DossierAFaire;
+        resultat = TResultat{TResultat::NonCopie, dossier ? TGenreEntree::Dossier : TGenreEntree::Fichier, dossier};
+        resultat.Echec = echec;
     }
 }
 
@@ -351,40 +743,45 @@ TEchec TCopie::RouvrirParLesNoms(size_t index)
     return TEchec();
 }
 
-void TCopie::CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos)
+// A file with several names is copied by the walk alone: the first of its names in
+// the walk's order is copied, the others become names of that copy.
+TResultat TCopie::CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos, TPoste &poste)
 {
-    if (LaisserEnPlace(niveau, nom, infos))
-        return;
+    TResultat resultat;
+    if (poste.Travailleur && infos.NombreDeNoms > 1) {
+        resultat.Sorte = TResultat::FichierAFaire;
+        resultat.Infos = infos;
+        return resultat;
+    }
+    if (LaisserEnPlace(niveau, nom, infos, resultat))
+        return resultat;
     // Another name of a file already copied: another name of its copy, its size
     // counted once.
     if (infos.NombreDeNoms > 1) {
         const auto premiere = PremieresCopies.find(infos.Identite);
-        if (premiere != PremieresCopies.end() && LierAPremiereCopie(niveau, nom, premiere->second)) {
-            ++Bilan.FichiersCopies;
-            return;
-        }
+        if (premiere != PremieresCopies.end() && LierAPremiereCopie(niveau, nom, premiere->second))
+            return TResultat{TResultat::Lie};
     }
-    TFichierCopie copie;
-    copie.Taille = infos.Taille;
-    if (const TEchec echec = CopierFichier(niveau.Source, nom, niveau.Destination, niveau.InfosDestination, copie,
-                                           Pompe, niveau.Neuf)) {
-        const TGenreEntree genre = echec.Cause == TEchec::Lien      ? TGenreEntree::Lien
-                                   : echec.Cause == TEchec::Special ? TGenreEntree::Special
-                                                                    : TGenreEntree::Fichier;
-        CompterNonCopie(niveau.Noeud, nom, genre, false, copie.Taille, echec);
-        return;
+    resultat.Fichier.Taille = infos.Taille;
+    if (const TEchec echec = CopierFichier(niveau.Source, nom, niveau.Destination, niveau.InfosDestination,
+                                           resultat.Fichier, poste.Pompe, niveau.Neuf)) {
+        resultat.Sorte = TResultat::NonCopie;
+        resultat.Genre = echec.Cause == TEchec::Lien      ? TGenreEntree::Lien
+                         : echec.Cause == TEchec::Special ? TGenreEntree::Special
+                                                          : TGenreEntree::Fichier;
+        resultat.Octets = resultat.Fichier.Taille;
+        resultat.Echec = echec;
+        return resultat;
     }
-    ++Bilan.FichiersCopies;
-    Bilan.OctetsCopies += copie.Taille;
-    if (copie.NombreDeNoms > 1)
-        PremieresCopies.insert_or_assign(
-            copie.Identite, TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom, copie.IdentiteCopie});
+    resultat.Sorte = TResultat::Copie;
+    return resultat;
 }
 
 // The unit of the times the destination folder's file system keeps, learned once
 // per file system of the copy.
 qint64 TCopie::ResolutionDestination(const TNiveau &niveau)
 {
+    const std::lock_guard<std::mutex> verrou(GardeResolutions);
     const auto connue = Resolutions.find(niveau.InfosDestination.Identite.Volume);
     if (connue != Resolutions.end())
         return connue->second;
@@ -396,7 +793,8 @@ qint64 TCopie::ResolutionDestination(const TNiveau &niveau)
 // A file that the options leave as it stands at the destination: counted, and
 // neither read nor written but for its permissions. Without options, or in a folder
 // this copy made, the destination is not even looked at.
-bool TCopie::LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos)
+bool TCopie::LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos,
+                            TResultat &resultat)
 {
     if ((!Options.FichiersIdentiques && !Options.FichiersPlusRecents) || niveau.Neuf)
         return false;
@@ -407,23 +805,17 @@ bool TCopie::LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, cons
     case TDecisionFichier::Copier:
         return false;
     case TDecisionFichier::DejaAJour:
-        ++Bilan.FichiersDejaAJour;
         // Only its permissions changed at the source: they follow, the content
         // is left alone.
         if (DroitsDifferents(infos, destination))
             ReporterDroitsFichier(niveau.Destination, nom, destination.Identite, infos);
-        // The other names of that source file become names of this file, as
-        // they would of a fresh copy.
-        if (infos.NombreDeNoms > 1)
-            PremieresCopies.insert_or_assign(
-                infos.Identite, TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom, destination.Identite});
+        resultat.Sorte = TResultat::DejaAJour;
+        resultat.Fichier.NombreDeNoms = infos.NombreDeNoms;
+        resultat.Fichier.Identite = infos.Identite;
+        resultat.Fichier.IdentiteCopie = destination.Identite;
         return true;
     case TDecisionFichier::PlusRecentConserve:
-        ++Bilan.FichiersPlusRecentsConserves;
-        // Not counted as not copied, but named with the entries left out, so that
-        // the administrator can find what was kept.
-        if (Observateur)
-            Observateur(TNonCopie{CheminSource(niveau.Noeud, nom), TGenreNonCopie::Fichier, RaisonPlusRecent});
+        resultat.Sorte = TResultat::PlusRecent;
         return true;
     }
     return false;

@@ -36,6 +36,17 @@ struct TOptionsCopie
     bool FichiersIdentiques = false;
     // A destination file modified after its source is kept.
     bool FichiersPlusRecents = false;
+    // Files copied at once: the folders go to that many threads (one thread in a
+    // folder at a time), while the calling thread counts and tells what they did in
+    // the order one thread would have done it. The counters, the entries told as
+    // not copied and the tree made are those of a copy on one thread. 1: the whole
+    // copy runs on the calling thread.
+    int Travailleurs = 1;
+    // Asked on the calling thread while a copy with several threads runs (window
+    // messages are handled meanwhile): once it answers true, no more files are
+    // copied, and the copy returns with what was copied counted. A copy on one
+    // thread runs to its end.
+    std::function<bool()> Arret = nullptr;
 };
 
 // What becomes of one source file.

@@ -14,7 +14,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -722,26 +724,120 @@ int RetirerTemporairesAbandonnes(const TDossierNatif &dossier)
 
 namespace {
 
-// The file being written while CopierFichier writes it, a temporary file or, in a
-// folder the copy made, the copy under its own name: a stop at once (window
-// messages are handled between slices) removes it and nothing else.
-struct TEcritureEnCours
+// The files being written, one for each file copy under way (copies run on several
+// threads at once): temporary files or, in a folder the copy made, copies under
+// their own names. A stop at once (window messages are handled between slices)
+// removes them and nothing else. A file is made and recorded under a lock that the
+// copies share and the removal takes alone, so that the removal never misses a
+// file being made; after it no copy makes a file until AccepterTemporaires, since
+// copies on other threads go on until the process ends.
+class TEcrituresEnCours
 {
-    int Dossier = -1;
-    TCheminNatif Nom;
-    int Fd = -1;
-} EcritureEnCours;
+public:
+    struct TEcriture
+    {
+        int Dossier;
+        TCheminNatif Nom;
+        TIdentite Identite;
+        bool Retiree = false;
+    };
+    using PEcriture = std::shared_ptr<TEcriture>;
 
-// Records the file a copy writes for as long as the copy runs.
+    // Makes the file nom of dossier with creer (its descriptor, or -1) and records it
+    // in ecriture.
+    int Creer(int dossier, const TCheminNatif &nom, const std::function<int()> &creer, PEcriture &ecriture)
+    {
+        const std::shared_lock<std::shared_mutex> creation(Creation);
+        {
+            const std::lock_guard<std::mutex> verrou(Garde);
+            if (Retires) {
+                errno = ECANCELED;
+                return -1;
+            }
+        }
+        const int fd = creer();
+        struct stat etat;
+        if (fd >= 0 && ::fstat(fd, &etat) == 0) {
+            ecriture = std::make_shared<TEcriture>(TEcriture{dossier, nom, IdentiteDe(etat)});
+            const std::lock_guard<std::mutex> verrou(Garde);
+            EnCours.push_back(ecriture);
+        }
+        return fd;
+    }
+
+    bool Retiree(const PEcriture &ecriture)
+    {
+        const std::lock_guard<std::mutex> verrou(Garde);
+        return ecriture && ecriture->Retiree;
+    }
+
+    // Ends the record; true when the file was removed meanwhile.
+    bool Oublier(const PEcriture &ecriture)
+    {
+        const std::lock_guard<std::mutex> verrou(Garde);
+        EnCours.erase(std::remove(EnCours.begin(), EnCours.end(), ecriture), EnCours.end());
+        return ecriture && ecriture->Retiree;
+    }
+
+    // Removes each file still under the name it was made with (a temporary file
+    // already renamed is not there any more).
+    void RetirerTous()
+    {
+        const std::unique_lock<std::shared_mutex> creation(Creation);
+        const std::lock_guard<std::mutex> verrou(Garde);
+        for (const PEcriture &ecriture : EnCours)
+            ecriture->Retiree = ecriture->Retiree || RetirerSiMeme(ecriture->Dossier, ecriture->Nom, ecriture->Identite);
+        Retires = true;
+    }
+
+    void Accepter()
+    {
+        const std::lock_guard<std::mutex> verrou(Garde);
+        Retires = false;
+    }
+
+private:
+    std::shared_mutex Creation;
+    std::mutex Garde;
+    std::vector<PEcriture> EnCours;
+    bool Retires = false;
+};
+
+TEcrituresEnCours &EcrituresEnCours()
+{
+    static TEcrituresEnCours ecritures;
+    return ecritures;
+}
+
+// The file a copy writes, made and recorded for as long as the copy runs.
 class TSuiviEcriture
 {
 public:
-    TSuiviEcriture(int dossier, const TCheminNatif &nom, int fd) { EcritureEnCours = {dossier, nom, fd}; }
-    ~TSuiviEcriture() { EcritureEnCours = {}; }
+    // Makes the file nom of dossier with creer, which returns its descriptor (or -1);
+    // nom is read once creer has run.
+    TSuiviEcriture(int dossier, const TCheminNatif &nom, const std::function<int()> &creer)
+        : Fd(EcrituresEnCours().Creer(dossier, nom, creer, Ecriture))
+    {
+    }
+    ~TSuiviEcriture() { Terminer(); }
     TSuiviEcriture(const TSuiviEcriture &) = delete;
     TSuiviEcriture &operator=(const TSuiviEcriture &) = delete;
+
+    int Descripteur() const { return Fd; }
     // The file was removed by RetirerTemporaireEnCours.
-    bool Retire() const { return EcritureEnCours.Dossier < 0; }
+    bool Retire() const { return EcrituresEnCours().Retiree(Ecriture); }
+    // Ends the record: from here on the file is no longer removed by a stop at once;
+    // true when it was removed before.
+    bool Terminer()
+    {
+        const bool retire = EcrituresEnCours().Oublier(Ecriture);
+        Ecriture.reset();
+        return retire;
+    }
+
+private:
+    TEcrituresEnCours::PEcriture Ecriture;
+    int Fd;
 };
 
 // Fills sortie, the new file nomSortie of dossierDest (a temporary file, or the
@@ -749,20 +845,17 @@ public:
 // copy is etat; fails when the source changed meanwhile. A complete copy gets its
 // attributes, and a temporary file loses its mark. sortie is closed; on a failure
 // the file is removed, provided its name still leads to it.
-TEchec Remplir(TDescripteur &sortie, int dossierDest, const TCheminNatif &nomSortie, bool temporaire, int entree,
-               const struct stat &etat, const TCheminNatif &nom, const TInfosEntree &infosDest, TFichierCopie &copie,
-               TPompeMessages &pompe)
+TEchec Remplir(const TSuiviEcriture &suivi, TDescripteur &sortie, int dossierDest, const TCheminNatif &nomSortie,
+               bool temporaire, int entree, const struct stat &etat, const TCheminNatif &nom,
+               const TInfosEntree &infosDest, TFichierCopie &copie, TPompeMessages &pompe)
 {
     TEchec echec;
-    {
-        const TSuiviEcriture suivi(dossierDest, nomSortie, *sortie);
-        if (!CopierContenu(entree, *sortie, etat, pompe))
-            echec = ErreurCourante();
-        if (!echec && CrochetApresDonnees)
-            CrochetApresDonnees(nom);
-        if (!echec && suivi.Retire())
-            echec = TEchec::DuSysteme(ENOENT);
-    }
+    if (!CopierContenu(entree, *sortie, etat, pompe))
+        echec = ErreurCourante();
+    if (!echec && CrochetApresDonnees)
+        CrochetApresDonnees(nom);
+    if (!echec && suivi.Retire())
+        echec = TEchec::DuSysteme(ENOENT);
     struct stat apres;
     if (!echec && (::fstat(entree, &apres) != 0 || !MemeContenuEtDate(etat, apres)))
         echec = TEchec::De(TEchec::ModifiePendantLaCopie);
@@ -790,10 +883,12 @@ TEchec Remplir(TDescripteur &sortie, int dossierDest, const TCheminNatif &nomSor
 
 void RetirerTemporaireEnCours()
 {
-    struct stat etat;
-    if (EcritureEnCours.Dossier >= 0 && ::fstat(EcritureEnCours.Fd, &etat) == 0)
-        RetirerSiMeme(EcritureEnCours.Dossier, EcritureEnCours.Nom, IdentiteDe(etat));
-    EcritureEnCours = {};
+    EcrituresEnCours().RetirerTous();
+}
+
+void AccepterTemporaires()
+{
+    EcrituresEnCours().Accepter();
 }
 
 TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom, const TDossierNatif &dossierDest,
@@ -818,11 +913,18 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
         // No earlier file to keep: the copy is made under its own name, with the
         // permission bits it is to have (its folder is private until its content
         // is there).
-        TDescripteur sortie(::openat(dossierDest.Fd, nom.c_str(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                                     DroitsPortes(etat.st_mode)));
-        if (sortie.Valide())
-            return Remplir(sortie, dossierDest.Fd, nom, false, *entree, etat, nom, infosDest, copie, pompe);
+        TSuiviEcriture suivi(dossierDest.Fd, nom, [&] {
+            return ::openat(dossierDest.Fd, nom.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                            DroitsPortes(etat.st_mode));
+        });
+        TDescripteur sortie(suivi.Descripteur());
+        if (sortie.Valide()) {
+            TEchec echec = Remplir(suivi, sortie, dossierDest.Fd, nom, false, *entree, etat, nom, infosDest, copie, pompe);
+            // Removed by a stop at once after it was complete: not copied after all.
+            if (suivi.Terminer() && !echec)
+                echec = TEchec::DuSysteme(ENOENT);
+            return echec;
+        }
         // Something was put under that name since the folder was made: it is
         // dealt with as in any other folder.
         if (errno != EEXIST)
@@ -834,10 +936,13 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
     // afterwards: while the copy belongs to this process, they give no one a right
     // on it that they will not give once it is complete.
     TCheminNatif temporaire;
-    TDescripteur sortie(CreerTemporaire(dossierDest.Fd, temporaire, DroitsPortes(etat.st_mode)));
+    TSuiviEcriture suivi(dossierDest.Fd, temporaire,
+                         [&] { return CreerTemporaire(dossierDest.Fd, temporaire, DroitsPortes(etat.st_mode)); });
+    TDescripteur sortie(suivi.Descripteur());
     if (!sortie.Valide())
         return ErreurCourante();
-    TEchec echec = Remplir(sortie, dossierDest.Fd, temporaire, true, *entree, etat, nom, infosDest, copie, pompe);
+    TEchec echec =
+        Remplir(suivi, sortie, dossierDest.Fd, temporaire, true, *entree, etat, nom, infosDest, copie, pompe);
     if (!echec && ::renameat(dossierDest.Fd, temporaire.c_str(), dossierDest.Fd, nom.c_str()) != 0) {
         echec = ErreurCourante();
         ::unlinkat(dossierDest.Fd, temporaire.c_str(), 0);
