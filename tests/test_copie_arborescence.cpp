@@ -21,6 +21,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -52,6 +55,74 @@ void CreerArbreMixte(const QString &racine)
 }
 
 const QList<qint64> BilanArbreMixte = Attendus(6, 4, 2122);
+
+#ifdef Q_OS_LINUX
+
+// Every entry below a folder, links not followed, with what a copy gives it: its
+// content (or kind, or a link's target), mode, modification time and number of names.
+QStringList Description(const QByteArray &dossier)
+{
+    QStringList description;
+    const TInstantane instantane = Instantane(dossier);
+    for (auto it = instantane.begin(); it != instantane.end(); ++it) {
+        struct stat etat;
+        QByteArray ligne = it.key() + " = " + it.value();
+        if (::lstat(dossier + '/' + it.key(), &etat) == 0 && !S_ISLNK(etat.st_mode))
+            ligne += QStringLiteral(" %1 %2.%3 %4")
+                         .arg(etat.st_mode & 07777, 4, 8, QLatin1Char('0'))
+                         .arg(etat.st_mtim.tv_sec)
+                         .arg(etat.st_mtim.tv_nsec)
+                         .arg(etat.st_nlink)
+                         .toUtf8();
+        description << QString::fromUtf8(ligne);
+    }
+    return description;
+}
+
+// Six classes of four pupils, each pupil with files, a folder of documents, links
+// out of the folder and to a folder, and a pipe; a file with names in three
+// pupils' folders and one with two names in one folder; a private folder (which
+// only the administrator reads), a read-only one, and a pupil's folder that a file
+// stands for at the destination.
+void CreerArbreHostile(const QByteArray &src, const QByteArrayList &destinations)
+{
+    for (int classe = 1; classe <= 6; ++classe)
+        for (int eleve = 1; eleve <= 4; ++eleve) {
+            const QByteArray dossier = src + "/classe" + QByteArray::number(classe) + "/eleve" + QByteArray::number(eleve);
+            QVERIFY(Ecrire(dossier + "/notes.txt", dossier.right(15) + " notes"));
+            QVERIFY(Ecrire(dossier + "/Documents/rapport.odt", QByteArray(classe * 700 + eleve, 'r')));
+            QVERIFY(Lien("/etc/passwd", dossier + "/mots"));
+            QVERIFY(Lien("..", dossier + "/Documents/haut"));
+            QCOMPARE(::mkfifo(dossier + "/tube", 0644), 0);
+        }
+    QVERIFY(Ecrire(src + "/classe1/eleve1/commun.txt", QByteArray(5000, 'c')));
+    QCOMPARE(::link(src + "/classe1/eleve1/commun.txt", src + "/classe3/eleve2/commun.txt"), 0);
+    QCOMPARE(::link(src + "/classe1/eleve1/commun.txt", src + "/classe6/eleve4/Documents/commun.txt"), 0);
+    QVERIFY(Ecrire(src + "/classe2/eleve1/a", "deux noms"));
+    QCOMPARE(::link(src + "/classe2/eleve1/a", src + "/classe2/eleve1/b"), 0);
+    QVERIFY(Ecrire(src + "/classe4/eleve3/prive/journal.txt", "intime"));
+    QCOMPARE(::chmod(src + "/classe4/eleve3/prive", 0), 0);
+    QVERIFY(Ecrire(src + "/classe5/eleve1/lecture/lu.txt", "lu"));
+    QCOMPARE(::chmod(src + "/classe5/eleve1/lecture", 0555), 0);
+    for (const QByteArray &destination : destinations)
+        QVERIFY(Ecrire(destination + "/classe2/eleve2", "un fichier à la place du dossier"));
+}
+
+// Three classes of four pupils, each with files and two levels of folders.
+void CreerArbreOrdinaire(const QByteArray &src)
+{
+    for (int classe = 1; classe <= 3; ++classe)
+        for (int eleve = 1; eleve <= 4; ++eleve) {
+            const QByteArray dossier = src + "/classe" + QByteArray::number(classe) + "/eleve" + QByteArray::number(eleve);
+            for (int i = 1; i <= 3; ++i)
+                QVERIFY(Ecrire(dossier + "/f" + QByteArray::number(i), QByteArray(i * 100 + eleve, 'a' + i)));
+            QVERIFY(Ecrire(dossier + "/Documents/Images/photo.png", QByteArray(3000 + classe, 'p')));
+            QVERIFY(Ecrire(dossier + "/Documents/lettre.txt", "lettre", 0600));
+            QVERIFY(QDir().mkpath(QFile::decodeName(dossier + "/vide")));
+        }
+}
+
+#endif
 
 class TReceveur : public QObject
 {
@@ -158,6 +229,10 @@ private slots:
     void messagesPendantLaCopie();
     void messagesEntreTranches();
     void traiterMessages();
+    void plusieursTravailleurs_data();
+    void plusieursTravailleurs();
+    void arretAvecPlusieursTravailleurs_data();
+    void arretAvecPlusieursTravailleurs();
 };
 
 void TestCopieArborescence::arbreMixte()
@@ -746,6 +821,149 @@ void TestCopieArborescence::traiterMessages()
     TraiterMessages();
     toujours.stop();
     QVERIFY(tours > 0);
+}
+
+
+void TestCopieArborescence::plusieursTravailleurs_data()
+{
+    QTest::addColumn<QString>("cas");
+    QTest::newRow("arbre ordinaire") << "ordinaire";
+    QTest::newRow("arbre hostile") << "hostile";
+    // Over an earlier copy, with files changed since, identical files and newer
+    // destination files left as they are.
+    QTest::newRow("seconde copie avec options") << "options";
+}
+
+// Eight workers copy as one does: the same entries told as not copied, in the same
+// order and on the calling thread, the same counters and the same tree.
+void TestCopieArborescence::plusieursTravailleurs()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QString, cas);
+    TDossierTest tmp;
+    const QByteArray src = tmp / "src";
+    const QByteArrayList destinations{tmp / "un", tmp / "huit"};
+    TOptionsCopie options;
+    if (cas == "ordinaire") {
+        CreerArbreOrdinaire(src);
+    } else {
+        CreerArbreHostile(src, destinations);
+    }
+    if (cas == "options") {
+        for (const QByteArray &destination : destinations)
+            Copier(src, destination);
+        QVERIFY(Ecrire(src + "/classe1/eleve2/notes.txt", "changées"));
+        QVERIFY(Ecrire(src + "/classe3/eleve3/Documents/nouveau", "nouveau"));
+        for (const QByteArray &destination : destinations)
+            QVERIFY(DonnerDate(QFile::decodeName(destination + "/classe4/eleve1/notes.txt"), 4000000000, 0));
+        options.FichiersIdentiques = options.FichiersPlusRecents = true;
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    QList<QStringList> nonCopies, arbres;
+    QList<QList<qint64>> bilans;
+    for (const int travailleurs : {1, 8}) {
+        options.Travailleurs = travailleurs;
+        const QByteArray destination = destinations[nonCopies.size()];
+        const std::thread::id appelant = std::this_thread::get_id();
+        bool ailleurs = false;
+        QStringList vus;
+        TBilanCopie bilan;
+        CopierArborescence(
+            QFile::decodeName(src), QFile::decodeName(destination), bilan,
+            [&](const TNonCopie &entree) {
+                ailleurs = ailleurs || std::this_thread::get_id() != appelant;
+                vus << entree.Chemin.mid(src.size()) + '|' + TexteGenre(entree.Genre) + '|' + entree.Raison;
+            },
+            options);
+        QVERIFY(!ailleurs);
+        nonCopies << vus;
+        bilans << (Compteurs(bilan) << bilan.FichiersDejaAJour << bilan.FichiersPlusRecentsConserves
+                                    << bilan.TemporairesRetires);
+        arbres << Description(destination);
+    }
+    QCOMPARE(nonCopies[1], nonCopies[0]);
+    QCOMPARE(bilans[1], bilans[0]);
+    QCOMPARE(arbres[1], arbres[0]);
+    // The rows are what they are meant to be.
+    QVERIFY(bilans[0][1] >= 24);
+    QCOMPARE(nonCopies[0].isEmpty(), cas == "ordinaire");
+    if (cas == "options")
+        QVERIFY(bilans[0][6] > 0 && bilans[0][7] == 1);
+    if (cas != "ordinaire")
+        QVERIFY(arbres[0].contains(QRegularExpression("^classe6/eleve4/Documents/commun.txt = c+ 0644 \\S+ 3$")));
+#else
+    QSKIP("The trees are made here with Linux calls (pipes, names of one file)");
+#endif
+}
+
+void TestCopieArborescence::arretAvecPlusieursTravailleurs_data()
+{
+    QTest::addColumn<bool>("immediat");
+    QTest::newRow("arrêt") << false;
+    // The batch program's second signal: the temporary files of the copies under
+    // way go at once.
+    QTest::newRow("arrêt immédiat") << true;
+}
+
+// A stop during a copy with eight workers: the copy ends soon, and what it counts
+// is what stands at the destination, every file complete, nothing temporary left.
+void TestCopieArborescence::arretAvecPlusieursTravailleurs()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(bool, immediat);
+    TDossierTest tmp;
+    const QByteArray src = tmp / "src", dest = tmp / "dest";
+    constexpr int Fichiers = 4000, AvantArret = 200;
+    for (int i = 0; i < Fichiers; ++i)
+        QVERIFY(Ecrire(src + QStringLiteral("/d%1/s%2/f%3").arg(i / 100).arg(i / 20 % 5).arg(i).toUtf8(),
+                       QByteArray(1 + i % 300, 'a' + i % 26)));
+    // From the 200th file on, each worker waits once its data are written until the
+    // stop is asked for: a few files are under way when it comes.
+    std::atomic<int> copies{0};
+    std::atomic<bool> arret{false};
+    const TRemplacement crochet(CrochetApresDonnees, [&](const TCheminNatif &) {
+        if (++copies < AvantArret)
+            return;
+        while (!arret)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    TOptionsCopie options;
+    options.Travailleurs = 8;
+    options.Arret = [&] {
+        if (copies < AvantArret)
+            return false;
+        if (immediat)
+            RetirerTemporaireEnCours();
+        arret = true;
+        return true;
+    };
+    TBilanCopie bilan;
+    CopierArborescence(QFile::decodeName(src), QFile::decodeName(dest), bilan, nullptr, options);
+
+    QVERIFY(arret);
+    QVERIFY2(bilan.FichiersCopies + bilan.FichiersNonCopies < 2 * AvantArret,
+             qPrintable(QString::number(bilan.FichiersCopies)));
+    const TInstantane source = Instantane(src), copie = Instantane(dest);
+    QCOMPARE(Temporaires(copie), QList<QByteArray>());
+    qint64 fichiers = 0, dossiers = 0, octets = 0;
+    for (auto it = copie.begin(); it != copie.end(); ++it) {
+        if (it.value() == "<dossier>") {
+            ++dossiers;
+            continue;
+        }
+        QCOMPARE(it.value(), source.value(it.key()));
+        ++fichiers;
+        octets += it.value().size();
+    }
+    QCOMPARE(Compteurs(bilan), Attendus(fichiers, dossiers, octets, bilan.OctetsNonCopies, bilan.FichiersNonCopies));
+    // Stopped at once, the files under way are lost, and only those.
+    QCOMPARE(bilan.FichiersNonCopies > 0, immediat);
+    QVERIFY(bilan.FichiersNonCopies <= options.Travailleurs);
+#else
+    QSKIP("The copy's hook and temporary files are those of the POSIX side");
+#endif
 }
 
 QTEST_MAIN(TestCopieArborescence)
