@@ -1,8 +1,6 @@
 // Folder copy engine: counters, file contents and metadata, the report lines, the
 // message pump, and the safety of the source and of the previous destination files.
 
-#include "transfer/CopieArborescence.h"
-#include "transfer/FichiersNatifs.h"
 #include "fondations/PompeMessages.h"
 #include "fondations/TraitementMessages.h"
 #include "source/Utils.h"
@@ -10,6 +8,8 @@
 #include "support/Fichiers.h"
 #include "support/Journaux.h"
 #include "support/Remplacements.h"
+#include "transfer/CopieArborescence.h"
+#include "transfer/FichiersNatifs.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -88,7 +88,8 @@ void CreerArbreHostile(const QByteArray &src, const QByteArrayList &destinations
 {
     for (int classe = 1; classe <= 6; ++classe)
         for (int eleve = 1; eleve <= 4; ++eleve) {
-            const QByteArray dossier = src + "/classe" + QByteArray::number(classe) + "/eleve" + QByteArray::number(eleve);
+            const QByteArray dossier = src + "/classe" + QByteArray::number(classe) + "/eleve" +
+                                       QByteArray::number(eleve);
             QVERIFY(Ecrire(dossier + "/notes.txt", dossier.right(15) + " notes"));
             QVERIFY(Ecrire(dossier + "/Documents/rapport.odt", QByteArray(classe * 700 + eleve, 'r')));
             QVERIFY(Lien("/etc/passwd", dossier + "/mots"));
@@ -113,7 +114,8 @@ void CreerArbreOrdinaire(const QByteArray &src)
 {
     for (int classe = 1; classe <= 3; ++classe)
         for (int eleve = 1; eleve <= 4; ++eleve) {
-            const QByteArray dossier = src + "/classe" + QByteArray::number(classe) + "/eleve" + QByteArray::number(eleve);
+            const QByteArray dossier = src + "/classe" + QByteArray::number(classe) + "/eleve" +
+                                       QByteArray::number(eleve);
             for (int i = 1; i <= 3; ++i)
                 QVERIFY(Ecrire(dossier + "/f" + QByteArray::number(i), QByteArray(i * 100 + eleve, 'a' + i)));
             QVERIFY(Ecrire(dossier + "/Documents/Images/photo.png", QByteArray(3000 + classe, 'p')));
@@ -822,7 +824,6 @@ void TestCopieArborescence::traiterMessages()
     toujours.stop();
     QVERIFY(tours > 0);
 }
-
 
 void TestCopieArborescence::plusieursTravailleurs_data()
 {

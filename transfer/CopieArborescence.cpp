@@ -32,9 +32,9 @@ struct TNoeud
 {
     std::shared_ptr<const TNoeud> Parent;
     TCheminNatif Nom;
-    size_t Profondeur = 0;  // 0 for the top
+    size_t Profondeur = 0; // 0 for the top
     TIdentite Source, Destination;
-    bool Bloque = false;  // no destination folder: Destination means nothing
+    bool Bloque = false; // no destination folder: Destination means nothing
 };
 using PNoeud = std::shared_ptr<const TNoeud>;
 
@@ -109,9 +109,9 @@ struct TTache
     // the top: the workers take the folder the walk will reach first. Empty for
     // one the walk waits for already.
     std::vector<unsigned> Rang;
-    bool Confiee = false;   // handed to the workers
-    bool Reservee = false;  // holds one of the workshop's places for open folders
-    bool Finie = false;     // guarded by the workshop's lock
+    bool Confiee = false;  // handed to the workers
+    bool Reservee = false; // holds one of the workshop's places for open folders
+    bool Finie = false;    // guarded by the workshop's lock
 };
 using PTache = std::shared_ptr<TTache>;
 
@@ -365,8 +365,7 @@ private:
     TResultat DescendreTravailleur(const TNiveau &niveau, const TCheminNatif &nom, const TPoste &poste);
     TResultat Descendre(const TNiveau &niveau, const TCheminNatif &nom, const TDossiersEnCours &enCours) const;
     TResultat CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos, TPoste &poste);
-    bool LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos,
-                        TResultat &resultat);
+    bool LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos, TResultat &resultat);
     qint64 ResolutionDestination(const TNiveau &niveau);
 
     TBilanCopie &Bilan;
@@ -375,7 +374,7 @@ private:
     const TOptionsCopie Options;
     TPompeMessages Pompe;
     std::deque<TNiveau> Pile;
-    TDossiersEnCours DossiersEnCours;  // those of the walk's way down
+    TDossiersEnCours DossiersEnCours; // those of the walk's way down
     std::unordered_map<TIdentite, TPremiereCopie, THacheIdentite> PremieresCopies;
     std::mutex GardeResolutions;
     std::unordered_map<unsigned long long, qint64> Resolutions; // by destination volume
@@ -386,9 +385,7 @@ private:
 void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif destination,
                     const TInfosEntree &infosDestination, std::vector<TEntreeDossier> entrees, bool droitsDestination)
 {
-#ifndef _WIN32
     AccepterTemporaires();
-#endif
     DroitsDestination = droitsDestination;
     if (!droitsDestination)
         Bilan.TemporairesRetires += RetirerTemporairesAbandonnes(destination);
@@ -405,8 +402,9 @@ void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDoss
     if (travailleurs > 1)
         Atelier = std::make_unique<TAtelier>(travailleurs, [this](TTache &tache) { CopierTache(tache); });
     Empiler(haut);
-    ParcourirArborescence(Pile, Pompe, [this] { Remonter(); },
-                          [this](TNiveau &niveau, const TCheminNatif &nom) { TraiterEntree(niveau, nom); });
+    ParcourirArborescence(
+        Pile, Pompe, [this] { Remonter(); },
+        [this](TNiveau &niveau, const TCheminNatif &nom) { TraiterEntree(niveau, nom); });
     Atelier.reset();
 }
 
@@ -441,9 +439,9 @@ void TCopie::Compter(TNiveau &niveau, const TCheminNatif &nom, TResultat resulta
         ++Bilan.FichiersCopies;
         Bilan.OctetsCopies += resultat.Fichier.Taille;
         if (resultat.Fichier.NombreDeNoms > 1)
-            PremieresCopies.insert_or_assign(resultat.Fichier.Identite,
-                                             TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom,
-                                                            resultat.Fichier.IdentiteCopie});
+            PremieresCopies.insert_or_assign(
+                resultat.Fichier.Identite,
+                TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom, resultat.Fichier.IdentiteCopie});
         break;
     case TResultat::Lie:
         ++Bilan.FichiersCopies;
@@ -456,9 +454,9 @@ void TCopie::Compter(TNiveau &niveau, const TCheminNatif &nom, TResultat resulta
         // The other names of that source file become names of this file, as
         // they would of a fresh copy.
         if (resultat.Fichier.NombreDeNoms > 1)
-            PremieresCopies.insert_or_assign(resultat.Fichier.Identite,
-                                             TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom,
-                                                            resultat.Fichier.IdentiteCopie});
+            PremieresCopies.insert_or_assign(
+                resultat.Fichier.Identite,
+                TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom, resultat.Fichier.IdentiteCopie});
         break;
     case TResultat::PlusRecent:
         ++Bilan.FichiersPlusRecentsConserves;
@@ -490,8 +488,7 @@ void TCopie::Compter(TNiveau &niveau, const TCheminNatif &nom, TResultat resulta
     }
 }
 
-TResultat TCopie::CopierEntree(TNiveau &niveau, const TCheminNatif &nom, TGenreEntree genreSelonListe,
-                               TPoste &poste)
+TResultat TCopie::CopierEntree(TNiveau &niveau, const TCheminNatif &nom, TGenreEntree genreSelonListe, TPoste &poste)
 {
     TResultat nonCopie{TResultat::NonCopie};
     TInfosEntree infos;
@@ -574,7 +571,8 @@ TResultat TCopie::Descendre(const TNiveau &niveau, const TCheminNatif &nom, cons
             sous.InfosDestination = TInfosEntree();
         }
         sous.Noeud = std::make_shared<const TNoeud>(TNoeud{niveau.Noeud, nom, niveau.Noeud->Profondeur + 1,
-                                                           identiteSource, sous.InfosDestination.Identite, sous.Bloque});
+                                                           identiteSource, sous.InfosDestination.Identite,
+                                                           sous.Bloque});
         resultat.Sorte = TResultat::SousDossier;
         resultat.Echec = echec;
         resultat.Sous = tache;

@@ -646,4 +646,7 @@ long long ResolutionDates(const TDossierNatif &dossier, bool)
 
 void ReporterDroitsFichier(const TDossierNatif &, const TCheminNatif &, const TIdentite &, const TInfosEntree &) {}
 
+// No stop at once removes temporary files here: nothing to lift.
+void AccepterTemporaires() {}
+
 #endif // _WIN32

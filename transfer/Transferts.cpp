@@ -119,9 +119,12 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
     journal.Add(QStringLiteral("Copie de \"") + CheminMontre(source.Chemin) + QStringLiteral("*.*\" vers \"") +
                 CheminMontre(destination.Chemin) + QStringLiteral("\""));
     TBilanCopie bilan;
+    // With several workers, the stop button is answered within the item's copy.
+    TOptionsCopie optionsElement = options;
+    optionsElement.Arret = [&hote] { return hote.ArretDemande(); };
     CopierArborescence(
         source.Chemin, source.Element, destination.Element, bilan,
-        [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, options);
+        [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, optionsElement);
     AjouterBilanCopie(CheminMontre(destination.Chemin), &journal, bilan, options);
     AjouterAuxTotaux(compteurs.Totaux, bilan);
     bilanElement = bilan;
