@@ -124,6 +124,41 @@ void CreerArbreOrdinaire(const QByteArray &src)
         }
 }
 
+// A chain of 150 folders, each with a file, beside 300 folders that hold one file
+// each.
+void CreerArbreProfond(const QByteArray &src)
+{
+    QByteArray chemin = src;
+    for (int niveau = 1; niveau <= 150; ++niveau) {
+        chemin += "/n" + QByteArray::number(niveau);
+        QVERIFY(Ecrire(chemin + "/f", QByteArray::number(niveau)));
+    }
+    for (int i = 1; i <= 300; ++i)
+        QVERIFY(Ecrire(src + "/large/d" + QByteArray::number(i) + "/f", QByteArray(i, 'l')));
+}
+
+// Lowers the number of files the process may hold open, for the object's life (0:
+// leaves it as it is).
+class TLimiteFichiersOuverts
+{
+public:
+    explicit TLimiteFichiersOuverts(rlim_t limite)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &Avant);
+        if (limite == 0)
+            return;
+        struct rlimit abaissee = Avant;
+        abaissee.rlim_cur = limite;
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &abaissee), 0);
+    }
+    ~TLimiteFichiersOuverts() { ::setrlimit(RLIMIT_NOFILE, &Avant); }
+    TLimiteFichiersOuverts(const TLimiteFichiersOuverts &) = delete;
+    TLimiteFichiersOuverts &operator=(const TLimiteFichiersOuverts &) = delete;
+
+private:
+    struct rlimit Avant;
+};
+
 #endif
 
 class TReceveur : public QObject
@@ -833,6 +868,9 @@ void TestCopieArborescence::plusieursTravailleurs_data()
     // Over an earlier copy, with files changed since, identical files and newer
     // destination files left as they are.
     QTest::newRow("seconde copie avec options") << "options";
+    // Deeper than the folders the walk keeps open, and wider than the folders the
+    // workers may open ahead of it, within a small limit of open files.
+    QTest::newRow("arbre profond et large") << "profond";
 }
 
 // Eight workers copy as one does: the same entries told as not copied, in the same
@@ -847,6 +885,8 @@ void TestCopieArborescence::plusieursTravailleurs()
     TOptionsCopie options;
     if (cas == "ordinaire") {
         CreerArbreOrdinaire(src);
+    } else if (cas == "profond") {
+        CreerArbreProfond(src);
     } else {
         CreerArbreHostile(src, destinations);
     }
@@ -871,6 +911,7 @@ void TestCopieArborescence::plusieursTravailleurs()
         bool ailleurs = false;
         QStringList vus;
         TBilanCopie bilan;
+        const TLimiteFichiersOuverts limite(cas == "profond" ? 400 : 0);
         CopierArborescence(
             QFile::decodeName(src), QFile::decodeName(destination), bilan,
             [&](const TNonCopie &entree) {
@@ -889,10 +930,10 @@ void TestCopieArborescence::plusieursTravailleurs()
     QCOMPARE(arbres[1], arbres[0]);
     // The rows are what they are meant to be.
     QVERIFY(bilans[0][1] >= 24);
-    QCOMPARE(nonCopies[0].isEmpty(), cas == "ordinaire");
+    QCOMPARE(nonCopies[0].isEmpty(), cas == "ordinaire" || cas == "profond");
     if (cas == "options")
         QVERIFY(bilans[0][6] > 0 && bilans[0][7] == 1);
-    if (cas != "ordinaire")
+    if (cas == "hostile" || cas == "options")
         QVERIFY(arbres[0].contains(QRegularExpression("^classe6/eleve4/Documents/commun.txt = c+ 0644 \\S+ 3$")));
 #else
     QSKIP("The trees are made here with Linux calls (pipes, names of one file)");

@@ -133,8 +133,9 @@ constexpr size_t NiveauxOuverts = 64;
 
 // Folders that workers opened and the walk has not reached yet (two descriptors
 // each): past them a worker leaves the next folder to the walk, which opens it
-// when it gets there. With the walk's own levels, a few hundred descriptors.
-constexpr size_t PlacesAtelier = 128;
+// when it gets there. With the walk's own levels (NiveauxOuverts) and what each
+// worker holds while it copies, a few hundred descriptors.
+constexpr size_t PlacesAtelier = 64;
 // Deeper than this a folder is copied by the walk alone, as with one worker: a
 // worker learns the folders above its own from the whole way down.
 constexpr size_t ProfondeurAtelier = NiveauxOuverts;
