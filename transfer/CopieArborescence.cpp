@@ -353,6 +353,7 @@ private:
     TEchec RouvrirParLesNoms(size_t index);
     void FermerNiveauLointain();
     bool Arrete();
+    void RetenirPremiereCopie(const TNiveau &niveau, const TCheminNatif &nom, const TFichierCopie &fichier);
     bool LierAPremiereCopie(TNiveau &niveau, const TCheminNatif &nom, const TPremiereCopie &premiere);
     bool RouvrirDossierCopie(const PNoeud &noeud, const TIdentite &identite, TDossierNatif &dossier);
     void CompterNonCopie(const PNoeud &dossier, const TCheminNatif &nom, TGenreEntree genre, bool commeDossier,
@@ -439,10 +440,7 @@ void TCopie::Compter(TNiveau &niveau, const TCheminNatif &nom, TResultat resulta
     case TResultat::Copie:
         ++Bilan.FichiersCopies;
         Bilan.OctetsCopies += resultat.Fichier.Taille;
-        if (resultat.Fichier.NombreDeNoms > 1)
-            PremieresCopies.insert_or_assign(
-                resultat.Fichier.Identite,
-                TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom, resultat.Fichier.IdentiteCopie});
+        RetenirPremiereCopie(niveau, nom, resultat.Fichier);
         break;
     case TResultat::Lie:
         ++Bilan.FichiersCopies;
@@ -454,10 +452,7 @@ void TCopie::Compter(TNiveau &niveau, const TCheminNatif &nom, TResultat resulta
         ++Bilan.FichiersDejaAJour;
         // The other names of that source file become names of this file, as
         // they would of a fresh copy.
-        if (resultat.Fichier.NombreDeNoms > 1)
-            PremieresCopies.insert_or_assign(
-                resultat.Fichier.Identite,
-                TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom, resultat.Fichier.IdentiteCopie});
+        RetenirPremiereCopie(niveau, nom, resultat.Fichier);
         break;
     case TResultat::PlusRecent:
         ++Bilan.FichiersPlusRecentsConserves;
@@ -523,6 +518,16 @@ TResultat TCopie::CopierEntree(TNiveau &niveau, const TCheminNatif &nom, TGenreE
     nonCopie.Octets = infos.Taille;
     nonCopie.Echec = TEchec::De(TEchec::DossierNonCree);
     return nonCopie;
+}
+
+// A file with several names, copied or found up to date under nom: its other names
+// met later in the walk become names of that file.
+void TCopie::RetenirPremiereCopie(const TNiveau &niveau, const TCheminNatif &nom, const TFichierCopie &fichier)
+{
+    if (fichier.NombreDeNoms > 1)
+        PremieresCopies.insert_or_assign(
+            fichier.Identite,
+            TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom, fichier.IdentiteCopie});
 }
 
 // A worker opens a sub-folder and hands it to the workers while there is room for
