@@ -786,7 +786,8 @@ public:
         const std::unique_lock<std::shared_mutex> creation(Creation);
         const std::lock_guard<std::mutex> verrou(Garde);
         for (const PEcriture &ecriture : EnCours)
-            ecriture->Retiree = ecriture->Retiree || RetirerSiMeme(ecriture->Dossier, ecriture->Nom, ecriture->Identite);
+            ecriture->Retiree = ecriture->Retiree ||
+                                RetirerSiMeme(ecriture->Dossier, ecriture->Nom, ecriture->Identite);
         Retires = true;
     }
 
@@ -817,8 +818,7 @@ public:
     // nom is read once creer has run.
     TSuiviEcriture(int dossier, const TCheminNatif &nom, const std::function<int()> &creer)
         : Fd(EcrituresEnCours().Creer(dossier, nom, creer, Ecriture))
-    {
-    }
+    {}
     ~TSuiviEcriture() { Terminer(); }
     TSuiviEcriture(const TSuiviEcriture &) = delete;
     TSuiviEcriture &operator=(const TSuiviEcriture &) = delete;
@@ -914,12 +914,14 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
         // permission bits it is to have (its folder is private until its content
         // is there).
         TSuiviEcriture suivi(dossierDest.Fd, nom, [&] {
-            return ::openat(dossierDest.Fd, nom.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+            return ::openat(dossierDest.Fd, nom.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                             DroitsPortes(etat.st_mode));
         });
         TDescripteur sortie(suivi.Descripteur());
         if (sortie.Valide()) {
-            TEchec echec = Remplir(suivi, sortie, dossierDest.Fd, nom, false, *entree, etat, nom, infosDest, copie, pompe);
+            TEchec echec = Remplir(suivi, sortie, dossierDest.Fd, nom, false, *entree, etat, nom, infosDest, copie,
+                                   pompe);
             // Removed by a stop at once after it was complete: not copied after all.
             if (suivi.Terminer() && !echec)
                 echec = TEchec::DuSysteme(ENOENT);
@@ -941,8 +943,8 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
     TDescripteur sortie(suivi.Descripteur());
     if (!sortie.Valide())
         return ErreurCourante();
-    TEchec echec =
-        Remplir(suivi, sortie, dossierDest.Fd, temporaire, true, *entree, etat, nom, infosDest, copie, pompe);
+    TEchec echec = Remplir(suivi, sortie, dossierDest.Fd, temporaire, true, *entree, etat, nom, infosDest, copie,
+                           pompe);
     if (!echec && ::renameat(dossierDest.Fd, temporaire.c_str(), dossierDest.Fd, nom.c_str()) != 0) {
         echec = ErreurCourante();
         ::unlinkat(dossierDest.Fd, temporaire.c_str(), 0);
