@@ -347,6 +347,7 @@ private:
     void TraiterEntree(TNiveau &niveau, const TCheminNatif &nom);
     void Compter(TNiveau &niveau, const TCheminNatif &nom, TResultat resultat);
     void Empiler(const PTache &tache);
+    void OuvrirSuivants(TNiveau &niveau);
     void Remonter();
     void RouvrirNiveauParent(TNiveau &parent, const TNiveau &enfant);
     void AbandonnerLaisses(TNiveau &niveau, const TEchec &echec);
@@ -478,8 +479,11 @@ void TCopie::Compter(TNiveau &niveau, const TCheminNatif &nom, TResultat resulta
         }
         break;
     case TResultat::DossierAFaire:
-        if (!Arrete())
-            Compter(niveau, nom, Descendre(niveau, nom, DossiersEnCours));
+        if (!Arrete()) {
+            TResultat sous = Descendre(niveau, nom, DossiersEnCours);
+            OuvrirSuivants(niveau);
+            Compter(niveau, nom, std::move(sous));
+        }
         break;
     }
 }
@@ -601,6 +605,31 @@ TResultat TCopie::Descendre(const TNiveau &niveau, const TCheminNatif &nom, cons
     sous.Neuf = cree;
     resultat.DossierCopie = true;
     return empiler(TEchec());
+}
+
+// The walk opens a folder that a worker left to it, and waits while a worker copies
+// it: meanwhile the workers copy the next such folders of the level, which the walk
+// opens ahead while places are free.
+void TCopie::OuvrirSuivants(TNiveau &niveau)
+{
+    if (niveau.Noeud->Profondeur + 1 >= ProfondeurAtelier)
+        return;
+    int ouverts = 0;
+    for (size_t i = niveau.Suivante; i < niveau.Resultats.size() && ouverts < Options.Travailleurs; ++i) {
+        TResultat &resultat = niveau.Resultats[i];
+        if (resultat.Sorte != TResultat::DossierAFaire)
+            continue;
+        if (!Atelier->Reserver())
+            return;
+        resultat = Descendre(niveau, niveau.Entrees[i].Nom, DossiersEnCours);
+        if (!resultat.Sous) {
+            Atelier->Liberer();
+            continue;
+        }
+        resultat.Sous->Reservee = resultat.Sous->Confiee = true;
+        Atelier->Confier(resultat.Sous);
+        ++ouverts;
+    }
 }
 
 // Puts a folder on the walk; with workers, once one of them has copied its entries.
