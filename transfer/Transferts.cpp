@@ -66,6 +66,7 @@ TOptionsCopie OptionsCopie(const TParametresTransfert &parametres)
     TOptionsCopie options;
     options.FichiersIdentiques = parametres.FichiersIdentiques;
     options.FichiersPlusRecents = parametres.FichiersPlusRecents;
+    options.Travailleurs = parametres.Travailleurs;
     return options;
 }
 
@@ -119,12 +120,11 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
     journal.Add(QStringLiteral("Copie de \"") + CheminMontre(source.Chemin) + QStringLiteral("*.*\" vers \"") +
                 CheminMontre(destination.Chemin) + QStringLiteral("\""));
     TBilanCopie bilan;
-    // With several workers, the stop button is answered within the item's copy.
-    TOptionsCopie optionsElement = options;
-    optionsElement.Arret = [&hote] { return hote.ArretDemande(); };
+    // A stop is taken between items, whatever the number of workers: an item is
+    // copied whole, and its report tells what happened to each of its files.
     CopierArborescence(
         source.Chemin, source.Element, destination.Element, bilan,
-        [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, optionsElement);
+        [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, options);
     AjouterBilanCopie(CheminMontre(destination.Chemin), &journal, bilan, options);
     AjouterAuxTotaux(compteurs.Totaux, bilan);
     bilanElement = bilan;
