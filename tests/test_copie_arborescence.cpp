@@ -899,6 +899,9 @@ void TestCopieArborescence::plusieursTravailleurs()
             QVERIFY(DonnerDate(QFile::decodeName(destination + "/classe4/eleve1/notes.txt"), 4000000000, 0));
         options.FichiersIdentiques = options.FichiersPlusRecents = true;
     }
+    // Enough entries at the top for the workers to take the copy from its start.
+    for (int i = 0; i < 16; ++i)
+        QVERIFY(Ecrire(src + "/en-haut-" + QByteArray::number(i), "x"));
     if (QTest::currentTestFailed())
         return;
 
@@ -909,6 +912,11 @@ void TestCopieArborescence::plusieursTravailleurs()
         const QByteArray destination = destinations[nonCopies.size()];
         const std::thread::id appelant = std::this_thread::get_id();
         bool ailleurs = false;
+        std::atomic<int> parLesTravailleurs{0};
+        const TRemplacement crochet(CrochetApresDonnees, [&](const TCheminNatif &) {
+            if (std::this_thread::get_id() != appelant)
+                ++parLesTravailleurs;
+        });
         QStringList vus;
         TBilanCopie bilan;
         const TLimiteFichiersOuverts limite(cas == "profond" ? 400 : 0);
@@ -920,6 +928,8 @@ void TestCopieArborescence::plusieursTravailleurs()
             },
             options);
         QVERIFY(!ailleurs);
+        // Eight workers did copy files, one did not.
+        QCOMPARE(parLesTravailleurs > 0, travailleurs > 1);
         nonCopies << vus;
         bilans << (Compteurs(bilan) << bilan.FichiersDejaAJour << bilan.FichiersPlusRecentsConserves
                                     << bilan.TemporairesRetires);

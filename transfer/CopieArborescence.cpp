@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -163,10 +164,73 @@ TDossiersEnCours DossiersAuDessus(const TNoeud &noeud)
     return dossiers;
 }
 
+// The threads that copies hand their folders to. They are made once, the first
+// time a copy asks for them, and kept for the next copies: a pass over a thousand
+// items would otherwise start and stop threads a thousand times, which costs more
+// than the copy of a pupil's few files.
+class TFilsCopie
+{
+public:
+    static TFilsCopie &Commun()
+    {
+        static TFilsCopie fils;
+        return fils;
+    }
+
+    // Runs travail on one of the threads, with at least nombre threads made.
+    void Soumettre(std::function<void()> travail, int nombre)
+    {
+        {
+            const std::lock_guard<std::mutex> verrou(Garde);
+            while (static_cast<int>(Fils.size()) < nombre)
+                Fils.emplace_back([this] { Travailler(); });
+            File.push_back(std::move(travail));
+        }
+        Travail.notify_one();
+    }
+
+    ~TFilsCopie()
+    {
+        {
+            const std::lock_guard<std::mutex> verrou(Garde);
+            Fin = true;
+        }
+        Travail.notify_all();
+        for (std::thread &fil : Fils)
+            fil.join();
+    }
+
+private:
+    TFilsCopie() = default;
+
+    void Travailler()
+    {
+        for (;;) {
+            std::function<void()> travail;
+            {
+                std::unique_lock<std::mutex> verrou(Garde);
+                Travail.wait(verrou, [this] { return Fin || !File.empty(); });
+                if (File.empty())
+                    return;
+                travail = std::move(File.front());
+                File.pop_front();
+            }
+            travail();
+        }
+    }
+
+    std::mutex Garde;
+    std::condition_variable Travail;
+    std::deque<std::function<void()>> File;
+    bool Fin = false;
+    std::vector<std::thread> Fils;
+};
+
 // The workers of a copy, and the folders handed to them. Each folder is copied by
 // one worker (no two workers write in one folder); the worker that takes a folder
 // takes the one the walk will reach first, so that the workers stay just ahead of
-// the walk, which waits for each folder in its own order.
+// the walk, which waits for each folder in its own order. At most `travailleurs`
+// of the shared threads work for one copy at a time.
 class TAtelier
 {
 public:
@@ -196,50 +260,58 @@ private:
         bool operator()(const PTache &a, const PTache &b) const { return a->Rang > b->Rang; }
     };
 
+    const int Travailleurs;
     const std::function<void(TTache &)> Copier;
     std::mutex Garde;
-    std::condition_variable Travail, Termine;
+    std::condition_variable Termine;
     std::priority_queue<PTache, std::vector<PTache>, TAvantDansLeParcours> File;
     size_t Reserves = 0;
-    bool Fin = false;
-    std::vector<std::thread> Fils;
+    int Actifs = 0; // shared threads working for this copy
 };
 
-TAtelier::TAtelier(int travailleurs, std::function<void(TTache &)> copier) : Copier(std::move(copier))
+TAtelier::TAtelier(int travailleurs, std::function<void(TTache &)> copier)
+    : Travailleurs(travailleurs), Copier(std::move(copier))
 {
-    for (int i = 0; i < travailleurs; ++i)
-        Fils.emplace_back([this] { Travailler(); });
 }
 
 TAtelier::~TAtelier()
 {
-    {
-        const std::lock_guard<std::mutex> verrou(Garde);
-        Fin = true;
-    }
-    Travail.notify_all();
-    for (std::thread &fil : Fils)
-        fil.join();
+    // The shared threads still working for this copy hold it: they end once its
+    // folders are all taken (a stop leaves them empty).
+    std::unique_lock<std::mutex> verrou(Garde);
+    Termine.wait(verrou, [this] { return Actifs == 0; });
 }
 
 void TAtelier::Confier(const PTache &tache)
 {
+    bool appeler = false;
     {
         const std::lock_guard<std::mutex> verrou(Garde);
         File.push(tache);
+        if (Actifs < Travailleurs) {
+            ++Actifs;
+            appeler = true;
+        }
     }
-    Travail.notify_one();
+    if (appeler)
+        TFilsCopie::Commun().Soumettre([this] { Travailler(); }, Travailleurs);
 }
 
+// On a shared thread: copies this copy's folders, the first in the walk's order
+// first, until none is left.
 void TAtelier::Travailler()
 {
     for (;;) {
         PTache tache;
         {
-            std::unique_lock<std::mutex> verrou(Garde);
-            Travail.wait(verrou, [this] { return Fin || !File.empty(); });
-            if (File.empty())
+            const std::lock_guard<std::mutex> verrou(Garde);
+            if (File.empty()) {
+                --Actifs;
+                // Notified under the lock: the destructor may end this copy's
+                // atelier as soon as it sees no thread working for it.
+                Termine.notify_all();
                 return;
+            }
             tache = File.top();
             File.pop();
         }
@@ -382,8 +454,27 @@ private:
     std::mutex GardeResolutions;
     std::unordered_map<unsigned long long, qint64> Resolutions; // by destination volume
     bool DroitsDestination = false;
+    std::chrono::steady_clock::time_point Debut = std::chrono::steady_clock::now();
+    void OuvrirAtelierSiUtile(size_t entreesHaut);
     std::unique_ptr<TAtelier> Atelier; // with more than one worker; last, so that it stops first
 };
+
+// Handing a folder to a worker and waiting for it costs two thread switches: more
+// than a pupil's few files, copied on the calling thread, cost on a local disk. The
+// workers start with a copy whose top folder holds many entries, or once a copy has
+// run for a while; the folders handed out from then on are copied by them. The
+// result is the same either way.
+constexpr size_t EntreesPourAtelier = 16;
+constexpr std::chrono::milliseconds DureePourAtelier{10};
+
+void TCopie::OuvrirAtelierSiUtile(size_t entreesHaut)
+{
+    const int travailleurs = std::min(Options.Travailleurs, TravailleursMax);
+    if (Atelier || travailleurs <= 1)
+        return;
+    if (entreesHaut >= EntreesPourAtelier || std::chrono::steady_clock::now() - Debut >= DureePourAtelier)
+        Atelier = std::make_unique<TAtelier>(travailleurs, [this](TTache &tache) { CopierTache(tache); });
+}
 
 void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif destination,
                     const TInfosEntree &infosDestination, std::vector<TEntreeDossier> entrees, bool droitsDestination)
@@ -401,9 +492,7 @@ void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDoss
     haut->Niveau.InfosSource = infosSource;
     haut->Niveau.InfosDestination = infosDestination;
     haut->Niveau.Entrees = std::move(entrees);
-    const int travailleurs = std::min(Options.Travailleurs, TravailleursMax);
-    if (travailleurs > 1)
-        Atelier = std::make_unique<TAtelier>(travailleurs, [this](TTache &tache) { CopierTache(tache); });
+    OuvrirAtelierSiUtile(haut->Niveau.Entrees.size());
     Empiler(haut);
     ParcourirArborescence(
         Pile, Pompe, [this] { Remonter(); },
@@ -635,6 +724,7 @@ void TCopie::OuvrirSuivants(TNiveau &niveau)
 // Puts a folder on the walk; with workers, once one of them has copied its entries.
 void TCopie::Empiler(const PTache &tache)
 {
+    OuvrirAtelierSiUtile(0);
     if (Atelier) {
         if (!tache->Confiee && tache->Niveau.Noeud->Profondeur < ProfondeurAtelier && !Arrete()) {
             tache->Confiee = true;
