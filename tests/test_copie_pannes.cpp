@@ -35,6 +35,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -93,6 +94,8 @@ private slots:
     void nomPrisDansUnDossierNeuf();
     void echecDansUnDossierNeuf_data();
     void echecDansUnDossierNeuf();
+    void copieCoupeeReprise_data();
+    void copieCoupeeReprise();
     void nomsDifficiles_data();
     void nomsDifficiles();
     void arbreProfond_data();
@@ -103,6 +106,48 @@ private slots:
     void transfertSurDestinationPleine_data();
     void transfertSurDestinationPleine();
 };
+
+// A copy cut short by the end of the process leaves, in a folder it made, the file
+// it was writing under its own name, shorter and newer than its source. The folder
+// still carries the copy's mark: the next pass replaces that file, even with both
+// options on. The same file in a folder without the mark is a pupil's newer work,
+// and is kept.
+void TestCopiePannes::copieCoupeeReprise_data()
+{
+    QTest::addColumn<bool>("marque");
+    QTest::newRow("dossier d'une copie coupée") << true;
+    QTest::newRow("dossier achevé") << false;
+}
+
+void TestCopiePannes::copieCoupeeReprise()
+{
+    QFETCH(bool, marque);
+    TDossierTest tmp;
+    const QByteArray src = tmp / "src", dest = tmp / "dest";
+    QVERIFY(Ecrire(src + "/Documents/expose.odt", QByteArray(5000, 'e')));
+    QVERIFY(DonnerDate(QFile::decodeName(src + "/Documents/expose.odt"), 1700000000, 0));
+    // A copy that ends leaves no mark on the folders it made.
+    TBilanCopie premier;
+    CopierArborescence(QFile::decodeName(src), QFile::decodeName(dest), premier);
+    QCOMPARE(premier.FichiersCopies, 1);
+    char valeur[8];
+    for (const QByteArray &dossier : {dest, dest + "/Documents"})
+        QVERIFY(::getxattr(dossier.constData(), "trusted.tramelo.incomplet", valeur, sizeof valeur) < 0);
+
+    // What a cut copy leaves: the file half written, dated now.
+    QVERIFY(Ecrire(dest + "/Documents/expose.odt", QByteArray(1200, 'e')));
+    if (marque && ::setxattr((dest + "/Documents").constData(), "trusted.tramelo.incomplet", "1", 1, 0) != 0)
+        QSKIP("Only a privileged process marks folders");
+    TOptionsCopie options;
+    options.FichiersIdentiques = options.FichiersPlusRecents = true;
+    TBilanCopie seconde;
+    CopierArborescence(QFile::decodeName(src), QFile::decodeName(dest), seconde, nullptr, options);
+
+    QCOMPARE(seconde.FichiersCopies, marque ? 1 : 0);
+    QCOMPARE(seconde.FichiersPlusRecentsConserves, marque ? 0 : 1);
+    QCOMPARE(Lire(QFile::decodeName(dest + "/Documents/expose.odt")).size(), marque ? 5000 : 1200);
+    QVERIFY(::getxattr((dest + "/Documents").constData(), "trusted.tramelo.incomplet", valeur, sizeof valeur) < 0);
+}
 
 void TestCopiePannes::systemeDeFichiersPlein()
 {
@@ -615,9 +660,11 @@ void TestCopiePannes::transfertSurDestinationPleine_data()
     QTest::addColumn<bool>("plusDInodes");
     // 1 MiB holds the first two users' 400 KiB files, not the third one's.
     QTest::newRow("plus de place") << QByteArray("size=1m") << false;
-    // Nine inodes: the top, COLLEGE, 6A, then a folder, its Documents and its file
-    // for each of the first two users; the third user's folder cannot be made.
-    QTest::newRow("plus d'inodes") << QByteArray("size=64m,nr_inodes=9") << true;
+    // Ten inodes: the top, COLLEGE, 6A, then a folder, its Documents and its file
+    // for each of the first two users, and the third user's folder, whose Documents
+    // cannot be made. (The mark a copy leaves on a folder it is filling takes a
+    // little of that room on tmpfs: with nine, the second user's file would not fit.)
+    QTest::newRow("plus d'inodes") << QByteArray("size=64m,nr_inodes=10") << true;
 }
 
 void TestCopiePannes::transfertSurDestinationPleine()

@@ -183,6 +183,16 @@ struct TDossierElement
 // The item's own folder stays private (DonnerDroitsDossier).
 TEchec OuvrirDossierElement(const TCheminNatif &chemin, size_t debutVariable, bool creer, TDossierElement &element);
 
+// The mark of a destination folder that a copy made and has not finished: the files
+// in it are written under their own names, so one cut short by the end of the
+// process (killed, a power cut) stays there, its time that of the cut. A later
+// copy that finds the mark replaces every file in the folder, whatever the
+// options, and takes the mark off once the folder is done. An extended attribute
+// only a privileged process can set (Linux, as root); elsewhere nothing is marked.
+void MarquerDossierIncomplet(const TDossierNatif &dossier);
+bool DossierIncomplet(const TDossierNatif &dossier);
+void RetirerMarqueDossierIncomplet(const TDossierNatif &dossier);
+
 // Gives a folder the permission bits of a source folder: set-user-ID and
 // set-group-ID dropped, the sticky bit kept (it only restricts). Nothing on
 // Windows, where a new folder inherits its rights.

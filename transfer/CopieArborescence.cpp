@@ -85,6 +85,9 @@ struct TNiveau
     bool Bloque = false;
     // A destination folder this copy made: it held no file before it.
     bool Neuf = false;
+    // A destination folder marked as not finished (MarquerDossierIncomplet): by
+    // this copy, which made it, or by one cut short; every file in it is copied.
+    bool Incomplet = false;
     // With several workers: what a worker made of each entry, in the listing's order.
     std::vector<TResultat> Resultats;
 };
@@ -456,6 +459,17 @@ private:
     bool DroitsDestination = false;
     std::chrono::steady_clock::time_point Debut = std::chrono::steady_clock::now();
     void OuvrirAtelierSiUtile(size_t entreesHaut);
+    // Marks a folder this copy made as not finished; for a folder found there,
+    // whether a copy cut short left it so (looked at only where the options would
+    // leave files in place).
+    bool MarqueIncomplet(const TDossierNatif &destination, bool neuf) const
+    {
+        if (neuf) {
+            MarquerDossierIncomplet(destination);
+            return true;
+        }
+        return (Options.FichiersIdentiques || Options.FichiersPlusRecents) && DossierIncomplet(destination);
+    }
     std::unique_ptr<TAtelier> Atelier; // with more than one worker; last, so that it stops first
 };
 
@@ -485,6 +499,7 @@ void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDoss
         Bilan.TemporairesRetires += RetirerTemporairesAbandonnes(destination);
     const PTache haut = std::make_shared<TTache>();
     haut->Niveau.Neuf = droitsDestination;
+    haut->Niveau.Incomplet = MarqueIncomplet(destination, droitsDestination);
     haut->Niveau.Noeud = std::make_shared<const TNoeud>(
         TNoeud{nullptr, TCheminNatif(), 0, infosSource.Identite, infosDestination.Identite, false});
     haut->Niveau.Source = std::move(source);
@@ -692,6 +707,7 @@ TResultat TCopie::Descendre(const TNiveau &niveau, const TCheminNatif &nom, cons
     if (!cree)
         resultat.TemporairesRetires = RetirerTemporairesAbandonnes(sous.Destination);
     sous.Neuf = cree;
+    sous.Incomplet = MarqueIncomplet(sous.Destination, cree);
     resultat.DossierCopie = true;
     return empiler(TEchec());
 }
@@ -782,6 +798,8 @@ void TCopie::Remonter()
     // without write permission could not have been filled, and its time would
     // have changed with every file written into it. The top-level folders are the
     // caller's, but for the permissions of a destination made for this copy.
+    if (niveau.Incomplet && niveau.Destination.Ouvert())
+        RetirerMarqueDossierIncomplet(niveau.Destination);
     if (Pile.size() > 1 && niveau.Destination.Ouvert())
         ReporterAttributsDossier(niveau.Destination, niveau.InfosSource);
     else if (Pile.size() == 1 && DroitsDestination)
@@ -919,7 +937,7 @@ qint64 TCopie::ResolutionDestination(const TNiveau &niveau)
 bool TCopie::LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos,
                             TResultat &resultat)
 {
-    if ((!Options.FichiersIdentiques && !Options.FichiersPlusRecents) || niveau.Neuf)
+    if ((!Options.FichiersIdentiques && !Options.FichiersPlusRecents) || niveau.Incomplet)
         return false;
     TInfosEntree destination;
     const bool presente = !LireInfos(niveau.Destination, nom, destination);

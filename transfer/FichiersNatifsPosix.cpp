@@ -50,6 +50,8 @@ const char PrefixeTemporaire[] = ".tramelo-", SuffixeTemporaire[] = ".tmp";
 // namespace, which only a privileged process can set, so that no pupil can give it
 // to a file of hers. It is taken off before the copy gets its real name.
 const char MarqueTemporaire[] = "trusted.tramelo.temporaire";
+// The mark of a folder a copy made and has not finished (MarquerDossierIncomplet).
+const char MarqueDossierIncomplet[] = "trusted.tramelo.incomplet";
 
 bool EstNomPointOuPointPoint(const char *nom)
 {
@@ -687,6 +689,35 @@ TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEn
         infos.Taille = 0;
     }
     return TEchec();
+}
+
+void MarquerDossierIncomplet(const TDossierNatif &dossier)
+{
+#if defined(Q_OS_LINUX)
+    (void)::fsetxattr(dossier.Fd, MarqueDossierIncomplet, "1", 1, 0);
+#else
+    Q_UNUSED(dossier);
+#endif
+}
+
+bool DossierIncomplet(const TDossierNatif &dossier)
+{
+#if defined(Q_OS_LINUX)
+    char valeur[8];
+    return ::fgetxattr(dossier.Fd, MarqueDossierIncomplet, valeur, sizeof valeur) >= 0;
+#else
+    Q_UNUSED(dossier);
+    return false;
+#endif
+}
+
+void RetirerMarqueDossierIncomplet(const TDossierNatif &dossier)
+{
+#if defined(Q_OS_LINUX)
+    (void)::fremovexattr(dossier.Fd, MarqueDossierIncomplet);
+#else
+    Q_UNUSED(dossier);
+#endif
 }
 
 void DonnerDroitsDossier(const TDossierNatif &dossier, const TInfosEntree &source)

@@ -500,6 +500,15 @@ TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEn
     return echec;
 }
 
+void MarquerDossierIncomplet(const TDossierNatif &) {}
+
+bool DossierIncomplet(const TDossierNatif &)
+{
+    return false;
+}
+
+void RetirerMarqueDossierIncomplet(const TDossierNatif &) {}
+
 void DonnerDroitsDossier(const TDossierNatif &, const TInfosEntree &)
 {
     // A new folder's rights are those it inherits from where it is made.
