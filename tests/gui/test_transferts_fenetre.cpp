@@ -109,6 +109,15 @@ private slots:
     void configurationNonAppliquee();
 
 private:
+    // The program started again from a folder of the test's own, with the
+    // school's settings, where applying the settings page writes them.
+    void DemarrerDansSonDossier(const QTemporaryDir &programme)
+    {
+        QVERIFY(QFile::copy(m_dossier.path() + QStringLiteral("/Tramelo.XML"), programme.filePath("Tramelo.XML")));
+        m_fenetre.reset();
+        m_fenetre = std::make_unique<TFenetreTest>(programme.path());
+        m_fenetre->DemarrerPourTransferts();
+    }
     QString Racine(const QString &relatif) const
     {
         return QDir::toNativeSeparators(m_dossier.path() + u'/' + relatif);
@@ -930,10 +939,7 @@ void TestTransfertsFenetre::copiesSimultaneesNonAppliquees()
 {
     QTemporaryDir programme;
     QVERIFY(programme.isValid());
-    QVERIFY(QFile::copy(m_dossier.path() + QStringLiteral("/Tramelo.XML"), programme.filePath("Tramelo.XML")));
-    m_fenetre.reset();
-    m_fenetre = std::make_unique<TFenetreTest>(programme.path());
-    m_fenetre->DemarrerPourTransferts();
+    DemarrerDansSonDossier(programme);
     QCOMPARE(CopiesSimultanees, 8);
     QCOMPARE(Controle<QSpinBox>(Fiche(), "SEWorkers")->value(), 8);
 
@@ -972,13 +978,9 @@ void TestTransfertsFenetre::configurationNonAppliquee()
     QFETCH(QString, reponse);
     QFETCH(bool, applique);
     QFETCH(bool, execute);
-    // A program folder of the test's own, where applying writes the school's settings.
     QTemporaryDir programme;
     QVERIFY(programme.isValid());
-    QVERIFY(QFile::copy(m_dossier.path() + QStringLiteral("/Tramelo.XML"), programme.filePath("Tramelo.XML")));
-    m_fenetre.reset();
-    m_fenetre = std::make_unique<TFenetreTest>(programme.path());
-    m_fenetre->DemarrerPourTransferts();
+    DemarrerDansSonDossier(programme);
     QVERIFY(!ConserverFichiersPlusRecents);
 
     Controle<QCheckBox>(Fiche(), "CBFichiersPlusRecents")->setChecked(true);
