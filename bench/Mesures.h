@@ -8,11 +8,13 @@
 // Anything else (progress, checks) goes to the error output.
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 #include <sys/resource.h>
@@ -112,6 +114,18 @@ inline void LigneAcceleration(const QString &mesure, double tramelo, double refe
     std::fflush(stdout);
 }
 
+// A row of figures per file (the requests a copy sends per file, say): the target
+// is a ceiling on Tramelo's own figure, the reference's shown beside it.
+inline void LigneParFichier(const QString &mesure, double tramelo, double reference, double plafond, int essais)
+{
+    const double ratio = reference > 0 ? tramelo / reference : 0.0;
+    const QString cible = plafond > 0 ? QStringLiteral("<= %1 a file").arg(plafond) : QStringLiteral("-");
+    const char *atteinte = plafond <= 0 ? "-" : tramelo <= plafond ? "yes" : "NO";
+    std::printf("%s\t%.2f\t%.2f\t%.2fx\t%s\t%s\t%d\n", qPrintable(mesure), tramelo, reference, ratio, qPrintable(cible),
+                atteinte, essais);
+    std::fflush(stdout);
+}
+
 // A row of figures without a target.
 inline void LigneSimple(const QString &mesure, const QString &tramelo, const QString &reference, int essais)
 {
@@ -140,6 +154,28 @@ auto Alterner(int essais, A &&a, B &&b)
                      qPrintable(Texte(tempsB.back())));
     }
     return std::make_pair(tempsA, tempsB);
+}
+
+// Runs each function `essais` times, each run starting with the next one in turn
+// (a, b, c, then b, c, a, ...), and returns the times of each in run order: the
+// same fairness as Alterner, over any number of contenders.
+template <typename T>
+std::vector<std::vector<T>> Tourner(int essais, const std::vector<std::function<T()>> &fonctions,
+                                    const QStringList &noms)
+{
+    const size_t n = fonctions.size();
+    std::vector<std::vector<T>> temps(n);
+    for (int i = 0; i < essais; ++i) {
+        for (size_t k = 0; k < n; ++k) {
+            const size_t j = (size_t(i) + k) % n;
+            temps[j].push_back(fonctions[j]());
+        }
+        QStringList textes;
+        for (size_t j = 0; j < n; ++j)
+            textes << QStringLiteral("%1 %2").arg(noms.value(int(j)), Texte(temps[j].back()));
+        std::fprintf(stderr, "  run %d/%d: %s\n", i + 1, essais, qPrintable(textes.join(QStringLiteral(", "))));
+    }
+    return temps;
 }
 
 template <typename T, typename Champ>

@@ -16,6 +16,22 @@
 // Each run copies the tree into an empty destination (the first run), writes the
 // dirty pages out, then times, in alternating order, the engine's second run and
 // `rsync -a` over that same destination.
+//
+// The engine with several numbers of workers, against `cp -a` and against itself:
+//   bench_copie --travailleurs <what is measured> <source folder> <destination folder> <runs> chaud|froid
+//               [--partage <pid> <counts file>] [--fond <destination folder as the share's backing holds it>]
+//               [--detail <file>] <row>...
+// Each run copies into a new folder of the destination folder, removed after it
+// (through --fond when given, not through the share). chaud: the source is read
+// once before the runs, and stays in the cache; froid: the system's caches are
+// dropped before each run (as root). The contenders (cp -a, and the engine with
+// each number of workers the rows name) take turns in starting the runs. Rows:
+//   N[:c]      the engine with N workers / cp -a, ceiling c
+//   N/1[:c]    the engine with N workers / with 1 worker
+//   RN[:c]     requests per file of the engine with N workers / of cp -a, c a
+//              ceiling on the engine's figure (--partage: the share's process,
+//              asked for its counts with SIGUSR1, and the file it writes them to)
+// --detail appends to the file the requests per file of each contender, by kind.
 
 #include "Mesures.h"
 
@@ -29,8 +45,15 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <QFile>
+#include <QTextStream>
+#include <QThread>
+
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -156,6 +179,254 @@ int SecondeCopie(const QStringList &arguments)
     return 0;
 }
 
+// The share's counts of requests answered, by kind, read from the file its process
+// writes them to on SIGUSR1 (once the requests under way are answered).
+using TRequetes = std::map<QString, qint64>;
+
+TRequetes LireRequetes(pid_t partage, const QString &fichier)
+{
+    QFile::remove(fichier);
+    if (::kill(partage, SIGUSR1) != 0)
+        Echec(QStringLiteral("the share's process %1 is gone").arg(partage));
+    for (int i = 0; i < 2000 && !QFileInfo::exists(fichier); ++i)
+        QThread::msleep(5);
+    QFile texte(fichier);
+    if (!texte.open(QIODevice::ReadOnly))
+        Echec(QStringLiteral("the share wrote no counts to %1").arg(fichier));
+    TRequetes requetes;
+    for (const QByteArray &ligne : texte.readAll().split('\n')) {
+        const QList<QByteArray> champs = ligne.split(' ');
+        if (champs.size() == 2)
+            requetes[QString::fromUtf8(champs.at(0))] = champs.at(1).toLongLong();
+    }
+    if (!requetes.count(QStringLiteral("total")))
+        Echec(QStringLiteral("no total in %1").arg(fichier));
+    return requetes;
+}
+
+// Drops the page cache and the cached folders and inodes, as root; says once
+// when it cannot.
+void ViderCaches()
+{
+    ::sync();
+    QFile vider(QStringLiteral("/proc/sys/vm/drop_caches"));
+    static bool averti = false;
+    if ((!vider.open(QIODevice::WriteOnly) || vider.write("3\n") != 2) && !averti) {
+        std::fprintf(stderr, "  the caches cannot be dropped (not root?): runs start with them as they are\n");
+        averti = true;
+    }
+}
+
+// One row of the comparison: which engine against what.
+struct TLigneComparaison
+{
+    enum { ContreCp, ContreUnTravailleur, Requetes } Genre = ContreCp;
+    int Travailleurs = 1;
+    double Plafond = 0;
+};
+
+TLigneComparaison LireLigne(QString texte)
+{
+    TLigneComparaison ligne;
+    if (texte.startsWith(QLatin1Char('R'))) {
+        ligne.Genre = TLigneComparaison::Requetes;
+        texte.remove(0, 1);
+    }
+    const QStringList morceaux = texte.split(QLatin1Char(':'));
+    QString travailleurs = morceaux.at(0);
+    if (travailleurs.endsWith(QLatin1String("/1")) && ligne.Genre == TLigneComparaison::ContreCp) {
+        ligne.Genre = TLigneComparaison::ContreUnTravailleur;
+        travailleurs.chop(2);
+    }
+    bool nombre = false;
+    ligne.Travailleurs = travailleurs.toInt(&nombre);
+    if (!nombre || ligne.Travailleurs < 1 || morceaux.size() > 2)
+        Echec(QStringLiteral("a row is N[:ceiling], N/1[:ceiling] or RN[:ceiling], not %1").arg(texte));
+    if (morceaux.size() == 2)
+        ligne.Plafond = morceaux.at(1).toDouble();
+    return ligne;
+}
+
+QString TexteTravailleurs(int n)
+{
+    return n == 1 ? QStringLiteral("1 worker") : QStringLiteral("%1 workers").arg(n);
+}
+
+// The engine with several numbers of workers against cp -a and against itself.
+int Comparaison(const QStringList &arguments)
+{
+    if (arguments.size() < 8)
+        Echec(
+            QStringLiteral("usage: bench_copie --travailleurs <label> <source> <destination folder> <runs> "
+                           "chaud|froid [--partage <pid> <counts file>] [--fond <folder>] [--detail <file>] <row>..."));
+    const QString libelle = arguments.at(2);
+    const QString source = QDir(arguments.at(3)).absolutePath();
+    const QString destinations = QDir(arguments.at(4)).absolutePath();
+    const int essais = std::max(1, arguments.at(5).toInt());
+    const bool froid = arguments.at(6) == QLatin1String("froid");
+    if (!froid && arguments.at(6) != QLatin1String("chaud"))
+        Echec(QStringLiteral("the cache is chaud or froid, not %1").arg(arguments.at(6)));
+    pid_t partage = 0;
+    QString fichierRequetes, fond = destinations, detail;
+    std::vector<TLigneComparaison> lignes;
+    for (int i = 7; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--partage") && i + 2 < arguments.size()) {
+            partage = pid_t(arguments.at(i + 1).toInt());
+            fichierRequetes = arguments.at(i + 2);
+            i += 2;
+        } else if (argument == QLatin1String("--fond") && i + 1 < arguments.size()) {
+            fond = QDir(arguments.at(++i)).absolutePath();
+        } else if (argument == QLatin1String("--detail") && i + 1 < arguments.size()) {
+            detail = arguments.at(++i);
+        } else {
+            lignes.push_back(LireLigne(argument));
+        }
+    }
+    const bool compter = partage > 0;
+    const TArbre attendu = Recenser(source);
+
+    // The contenders: cp -a when a row needs it, then each number of workers.
+    std::set<int> travailleurs;
+    bool avecCp = false;
+    for (const TLigneComparaison &ligne : lignes) {
+        travailleurs.insert(ligne.Travailleurs);
+        if (ligne.Genre == TLigneComparaison::ContreUnTravailleur)
+            travailleurs.insert(1);
+        else
+            avecCp = true;
+        if (ligne.Genre == TLigneComparaison::Requetes && !compter)
+            Echec(QStringLiteral("requests are counted on a share only (--partage)"));
+    }
+    std::vector<int> concurrents; // 0 is cp -a
+    if (avecCp)
+        concurrents.push_back(0);
+    concurrents.insert(concurrents.end(), travailleurs.begin(), travailleurs.end());
+    const auto nom = [](int n) { return n == 0 ? QStringLiteral("cp -a") : TexteTravailleurs(n); };
+
+    TTransfertSimule transfert;
+    int numero = 0;
+    std::map<int, TRequetes> requetes; // by contender, summed over the runs
+    const auto copier = [&](int concurrent) {
+        const QString nomCopie = QStringLiteral("copie.%1").arg(++numero);
+        const QString destination = destinations + QLatin1Char('/') + nomCopie;
+        const QString copieAuFond = fond + QLatin1Char('/') + nomCopie;
+        if (froid)
+            ViderCaches();
+        const TRequetes avant = compter ? LireRequetes(partage, fichierRequetes) : TRequetes{};
+        const double debut = Mesures::SecondesMur();
+        if (concurrent == 0) {
+            const int code = QProcess::execute(QStringLiteral("cp"),
+                                               {QStringLiteral("-a"), QStringLiteral("--"), source, destination});
+            if (code != 0)
+                Echec(QStringLiteral("cp -a ended with %1").arg(code));
+        } else {
+            TOptionsCopie options;
+            options.Travailleurs = concurrent;
+            TBilanCopie bilan;
+            CopierArborescence(source, destination, bilan, nullptr, options);
+            if (bilan.FichiersCopies != attendu.Fichiers || bilan.FichiersNonCopies != 0 ||
+                bilan.DossiersNonCopies != 0)
+                Echec(QStringLiteral("the engine (%1) copied %2 files, %3 failed; expected %4")
+                          .arg(nom(concurrent))
+                          .arg(bilan.FichiersCopies)
+                          .arg(bilan.FichiersNonCopies + bilan.DossiersNonCopies)
+                          .arg(attendu.Fichiers));
+        }
+        const double duree = Mesures::SecondesMur() - debut;
+        if (compter) {
+            const TRequetes apres = LireRequetes(partage, fichierRequetes);
+            for (const auto &[genre, n] : apres)
+                requetes[concurrent][genre] += n - (avant.count(genre) ? avant.at(genre) : 0);
+        }
+        const TArbre copie = Recenser(copieAuFond);
+        if (copie.Fichiers != attendu.Fichiers || copie.Octets != attendu.Octets)
+            Echec(QStringLiteral("%1 left %2 files (%3 bytes) in %4; expected %5 (%6 bytes)")
+                      .arg(nom(concurrent))
+                      .arg(copie.Fichiers)
+                      .arg(copie.Octets)
+                      .arg(copieAuFond)
+                      .arg(attendu.Fichiers)
+                      .arg(attendu.Octets));
+        Preparer(copieAuFond);
+        return duree;
+    };
+
+    std::fprintf(stderr, "%s:\n", qPrintable(libelle));
+    if (!froid) {
+        // The source read once, untimed, so that every run finds it in the cache.
+        const QString lecture = destinations + QStringLiteral("/lecture");
+        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral("--"), source, lecture});
+        Preparer(fond + QStringLiteral("/lecture"));
+    }
+    std::vector<std::function<double()>> fonctions;
+    QStringList noms;
+    for (int concurrent : concurrents) {
+        fonctions.push_back([&copier, concurrent] { return copier(concurrent); });
+        noms << nom(concurrent);
+    }
+    const std::vector<std::vector<double>> temps = Mesures::Tourner(essais, fonctions, noms);
+    std::map<int, double> medianes;
+    for (size_t i = 0; i < concurrents.size(); ++i)
+        medianes[concurrents[i]] = Mesures::Mediane(temps[i]);
+    const auto parFichier = [&](int concurrent, const QString &genre) {
+        const TRequetes &r = requetes[concurrent];
+        return r.count(genre) ? double(r.at(genre)) / double(essais) / double(std::max<qint64>(1, attendu.Fichiers))
+                              : 0.0;
+    };
+
+    bool premiere = true;
+    for (const TLigneComparaison &ligne : lignes) {
+        const QString debutLigne = premiere ? libelle + QStringLiteral(": ") : QStringLiteral("  the same, ");
+        premiere = false;
+        const QString moteur = QStringLiteral("engine, ") + TexteTravailleurs(ligne.Travailleurs);
+        switch (ligne.Genre) {
+        case TLigneComparaison::ContreCp:
+            Mesures::LigneRapport(debutLigne + moteur + QStringLiteral(" / cp -a"), medianes[ligne.Travailleurs],
+                                  medianes[0], ligne.Plafond, essais);
+            break;
+        case TLigneComparaison::ContreUnTravailleur:
+            Mesures::LigneRapport(debutLigne + moteur + QStringLiteral(" / 1 worker"), medianes[ligne.Travailleurs],
+                                  medianes[1], ligne.Plafond, essais);
+            break;
+        case TLigneComparaison::Requetes:
+            Mesures::LigneParFichier(debutLigne + QStringLiteral("requests per file: ") + moteur +
+                                         QStringLiteral(" / cp -a"),
+                                     parFichier(ligne.Travailleurs, QStringLiteral("total")),
+                                     parFichier(0, QStringLiteral("total")), ligne.Plafond, essais);
+            break;
+        }
+    }
+
+    if (compter && !detail.isEmpty()) {
+        QFile fichier(detail);
+        if (!fichier.open(QIODevice::Append | QIODevice::Text))
+            Echec(QStringLiteral("cannot write %1").arg(detail));
+        QTextStream sortie(&fichier);
+        sortie << libelle << QStringLiteral(", requests per file by kind (") << attendu.Fichiers
+               << QStringLiteral(" files, mean of ") << essais << QStringLiteral(" run(s)):\n");
+        sortie << QStringLiteral("%1").arg(QStringLiteral("kind"), -16);
+        for (int concurrent : concurrents)
+            sortie << QStringLiteral("%1").arg(nom(concurrent), 12);
+        sortie << '\n';
+        std::set<QString> genres;
+        for (const auto &[concurrent, r] : requetes)
+            for (const auto &[genre, n] : r)
+                if (n != 0 && genre != QLatin1String("total"))
+                    genres.insert(genre);
+        std::vector<QString> ordre(genres.begin(), genres.end());
+        ordre.push_back(QStringLiteral("total"));
+        for (const QString &genre : ordre) {
+            sortie << QStringLiteral("%1").arg(genre, -16);
+            for (int concurrent : concurrents)
+                sortie << QStringLiteral("%1").arg(parFichier(concurrent, genre), 12, 'f', 2);
+            sortie << '\n';
+        }
+        sortie << '\n';
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -166,6 +437,8 @@ int main(int argc, char *argv[])
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() > 1 && arguments.at(1) == QLatin1String("--seconde"))
         return SecondeCopie(arguments);
+    if (arguments.size() > 1 && arguments.at(1) == QLatin1String("--travailleurs"))
+        return Comparaison(arguments);
     if (arguments.size() < 6)
         Echec(QStringLiteral("usage: bench_copie <label> <ceiling> <source> <work folder> <runs> [cp option...]"));
     const QString libelle = arguments.at(1);
