@@ -41,13 +41,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTimer>
-
-#include <QFile>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -405,7 +404,7 @@ int Comparaison(const QStringList &arguments)
         QTextStream sortie(&fichier);
         sortie << libelle << QStringLiteral(", requests per file by kind (") << attendu.Fichiers
                << QStringLiteral(" files, mean of ") << essais << QStringLiteral(" run(s)):\n");
-        sortie << QStringLiteral("%1").arg(QStringLiteral("kind"), -16);
+        sortie << QStringLiteral("%1").arg(QStringLiteral("kind"), -30);
         for (int concurrent : concurrents)
             sortie << QStringLiteral("%1").arg(nom(concurrent), 12);
         sortie << '\n';
@@ -417,7 +416,7 @@ int Comparaison(const QStringList &arguments)
         std::vector<QString> ordre(genres.begin(), genres.end());
         ordre.push_back(QStringLiteral("total"));
         for (const QString &genre : ordre) {
-            sortie << QStringLiteral("%1").arg(genre, -16);
+            sortie << QStringLiteral("%1").arg(genre, -30);
             for (int concurrent : concurrents)
                 sortie << QStringLiteral("%1").arg(parFichier(concurrent, genre), 12, 'f', 2);
             sortie << '\n';

@@ -16,10 +16,8 @@
 // neither is "getxattr.security.capability", answered without delay (see
 // FaireGetxattr).
 //
-// Run as root it mounts with allow_other and default_permissions: the kernel
-// checks access against the mirrored modes, and files are created with the
-// caller's identity. Kernel caching stays at libfuse's defaults, with the
-// attribute and entry timeouts of its high-level library (1 s, --cache).
+// Kernel caching stays at libfuse's defaults, with the attribute and entry
+// timeouts of its high-level library (1 s, --cache).
 //
 // Nodes are names, not descriptors: each node the kernel knows holds its parent
 // and its name, and every request opens the path from the backing folder's root
@@ -1108,11 +1106,17 @@ int main(int argc, char *argv[])
     pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
     std::thread(FilCompteurs, signaux).detach();
 
-    std::string options = "fsname=partage,subtype=partage,default_permissions";
-    if (geteuid() == 0)
-        options += ",allow_other";
-    for (const std::string &option : optionsFuse)
+    // Only the user who mounts it reaches it, and the process acts with that user's
+    // rights: the kernel then leaves every check to the backing folder, as a share
+    // leaves them to its server. Opened to others (-o allow_other), the kernel
+    // checks their access against the modes itself (default_permissions), at the
+    // price of asking a folder's attributes again after each change in it.
+    std::string options = "fsname=partage,subtype=partage";
+    for (const std::string &option : optionsFuse) {
         options += "," + option;
+        if (option.find("allow_other") != std::string::npos)
+            options += ",default_permissions";
+    }
     std::vector<char *> argumentsFuse = {argv[0], const_cast<char *>("-o"), options.data()};
     fuse_args arguments = FUSE_ARGS_INIT(int(argumentsFuse.size()), argumentsFuse.data());
     const fuse_lowlevel_ops operations = Operations();
