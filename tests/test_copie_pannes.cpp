@@ -114,14 +114,15 @@ private slots:
 // and is kept.
 void TestCopiePannes::copieCoupeeReprise_data()
 {
-    QTest::addColumn<bool>("marque");
-    QTest::newRow("dossier d'une copie coupée") << true;
-    QTest::newRow("dossier achevé") << false;
+    QTest::addColumn<QByteArray>("marque"); // the folder marked, below dest; none when empty
+    QTest::newRow("dossier d'une copie coupée") << QByteArray("/Documents");
+    QTest::newRow("dans le dossier d'une copie coupée") << QByteArray("/");
+    QTest::newRow("dossier achevé") << QByteArray();
 }
 
 void TestCopiePannes::copieCoupeeReprise()
 {
-    QFETCH(bool, marque);
+    QFETCH(QByteArray, marque);
     TDossierTest tmp;
     const QByteArray src = tmp / "src", dest = tmp / "dest";
     QVERIFY(Ecrire(src + "/Documents/expose.odt", QByteArray(5000, 'e')));
@@ -136,17 +137,19 @@ void TestCopiePannes::copieCoupeeReprise()
 
     // What a cut copy leaves: the file half written, dated now.
     QVERIFY(Ecrire(dest + "/Documents/expose.odt", QByteArray(1200, 'e')));
-    if (marque && ::setxattr((dest + "/Documents").constData(), "trusted.tramelo.incomplet", "1", 1, 0) != 0)
+    if (!marque.isEmpty() && ::setxattr((dest + marque).constData(), "trusted.tramelo.incomplet", "1", 1, 0) != 0)
         QSKIP("Only a privileged process marks folders");
     TOptionsCopie options;
     options.FichiersIdentiques = options.FichiersPlusRecents = true;
     TBilanCopie seconde;
     CopierArborescence(QFile::decodeName(src), QFile::decodeName(dest), seconde, nullptr, options);
 
-    QCOMPARE(seconde.FichiersCopies, marque ? 1 : 0);
-    QCOMPARE(seconde.FichiersPlusRecentsConserves, marque ? 0 : 1);
-    QCOMPARE(Lire(QFile::decodeName(dest + "/Documents/expose.odt")).size(), marque ? 5000 : 1200);
-    QVERIFY(::getxattr((dest + "/Documents").constData(), "trusted.tramelo.incomplet", valeur, sizeof valeur) < 0);
+    const bool coupee = !marque.isEmpty();
+    QCOMPARE(seconde.FichiersCopies, coupee ? 1 : 0);
+    QCOMPARE(seconde.FichiersPlusRecentsConserves, coupee ? 0 : 1);
+    QCOMPARE(Lire(QFile::decodeName(dest + "/Documents/expose.odt")).size(), coupee ? 5000 : 1200);
+    for (const QByteArray &dossier : {dest, dest + "/Documents"})
+        QVERIFY(::getxattr(dossier.constData(), "trusted.tramelo.incomplet", valeur, sizeof valeur) < 0);
 }
 
 void TestCopiePannes::systemeDeFichiersPlein()

@@ -85,9 +85,14 @@ struct TNiveau
     bool Bloque = false;
     // A destination folder this copy made: it held no file before it.
     bool Neuf = false;
-    // A destination folder marked as not finished (MarquerDossierIncomplet): by
-    // this copy, which made it, or by one cut short; every file in it is copied.
+    // A destination folder not finished (MarquerDossierIncomplet): made by this
+    // copy, or left so by one cut short, or inside such a folder; every file in it
+    // is copied, whatever the options.
     bool Incomplet = false;
+    // The folder carries the mark itself, taken off once its content is copied.
+    // Only the highest folder of those a copy makes is marked: the ones inside it
+    // are known unfinished through it, which saves two calls per folder.
+    bool Marque = false;
     // With several workers: what a worker made of each entry, in the listing's order.
     std::vector<TResultat> Resultats;
 };
@@ -459,16 +464,19 @@ private:
     bool DroitsDestination = false;
     std::chrono::steady_clock::time_point Debut = std::chrono::steady_clock::now();
     void OuvrirAtelierSiUtile(size_t entreesHaut);
-    // Marks a folder this copy made as not finished; for a folder found there,
-    // whether a copy cut short left it so (looked at only where the options would
-    // leave files in place).
-    bool MarqueIncomplet(const TDossierNatif &destination, bool neuf) const
+    // Whether a destination folder is unfinished, and whether it carries the mark
+    // itself: a folder this copy made is marked unless it lies in an unfinished
+    // one; the mark of a folder found there is looked at only where the options
+    // would leave files in place.
+    void MarquerIncomplet(TNiveau &niveau, bool dansIncomplet) const
     {
-        if (neuf) {
-            MarquerDossierIncomplet(destination);
-            return true;
+        if (niveau.Neuf && !dansIncomplet) {
+            MarquerDossierIncomplet(niveau.Destination);
+            niveau.Marque = true;
+        } else if (!niveau.Neuf && (Options.FichiersIdentiques || Options.FichiersPlusRecents)) {
+            niveau.Marque = DossierIncomplet(niveau.Destination);
         }
-        return (Options.FichiersIdentiques || Options.FichiersPlusRecents) && DossierIncomplet(destination);
+        niveau.Incomplet = dansIncomplet || niveau.Neuf || niveau.Marque;
     }
     std::unique_ptr<TAtelier> Atelier; // with more than one worker; last, so that it stops first
 };
@@ -499,7 +507,6 @@ void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDoss
         Bilan.TemporairesRetires += RetirerTemporairesAbandonnes(destination);
     const PTache haut = std::make_shared<TTache>();
     haut->Niveau.Neuf = droitsDestination;
-    haut->Niveau.Incomplet = MarqueIncomplet(destination, droitsDestination);
     haut->Niveau.Noeud = std::make_shared<const TNoeud>(
         TNoeud{nullptr, TCheminNatif(), 0, infosSource.Identite, infosDestination.Identite, false});
     haut->Niveau.Source = std::move(source);
@@ -507,6 +514,7 @@ void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDoss
     haut->Niveau.InfosSource = infosSource;
     haut->Niveau.InfosDestination = infosDestination;
     haut->Niveau.Entrees = std::move(entrees);
+    MarquerIncomplet(haut->Niveau, false);
     OuvrirAtelierSiUtile(haut->Niveau.Entrees.size());
     Empiler(haut);
     ParcourirArborescence(
@@ -707,7 +715,7 @@ TResultat TCopie::Descendre(const TNiveau &niveau, const TCheminNatif &nom, cons
     if (!cree)
         resultat.TemporairesRetires = RetirerTemporairesAbandonnes(sous.Destination);
     sous.Neuf = cree;
-    sous.Incomplet = MarqueIncomplet(sous.Destination, cree);
+    MarquerIncomplet(sous, niveau.Incomplet);
     resultat.DossierCopie = true;
     return empiler(TEchec());
 }
@@ -798,7 +806,7 @@ void TCopie::Remonter()
     // without write permission could not have been filled, and its time would
     // have changed with every file written into it. The top-level folders are the
     // caller's, but for the permissions of a destination made for this copy.
-    if (niveau.Incomplet && niveau.Destination.Ouvert())
+    if (niveau.Marque && niveau.Destination.Ouvert())
         RetirerMarqueDossierIncomplet(niveau.Destination);
     if (Pile.size() > 1 && niveau.Destination.Ouvert())
         ReporterAttributsDossier(niveau.Destination, niveau.InfosSource);
