@@ -86,6 +86,7 @@ struct TTexteMarque
     static TTexteMarque DuGabarit(const QString &texte)
     {
         TTexteMarque marque;
+        marque.Reserver(texte.size());
         for (const QChar c : texte)
             marque.Ajouter(c, false);
         return marque;
@@ -98,6 +99,14 @@ struct TTexteMarque
     }
     // Marks the place after the last character.
     void MarquerVide() { Vide.back() = true; }
+    // Room for that many characters: a path is built a character at a time, for
+    // every item of a pass.
+    void Reserver(qsizetype caracteres)
+    {
+        Texte.reserve(caracteres);
+        Variable.reserve(size_t(caracteres));
+        Vide.reserve(size_t(caracteres) + 1);
+    }
 };
 
 // Replaces every occurrence of the placeholder (found without regard to ASCII letter
@@ -108,6 +117,7 @@ void Remplacer(TTexteMarque &texte, const QString &marqueur, const QString &vale
 {
     const QString majuscules = MajusculesAscii(texte.Texte);
     TTexteMarque resultat;
+    resultat.Reserver(texte.Texte.size() + 4 * valeur.size());
     const auto copier = [&](qsizetype de, qsizetype jusqua) {
         for (qsizetype k = de; k < jusqua; ++k) {
             if (texte.Vide[size_t(k)])

@@ -502,15 +502,24 @@ TDestinationPrevue PrevoirDestination(const QString &destination, const TEchec &
 
 void TEspacesDestination::Ajouter(const QString &dossierExistant, qint64 octets)
 {
+    // Most items of a check end in the same existing folder (the destination's
+    // written part): it is looked at once.
+    const auto dejaVu = m_parDossier.constFind(dossierExistant);
+    if (dejaVu != m_parDossier.cend()) {
+        m_volumes[dejaVu.value()].Necessaires += octets;
+        return;
+    }
     TDossierNatif ouvert;
     TInfosEntree infos;
     if (OuvrirDossier(CheminNatif(dossierExistant), ouvert, infos))
         return;
     const auto trouve = m_index.constFind(infos.Identite.Volume);
     if (trouve != m_index.cend()) {
+        m_parDossier.insert(dossierExistant, trouve.value());
         m_volumes[trouve.value()].Necessaires += octets;
         return;
     }
+    m_parDossier.insert(dossierExistant, m_volumes.size());
     m_index.insert(infos.Identite.Volume, m_volumes.size());
     m_volumes.push_back(TVolume{dossierExistant, octets});
 }

@@ -81,6 +81,7 @@ private:
     };
     std::vector<TVolume> m_volumes;
     QHash<quint64, size_t> m_index; // volume identity -> place in m_volumes
+    QHash<QString, size_t> m_parDossier; // existing folder already seen -> place in m_volumes
 };
 
 // For tests: when set, gives the room left on the file system that holds a folder,
