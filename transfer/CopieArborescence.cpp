@@ -450,6 +450,8 @@ private:
     TResultat CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos, TPoste &poste);
     bool LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos, TResultat &resultat);
     qint64 ResolutionDestination(const TNiveau &niveau);
+    void OuvrirAtelierSiUtile(size_t entreesHaut);
+    void MarquerIncomplet(TNiveau &niveau, bool dansIncomplet) const;
 
     TBilanCopie &Bilan;
     const TObservateurNonCopie &Observateur;
@@ -463,21 +465,6 @@ private:
     std::unordered_map<unsigned long long, qint64> Resolutions; // by destination volume
     bool DroitsDestination = false;
     std::chrono::steady_clock::time_point Debut = std::chrono::steady_clock::now();
-    void OuvrirAtelierSiUtile(size_t entreesHaut);
-    // Whether a destination folder is unfinished, and whether it carries the mark
-    // itself: a folder this copy made is marked unless it lies in an unfinished
-    // one; the mark of a folder found there is looked at only where the options
-    // would leave files in place.
-    void MarquerIncomplet(TNiveau &niveau, bool dansIncomplet) const
-    {
-        if (niveau.Neuf && !dansIncomplet) {
-            MarquerDossierIncomplet(niveau.Destination);
-            niveau.Marque = true;
-        } else if (!niveau.Neuf && (Options.FichiersIdentiques || Options.FichiersPlusRecents)) {
-            niveau.Marque = DossierIncomplet(niveau.Destination);
-        }
-        niveau.Incomplet = dansIncomplet || niveau.Neuf || niveau.Marque;
-    }
     std::unique_ptr<TAtelier> Atelier; // with more than one worker; last, so that it stops first
 };
 
@@ -488,6 +475,21 @@ private:
 // result is the same either way.
 constexpr size_t EntreesPourAtelier = 16;
 constexpr std::chrono::milliseconds DureePourAtelier{10};
+
+// Whether a destination folder is unfinished, and whether it carries the mark
+// itself: a folder this copy made is marked unless it lies in an unfinished one;
+// the mark of a folder found there is looked at only where the options would leave
+// files in place.
+void TCopie::MarquerIncomplet(TNiveau &niveau, bool dansIncomplet) const
+{
+    if (niveau.Neuf && !dansIncomplet) {
+        MarquerDossierIncomplet(niveau.Destination);
+        niveau.Marque = true;
+    } else if (!niveau.Neuf && Options.LaissentEnPlace()) {
+        niveau.Marque = DossierIncomplet(niveau.Destination);
+    }
+    niveau.Incomplet = dansIncomplet || niveau.Neuf || niveau.Marque;
+}
 
 void TCopie::OuvrirAtelierSiUtile(size_t entreesHaut)
 {
@@ -945,7 +947,7 @@ qint64 TCopie::ResolutionDestination(const TNiveau &niveau)
 bool TCopie::LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos,
                             TResultat &resultat)
 {
-    if ((!Options.FichiersIdentiques && !Options.FichiersPlusRecents) || niveau.Incomplet)
+    if (!Options.LaissentEnPlace() || niveau.Incomplet)
         return false;
     TInfosEntree destination;
     const bool presente = !LireInfos(niveau.Destination, nom, destination);

@@ -36,6 +36,8 @@ struct TOptionsCopie
     bool FichiersIdentiques = false;
     // A destination file modified after its source is kept.
     bool FichiersPlusRecents = false;
+    // Whether the options may leave a destination file as it stands.
+    bool LaissentEnPlace() const { return FichiersIdentiques || FichiersPlusRecents; }
     // Files copied at once: the folders go to that many threads (one thread in a
     // folder at a time), while the calling thread counts and tells what they did in
     // the order one thread would have done it. The counters, the entries told as

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -775,8 +776,10 @@ public:
     using PEcriture = std::shared_ptr<TEcriture>;
 
     // Makes the file nom of dossier with creer (its descriptor, or -1) and records it
-    // in ecriture.
-    int Creer(int dossier, const TCheminNatif &nom, const std::function<int()> &creer, PEcriture &ecriture)
+    // in ecriture; cree receives what the file got from its creation (EtatCree), when
+    // that could be read.
+    int Creer(int dossier, const TCheminNatif &nom, const std::function<int()> &creer, PEcriture &ecriture,
+              std::optional<struct stat> &cree)
     {
         const std::shared_lock<std::shared_mutex> creation(Creation);
         {
@@ -788,7 +791,8 @@ public:
         }
         const int fd = creer();
         struct stat etat;
-        if (fd >= 0 && ::fstat(fd, &etat) == 0) {
+        if (fd >= 0 && EtatCree(fd, etat)) {
+            cree = etat;
             ecriture = std::make_shared<TEcriture>(TEcriture{dossier, nom, IdentiteDe(etat)});
             const std::lock_guard<std::mutex> verrou(Garde);
             EnCours.push_back(ecriture);
@@ -848,13 +852,15 @@ public:
     // Makes the file nom of dossier with creer, which returns its descriptor (or -1);
     // nom is read once creer has run.
     TSuiviEcriture(int dossier, const TCheminNatif &nom, const std::function<int()> &creer)
-        : Fd(EcrituresEnCours().Creer(dossier, nom, creer, Ecriture))
+        : Fd(EcrituresEnCours().Creer(dossier, nom, creer, Ecriture, Cree))
     {}
     ~TSuiviEcriture() { Terminer(); }
     TSuiviEcriture(const TSuiviEcriture &) = delete;
     TSuiviEcriture &operator=(const TSuiviEcriture &) = delete;
 
     int Descripteur() const { return Fd; }
+    // What the file got from its creation (EtatCree), when known.
+    const std::optional<struct stat> &EtatALaCreation() const { return Cree; }
     // The file was removed by RetirerTemporaireEnCours.
     bool Retire() const { return EcrituresEnCours().Retiree(Ecriture); }
     // Ends the record: from here on the file is no longer removed by a stop at once;
@@ -868,6 +874,7 @@ public:
 
 private:
     TEcrituresEnCours::PEcriture Ecriture;
+    std::optional<struct stat> Cree;
     int Fd;
 };
 
@@ -890,21 +897,20 @@ TEchec Remplir(const TSuiviEcriture &suivi, TDescripteur &sortie, int dossierDes
     struct stat apres;
     if (!echec && (::fstat(entree, &apres) != 0 || !MemeContenuEtDate(etat, apres)))
         echec = TEchec::De(TEchec::ModifiePendantLaCopie);
-    struct stat cree;
-    const bool connu = EtatCree(*sortie, cree);
+    const std::optional<struct stat> &cree = suivi.EtatALaCreation();
     if (!echec) {
         if (temporaire)
             RetirerMarque(*sortie);
-        ReporterAttributsFichier(*sortie, etat, infosDest, connu ? &cree : nullptr);
-        if (connu)
-            copie.IdentiteCopie = IdentiteDe(cree);
+        ReporterAttributsFichier(*sortie, etat, infosDest, cree ? &*cree : nullptr);
+        if (cree)
+            copie.IdentiteCopie = IdentiteDe(*cree);
     }
     // No fsync: a temporary file is renamed only after every write has succeeded,
     // which is what keeps a failed copy from replacing the previous file.
     if (!sortie.Fermer() && !echec)
         echec = ErreurCourante();
-    if (echec && connu)
-        RetirerSiMeme(dossierDest, nomSortie, IdentiteDe(cree));
+    if (echec && cree)
+        RetirerSiMeme(dossierDest, nomSortie, IdentiteDe(*cree));
     else if (echec && temporaire)
         ::unlinkat(dossierDest, nomSortie.c_str(), 0);
     return echec;
