@@ -77,6 +77,19 @@ private:
         QVERIFY(Ecrire(dossier + QStringLiteral("/Images/photo.png"), QByteArray(100, 'x')));
     }
 
+    // Jean (IACA 1001) and Luc (IACA 1003) of 6A, each with a homework file that
+    // holds his name, both found in the host's export.
+    void JeanEtLuc(TEcoleTest &ecole, THoteTest &hote, PUtilisateur &jean, PUtilisateur &luc)
+    {
+        auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+        jean = ecole.Eleve(classe, "jdupont");
+        luc = ecole.Eleve(classe, "lpetit", "PETIT", "Luc");
+        QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1001/devoir.txt"), "Jean"));
+        QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1003/devoir.txt"), "Luc"));
+        hote.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("1001"));
+        hote.IACA.insert(QStringLiteral("lpetit"), QStringLiteral("1003"));
+    }
+
     std::unique_ptr<QTemporaryDir> m_dossier;
     // Runs a command as the main window does; false when it had nothing to do.
     bool Executer(THoteTransfert &hote, TCommandeTransfert commande, const TElementsTransfert &elements)
@@ -872,17 +885,14 @@ void TestTransferts::memeSourcePourDeuxUtilisateurs()
 void TestTransferts::memeDestinationParUnLien()
 {
     TEcoleTest ecole;
-    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
-    PUtilisateur jean = ecole.Eleve(classe, "jdupont");
-    PUtilisateur luc = ecole.Eleve(classe, "lpetit", "PETIT", "Luc");
-    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1001/devoir.txt"), "Jean"));
-    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1003/devoir.txt"), "Luc"));
+    THoteTest fenetres;
+    PUtilisateur jean, luc;
+    JeanEtLuc(ecole, fenetres, jean, luc);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(QDir().mkpath(m_dossier->path() + QStringLiteral("/vemra")));
     if (!QFile::link(m_dossier->path() + QStringLiteral("/vemra"), m_dossier->path() + QStringLiteral("/lien")))
         QSKIP("no symbolic link here");
-    THoteTest fenetres;
-    fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("1001"));
-    fenetres.IACA.insert(QStringLiteral("lpetit"), QStringLiteral("1003"));
     m_parametres.CheminDestUtilisateurs = m_dossier->path() + QStringLiteral("/vemra/commun");
     Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));
     QCOMPARE(fenetres.Lignes.last(), QStringLiteral("Il y a eu 0 erreur(s)"));
@@ -902,14 +912,11 @@ void TestTransferts::memeDestinationParUnLien()
 void TestTransferts::dossierRefaitAvecLeMemeNumero()
 {
     TEcoleTest ecole;
-    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
-    PUtilisateur jean = ecole.Eleve(classe, "jdupont");
-    PUtilisateur luc = ecole.Eleve(classe, "lpetit", "PETIT", "Luc");
-    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1001/devoir.txt"), "Jean"));
-    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1003/devoir.txt"), "Luc"));
     THoteTest fenetres;
-    fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("1001"));
-    fenetres.IACA.insert(QStringLiteral("lpetit"), QStringLiteral("1003"));
+    PUtilisateur jean, luc;
+    JeanEtLuc(ecole, fenetres, jean, luc);
+    if (QTest::currentTestFailed())
+        return;
     const QString vemra = m_dossier->path() + QStringLiteral("/vemra/");
     m_parametres.CheminDestUtilisateurs = vemra + QStringLiteral("jean");
     Executer(fenetres, TCommandeTransfert::DonneesUtilisateur, ElementsUtilisateurs({jean}));
