@@ -333,22 +333,28 @@ void DestinationEnCoursUtilisation(const wstring &racine)
     VERIFIER_EGAUX(Noms(d.Destination), std::vector<wstring>{L"f.txt"});
 }
 
+// Appends " et après" to a source file as a program that shares the file would,
+// while the copy holds it.
+void AjouterPendantLaCopie(const wstring &chemin)
+{
+    const HANDLE fichier = ::CreateFileW(Etendu(chemin).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, 0, nullptr);
+    const string ajout = " et après";
+    DWORD ecrits = 0;
+    if (fichier == INVALID_HANDLE_VALUE
+        || !::WriteFile(fichier, ajout.data(), static_cast<DWORD>(ajout.size()), &ecrits, nullptr))
+        throw TEchecCas("source non modifiée (" + std::to_string(::GetLastError()) + ")");
+    ::CloseHandle(fichier);
+}
+
 void CopieDechiree(const wstring &racine)
 {
     TDeuxDossiers d(racine);
     Ecrire(d.Source + L"\\f.txt", "avant");
     Ecrire(d.Destination + L"\\f.txt", "ancien");
     d.Ouvrir();
-    // Written to as a program that shares the file would, while the copy holds it.
     CrochetApresDonnees = [&](const TCheminNatif &nom) {
-        const HANDLE fichier = ::CreateFileW(Etendu(d.Source + L"\\" + nom).c_str(), FILE_APPEND_DATA,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-        const string ajout = " et après";
-        DWORD ecrits = 0;
-        if (fichier == INVALID_HANDLE_VALUE
-            || !::WriteFile(fichier, ajout.data(), static_cast<DWORD>(ajout.size()), &ecrits, nullptr))
-            throw TEchecCas("source non modifiée (" + std::to_string(::GetLastError()) + ")");
-        ::CloseHandle(fichier);
+        AjouterPendantLaCopie(d.Source + L"\\" + nom);
     };
     const TEchec echec = d.Copier(L"f.txt");
     CrochetApresDonnees = nullptr;
@@ -375,14 +381,7 @@ void CopieDansUnDossierNeuf(const wstring &racine)
         pendant = Noms(d.Destination);
         if (nom != L"change.txt")
             return;
-        const HANDLE fichier = ::CreateFileW(Etendu(d.Source + L"\\" + nom).c_str(), FILE_APPEND_DATA,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-        const string ajout = " et après";
-        DWORD ecrits = 0;
-        if (fichier == INVALID_HANDLE_VALUE
-            || !::WriteFile(fichier, ajout.data(), static_cast<DWORD>(ajout.size()), &ecrits, nullptr))
-            throw TEchecCas("source non modifiée (" + std::to_string(::GetLastError()) + ")");
-        ::CloseHandle(fichier);
+        AjouterPendantLaCopie(d.Source + L"\\" + nom);
     };
     const TEchec f = d.Copier(L"f.txt");
     const std::vector<wstring> pendantF = pendant;
