@@ -341,8 +341,8 @@ void AjouterPendantLaCopie(const wstring &chemin)
                                          nullptr, OPEN_EXISTING, 0, nullptr);
     const string ajout = " et après";
     DWORD ecrits = 0;
-    if (fichier == INVALID_HANDLE_VALUE
-        || !::WriteFile(fichier, ajout.data(), static_cast<DWORD>(ajout.size()), &ecrits, nullptr))
+    if (fichier == INVALID_HANDLE_VALUE ||
+        !::WriteFile(fichier, ajout.data(), static_cast<DWORD>(ajout.size()), &ecrits, nullptr))
         throw TEchecCas("source non modifiée (" + std::to_string(::GetLastError()) + ")");
     ::CloseHandle(fichier);
 }
@@ -353,9 +353,7 @@ void CopieDechiree(const wstring &racine)
     Ecrire(d.Source + L"\\f.txt", "avant");
     Ecrire(d.Destination + L"\\f.txt", "ancien");
     d.Ouvrir();
-    CrochetApresDonnees = [&](const TCheminNatif &nom) {
-        AjouterPendantLaCopie(d.Source + L"\\" + nom);
-    };
+    CrochetApresDonnees = [&](const TCheminNatif &nom) { AjouterPendantLaCopie(d.Source + L"\\" + nom); };
     const TEchec echec = d.Copier(L"f.txt");
     CrochetApresDonnees = nullptr;
     VERIFIER_EGAUX(echec, TEchec::De(TEchec::ModifiePendantLaCopie));
