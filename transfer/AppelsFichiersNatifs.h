@@ -147,6 +147,11 @@ public:
 #endif
 };
 
+// A second descriptor (on Windows, handle) of the open folder dossier, which stays
+// open however long dossier does: for another thread that opens entries of that
+// folder while the first may close it.
+TEchec DupliquerDossier(const TDossierNatif &dossier, TDossierNatif &copie);
+
 // Opens a top-level folder, links followed (the administrator wrote that path).
 // On Windows the path is made absolute and given the "\\?\" prefix, so that no
 // path below it is limited to 260 characters.

@@ -58,6 +58,7 @@ struct TResultat
         SousDossier,   // a folder to walk (Sous), blocked and counted as not copied when Echec is set
         FichierAFaire, // a file with several names, left by a worker to the walk (Infos)
         DossierAFaire, // a folder left by a worker to the walk: no room for another open folder
+        DossierConfie, // such a folder, handed on again by the walk to be opened and copied (Sous)
     };
     TSorte Sorte = Rien;
     TGenreEntree Genre = TGenreEntree::Fichier;
@@ -95,6 +96,14 @@ struct TNiveau
     bool Marque = false;
     // With several workers: what a worker made of each entry, in the listing's order.
     std::vector<TResultat> Resultats;
+    // From this entry on, folders left to the walk may wait to be handed on again.
+    size_t AConfier = 0;
+    // Where the walk meets the folder, as the indexes of the entries on the way
+    // down from the top: the workers take the folder the walk will reach first.
+    std::vector<unsigned> Rang;
+    // Its mode and times are set already: the worker that copied it found nothing
+    // left in it for the walk to do.
+    bool Fini = false;
 };
 
 // Both sides of a level that the walk needs are open.
@@ -114,10 +123,13 @@ bool Prepare(const TNiveau &niveau)
 struct TTache
 {
     TNiveau Niveau;
-    // Where the walk meets it, as the indexes of the entries on the way down from
-    // the top: the workers take the folder the walk will reach first. Empty for
-    // one the walk waits for already.
-    std::vector<unsigned> Rang;
+    // A folder handed on before it is opened: the worker opens the entry Nom of
+    // Dans, its own copy of the folder that holds it, as Descendre would, copies it
+    // at once, and leaves what the opening gave in Ouverture. Niveau then only
+    // holds its place in the walk (Rang).
+    std::unique_ptr<TNiveau> Dans;
+    TCheminNatif Nom;
+    TResultat Ouverture;
     bool Confiee = false;  // handed to the workers
     bool Reservee = false; // holds one of the workshop's places for open folders
     bool Finie = false;    // guarded by the workshop's lock
@@ -255,6 +267,8 @@ public:
     // none is left.
     bool Reserver();
     void Liberer();
+    // For a folder a worker copies at once, without handing it on.
+    void Finir(TTache &tache);
 
     // Set by the walk on a stop: the workers copy no more files, and leave the
     // folders still to copy empty.
@@ -265,7 +279,7 @@ private:
 
     struct TAvantDansLeParcours
     {
-        bool operator()(const PTache &a, const PTache &b) const { return a->Rang > b->Rang; }
+        bool operator()(const PTache &a, const PTache &b) const { return a->Niveau.Rang > b->Niveau.Rang; }
     };
 
     const int Travailleurs;
@@ -324,12 +338,17 @@ void TAtelier::Travailler()
             File.pop();
         }
         Copier(*tache);
-        {
-            const std::lock_guard<std::mutex> verrou(Garde);
-            tache->Finie = true;
-        }
-        Termine.notify_all();
+        Finir(*tache);
     }
+}
+
+void TAtelier::Finir(TTache &tache)
+{
+    {
+        const std::lock_guard<std::mutex> verrou(Garde);
+        tache.Finie = true;
+    }
+    Termine.notify_all();
 }
 
 void TAtelier::Attendre(const TTache &tache, const std::function<void()> &pendant)
@@ -427,7 +446,8 @@ private:
     void TraiterEntree(TNiveau &niveau, const TCheminNatif &nom);
     void Compter(TNiveau &niveau, const TCheminNatif &nom, TResultat resultat);
     void Empiler(const PTache &tache);
-    void OuvrirSuivants(TNiveau &niveau);
+    void ConfierSuivants(TNiveau &niveau);
+    std::vector<unsigned> RangDe(const TNiveau &niveau, size_t index) const;
     void Remonter();
     void RouvrirNiveauParent(TNiveau &parent, const TNiveau &enfant);
     void AbandonnerLaisses(TNiveau &niveau, const TEchec &echec);
@@ -444,6 +464,8 @@ private:
 
     // The copy of one entry, by the walk or by a worker.
     void CopierTache(TTache &tache);
+    void OuvrirEtCopier(TTache &tache);
+    void FinirDossier(const TNiveau &niveau) const;
     TResultat CopierEntree(TNiveau &niveau, const TCheminNatif &nom, TGenreEntree genreSelonListe, TPoste &poste);
     TResultat DescendreTravailleur(const TNiveau &niveau, const TCheminNatif &nom, const TPoste &poste);
     TResultat Descendre(const TNiveau &niveau, const TCheminNatif &nom, const TDossiersEnCours &enCours) const;
@@ -528,8 +550,10 @@ void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDoss
 // The walk's next entry: counted as a worker copied it, or copied here.
 void TCopie::TraiterEntree(TNiveau &niveau, const TCheminNatif &nom)
 {
-    if (Prepare(niveau))
+    if (Prepare(niveau)) {
+        ConfierSuivants(niveau);
         return Compter(niveau, nom, std::move(niveau.Resultats[niveau.Suivante - 1]));
+    }
     if (Arrete())
         return;
     TPoste poste{DossiersEnCours, Pompe, false};
@@ -584,6 +608,9 @@ void TCopie::Compter(TNiveau &niveau, const TCheminNatif &nom, TResultat resulta
         Bilan.TemporairesRetires += resultat.TemporairesRetires;
         if (resultat.DossierCopie)
             ++Bilan.DossiersCopies;
+        // Its place in the walk, for the workers that copy below it.
+        if (Atelier && !resultat.Sous->Confiee && niveau.Noeud->Profondeur + 1 < ProfondeurAtelier)
+            resultat.Sous->Niveau.Rang = RangDe(niveau, niveau.Suivante - 1);
         Empiler(resultat.Sous);
         break;
     case TResultat::FichierAFaire:
@@ -593,11 +620,16 @@ void TCopie::Compter(TNiveau &niveau, const TCheminNatif &nom, TResultat resulta
         }
         break;
     case TResultat::DossierAFaire:
-        if (!Arrete()) {
-            TResultat sous = Descendre(niveau, nom, DossiersEnCours);
-            OuvrirSuivants(niveau);
-            Compter(niveau, nom, std::move(sous));
-        }
+        if (!Arrete())
+            Compter(niveau, nom, Descendre(niveau, nom, DossiersEnCours));
+        break;
+    case TResultat::DossierConfie:
+        // Whatever a stop left undone: what the worker did is counted.
+        Atelier->Attendre(*resultat.Sous, [this] {
+            Pompe.SiNecessaire();
+            Arrete();
+        });
+        Compter(niveau, nom, std::move(resultat.Sous->Ouverture));
         break;
     }
 }
@@ -722,29 +754,49 @@ TResultat TCopie::Descendre(const TNiveau &niveau, const TCheminNatif &nom, cons
     return empiler(TEchec());
 }
 
-// The walk opens a folder that a worker left to it, and waits while a worker copies
-// it: meanwhile the workers copy the next such folders of the level, which the walk
-// opens ahead while places are free.
-void TCopie::OuvrirSuivants(TNiveau &niveau)
+// Folders a worker left to the walk, for want of a place for one more open folder
+// ahead of it: the walk hands them on again unopened as places come free, the
+// nearest first, so that the workers open them (on a share, making and opening a
+// folder are several round trips). Each goes with its own copy of this folder's
+// descriptors: the walk closes its own while it is deep in an earlier folder.
+void TCopie::ConfierSuivants(TNiveau &niveau)
 {
-    if (niveau.Noeud->Profondeur + 1 >= ProfondeurAtelier)
+    if (niveau.Noeud->Profondeur + 1 >= ProfondeurAtelier || !Complet(niveau))
         return;
-    int ouverts = 0;
-    for (size_t i = niveau.Suivante; i < niveau.Resultats.size() && ouverts < Options.Travailleurs; ++i) {
+    size_t &i = niveau.AConfier;
+    for (i = std::max(i, niveau.Suivante); i < niveau.Resultats.size(); ++i) {
         TResultat &resultat = niveau.Resultats[i];
         if (resultat.Sorte != TResultat::DossierAFaire)
             continue;
         if (!Atelier->Reserver())
             return;
-        resultat = Descendre(niveau, niveau.Entrees[i].Nom, DossiersEnCours);
-        if (!resultat.Sous) {
+        const PTache tache = std::make_shared<TTache>();
+        tache->Dans = std::make_unique<TNiveau>();
+        TNiveau &dans = *tache->Dans;
+        if (DupliquerDossier(niveau.Source, dans.Source) ||
+            (!niveau.Bloque && DupliquerDossier(niveau.Destination, dans.Destination))) {
+            // Out of descriptors: the walk opens the folder itself when it gets there.
             Atelier->Liberer();
-            continue;
+            return;
         }
-        resultat.Sous->Reservee = resultat.Sous->Confiee = true;
-        Atelier->Confier(resultat.Sous);
-        ++ouverts;
+        dans.Noeud = niveau.Noeud;
+        dans.InfosDestination = niveau.InfosDestination;
+        dans.Bloque = niveau.Bloque;
+        dans.Incomplet = niveau.Incomplet;
+        tache->Nom = niveau.Entrees[i].Nom;
+        tache->Niveau.Rang = RangDe(niveau, i);
+        tache->Confiee = true;
+        resultat.Sorte = TResultat::DossierConfie;
+        resultat.Sous = tache;
+        Atelier->Confier(tache);
     }
+}
+
+std::vector<unsigned> TCopie::RangDe(const TNiveau &niveau, size_t index) const
+{
+    std::vector<unsigned> rang = niveau.Rang;
+    rang.push_back(static_cast<unsigned>(index));
+    return rang;
 }
 
 // Puts a folder on the walk; with workers, once one of them has copied its entries.
@@ -775,21 +827,50 @@ void TCopie::Empiler(const PTache &tache)
 // in the order the walk meets them.
 void TCopie::CopierTache(TTache &tache)
 {
+    if (tache.Dans)
+        return OuvrirEtCopier(tache);
     TNiveau &niveau = tache.Niveau;
     const TDossiersEnCours enCours = DossiersAuDessus(*niveau.Noeud);
     TPompeMessages pompe = TPompeMessages::Inactive();
     TPoste poste{enCours, pompe, true};
     niveau.Resultats.resize(niveau.Entrees.size());
-    for (size_t i = 0; i < niveau.Entrees.size() && !Atelier->Annule; ++i) {
+    bool resteAuParcours = false;
+    size_t i = 0;
+    for (; i < niveau.Entrees.size() && !Atelier->Annule; ++i) {
         const TEntreeDossier &entree = niveau.Entrees[i];
         TResultat &resultat = niveau.Resultats[i] = CopierEntree(niveau, entree.Nom, entree.GenreSelonListe, poste);
+        resteAuParcours = resteAuParcours || resultat.Sorte == TResultat::SousDossier ||
+                          resultat.Sorte == TResultat::FichierAFaire || resultat.Sorte == TResultat::DossierAFaire;
         if (resultat.Sous && resultat.Sous->Reservee) {
-            resultat.Sous->Rang = tache.Rang;
-            resultat.Sous->Rang.push_back(static_cast<unsigned>(i));
+            resultat.Sous->Niveau.Rang = RangDe(niveau, i);
             resultat.Sous->Confiee = true;
             Atelier->Confier(resultat.Sous);
         }
     }
+    // Nothing left in the folder for the walk: its content is all there, and it
+    // takes its final mode and times here rather than one after the other on the
+    // walk (two round trips each on a share).
+    if (i == niveau.Entrees.size() && !resteAuParcours && niveau.Noeud->Profondeur > 0) {
+        FinirDossier(niveau);
+        niveau.Fini = true;
+    }
+}
+
+// On a worker: opens a folder the walk handed on, and copies it.
+void TCopie::OuvrirEtCopier(TTache &tache)
+{
+    if (!Atelier->Annule)
+        tache.Ouverture = Descendre(*tache.Dans, tache.Nom, DossiersAuDessus(*tache.Dans->Noeud));
+    tache.Dans.reset();
+    const PTache &sous = tache.Ouverture.Sous;
+    if (!sous) {
+        Atelier->Liberer();
+        return;
+    }
+    sous->Niveau.Rang = tache.Niveau.Rang;
+    sous->Reservee = sous->Confiee = true;
+    CopierTache(*sous);
+    Atelier->Finir(*sous);
 }
 
 void TCopie::FermerNiveauLointain()
@@ -801,19 +882,27 @@ void TCopie::FermerNiveauLointain()
     lointain.Destination.Fermer();
 }
 
+// Permissions and times once the content is there, as cp -a does: a folder without
+// write permission could not have been filled, and its time would have changed with
+// every file written into it. The top-level folders are the caller's, but for the
+// permissions of a destination made for this copy.
+void TCopie::FinirDossier(const TNiveau &niveau) const
+{
+    if (!niveau.Destination.Ouvert())
+        return;
+    if (niveau.Marque)
+        RetirerMarqueDossierIncomplet(niveau.Destination);
+    if (niveau.Noeud->Profondeur > 0)
+        ReporterAttributsDossier(niveau.Destination, niveau.InfosSource);
+    else if (DroitsDestination)
+        DonnerDroitsDossier(niveau.Destination, niveau.InfosSource);
+}
+
 void TCopie::Remonter()
 {
     TNiveau &niveau = Pile.back();
-    // Permissions and times once the content is there, as cp -a does: a folder
-    // without write permission could not have been filled, and its time would
-    // have changed with every file written into it. The top-level folders are the
-    // caller's, but for the permissions of a destination made for this copy.
-    if (niveau.Marque && niveau.Destination.Ouvert())
-        RetirerMarqueDossierIncomplet(niveau.Destination);
-    if (Pile.size() > 1 && niveau.Destination.Ouvert())
-        ReporterAttributsDossier(niveau.Destination, niveau.InfosSource);
-    else if (Pile.size() == 1 && DroitsDestination)
-        DonnerDroitsDossier(niveau.Destination, niveau.InfosSource);
+    if (!niveau.Fini)
+        FinirDossier(niveau);
     DossiersEnCours.Source.erase(niveau.InfosSource.Identite);
     if (!niveau.Bloque)
         DossiersEnCours.Destination.erase(niveau.InfosDestination.Identite);

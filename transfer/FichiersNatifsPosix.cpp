@@ -447,6 +447,13 @@ void TDossierNatif::Fermer()
     Fd = -1;
 }
 
+TEchec DupliquerDossier(const TDossierNatif &dossier, TDossierNatif &copie)
+{
+    copie.Fermer();
+    copie.Fd = ::fcntl(dossier.Fd, F_DUPFD_CLOEXEC, 0);
+    return copie.Ouvert() ? TEchec() : ErreurCourante();
+}
+
 TCheminNatif CheminNatif(const QString &chemin)
 {
     return QFile::encodeName(chemin).toStdString();

@@ -327,6 +327,18 @@ void TDossierNatif::Fermer()
     Poignee = nullptr;
 }
 
+TEchec DupliquerDossier(const TDossierNatif &dossier, TDossierNatif &copie)
+{
+    copie.Fermer();
+    HANDLE poignee = nullptr;
+    if (!::DuplicateHandle(::GetCurrentProcess(), static_cast<HANDLE>(dossier.Poignee), ::GetCurrentProcess(), &poignee,
+                           0, FALSE, DUPLICATE_SAME_ACCESS))
+        return ErreurCourante();
+    copie.Poignee = poignee;
+    copie.Chemin = dossier.Chemin;
+    return TEchec();
+}
+
 bool PasseParUnLienNatif(const TCheminNatif &dossier, size_t debutVariable)
 {
     if (debutVariable >= dossier.size())
