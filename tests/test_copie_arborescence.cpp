@@ -58,27 +58,6 @@ const QList<qint64> BilanArbreMixte = Attendus(6, 4, 2122);
 
 #ifdef Q_OS_LINUX
 
-// Every entry below a folder, links not followed, with what a copy gives it: its
-// content (or kind, or a link's target), mode, modification time and number of names.
-QStringList Description(const QByteArray &dossier)
-{
-    QStringList description;
-    const TInstantane instantane = Instantane(dossier);
-    for (auto it = instantane.begin(); it != instantane.end(); ++it) {
-        struct stat etat;
-        QByteArray ligne = it.key() + " = " + it.value();
-        if (::lstat(dossier + '/' + it.key(), &etat) == 0 && !S_ISLNK(etat.st_mode))
-            ligne += QStringLiteral(" %1 %2.%3 %4")
-                         .arg(etat.st_mode & 07777, 4, 8, QLatin1Char('0'))
-                         .arg(etat.st_mtim.tv_sec)
-                         .arg(etat.st_mtim.tv_nsec)
-                         .arg(etat.st_nlink)
-                         .toUtf8();
-        description << QString::fromUtf8(ligne);
-    }
-    return description;
-}
-
 // Six classes of four pupils, each pupil with files, a folder of documents, links
 // out of the folder and to a folder, and a pipe; a file with names in three
 // pupils' folders and one with two names in one folder; a private folder (which
@@ -933,7 +912,7 @@ void TestCopieArborescence::plusieursTravailleurs()
         nonCopies << vus;
         bilans << (Compteurs(bilan) << bilan.FichiersDejaAJour << bilan.FichiersPlusRecentsConserves
                                     << bilan.TemporairesRetires);
-        arbres << Description(destination);
+        arbres << DescriptionCopie(destination);
     }
     QCOMPARE(nonCopies[1], nonCopies[0]);
     QCOMPARE(bilans[1], bilans[0]);

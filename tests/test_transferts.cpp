@@ -3,11 +3,13 @@
 // transfer asked of them, and the journal compared line by line.
 
 #include "accounts/TypesAppli.h"
-#include "transfer/Transferts.h"
 #include "support/EcoleTest.h"
 #include "support/Fichiers.h"
 #include "support/HoteTest.h"
 #include "support/Journaux.h"
+#include "support/Remplacements.h"
+#include "transfer/AppelsFichiersNatifs.h"
+#include "transfer/Transferts.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,9 @@
 
 Q_DECLARE_METATYPE(TCommandeTransfert)
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace Support;
 
@@ -62,6 +66,7 @@ private slots:
     void memePartagePourDeuxClasses();
     void secondeCopieAvecOptions();
     void resultatParElement();
+    void plusieursTravailleurs();
 
 private:
     // The school's folders: <tmp>/iaca and <tmp>/vemra.
@@ -205,6 +210,76 @@ void TestTransferts::resultatParElement()
     QCOMPARE(resultat.Totaux.FichiersCopies, 2);
     QCOMPARE(resultat.Totaux.OctetsCopies, 1636);
     QVERIFY(hote.Lignes.contains(QStringLiteral("Il y a eu 2 avertissement(s)")));
+}
+
+// A class whose pupils' folders are large enough for the copy's workers to take
+// them, and hostile: links out of the folder and up, a pipe, a folder only the
+// administrator reads, names of one file in two folders, more sub-folders than the
+// workers open ahead, a file where a folder goes. With eight workers the journal,
+// line by line, and every copied tree are those of one.
+void TestTransferts::plusieursTravailleurs()
+{
+#ifdef Q_OS_LINUX
+    TEcoleTest ecole;
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    const QStringList identifiants{"jdupont", "lmartin", "pmoreau"};
+    THoteTest modele;
+    for (int i = 0; i < identifiants.size(); ++i) {
+        ecole.Eleve(classe, identifiants[i].toUtf8(), identifiants[i].mid(1).toUpper().toUtf8(), "Paul");
+        const QString iaca = QString::number(4567 + i);
+        modele.IACA.insert(identifiants[i], iaca);
+        const QByteArray dossier = QFile::encodeName(Iaca("PERSO/E6A/" + iaca));
+        for (int f = 0; f < 20; ++f)
+            QVERIFY(Ecrire(dossier + "/f" + QByteArray::number(f), QByteArray(100 * f + i, 'a' + f)));
+        for (int d = 0; d < 80; ++d)
+            QVERIFY(Ecrire(dossier + "/d" + QByteArray::number(d) + "/g", QByteArray::number(d)));
+        QVERIFY(Lien(QByteArray("/etc/passwd"), dossier + "/mots"));
+        QVERIFY(Lien(QByteArray(".."), dossier + "/d3/haut"));
+        QCOMPARE(::mkfifo(dossier + "/tube", 0644), 0);
+        QCOMPARE(::link(dossier + "/f7", dossier + "/d70/f7"), 0);
+        QVERIFY(Ecrire(dossier + "/prive/journal.txt", "intime"));
+        QCOMPARE(::chmod(dossier + "/prive", 0), 0);
+    }
+    const QString racine = m_dossier->path();
+    QList<QStringList> journaux;
+    QList<QStringList> arbres;
+    for (const int travailleurs : {1, 8}) {
+        const QString vemra = QStringLiteral("/vemra%1/").arg(travailleurs);
+        m_parametres.CheminDestUtilisateurs = racine + vemra + "%PRIMARY_GROUP%/%SECONDARY_GROUP%/%USER_ID%/Documents";
+        m_parametres.Travailleurs = travailleurs;
+        const QString aLaPlace = racine + vemra + "COLLEGE/6A/lmartin/Documents/d5";
+        QVERIFY(Ecrire(aLaPlace, "un fichier à la place du dossier"));
+        QVERIFY(DonnerDate(aLaPlace, 1700000000, 0));
+        const std::thread::id appelant = std::this_thread::get_id();
+        std::atomic<int> parLesTravailleurs{0};
+        const TRemplacement crochet(CrochetApresDonnees, [&](const TCheminNatif &) {
+            if (std::this_thread::get_id() != appelant)
+                ++parLesTravailleurs;
+        });
+        THoteTest hote;
+        hote.IACA = modele.IACA;
+        QVERIFY(Executer(hote, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe)));
+        QCOMPARE(parLesTravailleurs > 0, travailleurs > 1);
+        // The journal's lines, then the register of what was not copied.
+        journaux << (hote.Lignes + hote.NonCopies).replaceInStrings(vemra, QStringLiteral("/vemra/"));
+        QStringList arbre;
+        for (const QString &identifiant : identifiants)
+            arbre << identifiant
+                  << DescriptionCopie(QFile::encodeName(racine + vemra + "COLLEGE/6A/" + identifiant + "/Documents"));
+        arbres << arbre;
+    }
+    QCOMPARE(journaux[1], journaux[0]);
+    QCOMPARE(arbres[1], arbres[0]);
+    // The school is what it is meant to be: the hostile entries registered, the
+    // folders past those the workers open ahead copied.
+    const QString journal = journaux[0].join(u'\n');
+    for (const char *entree : {"d3/haut|", "/tube|", "/mots|", "4568/d5/g|"})
+        QVERIFY2(journal.contains(QString::fromUtf8(entree)), entree);
+    QVERIFY(arbres[0].contains(QRegularExpression("^d79/g = 79 0644 \\S+ 1$")));
+    QVERIFY(arbres[0].contains(QRegularExpression("^d70/f7 = h+ 0644 \\S+ 2$")));
+#else
+    QSKIP("The pupils' folders are made here with Linux calls (pipes, names of one file)");
+#endif
 }
 
 void TestTransferts::init()

@@ -305,6 +305,25 @@ void RetirerTout(int dossierFd)
     }
 }
 
+QStringList DescriptionCopie(const QByteArray &dossier)
+{
+    QStringList description;
+    const TInstantane instantane = Instantane(dossier);
+    for (auto it = instantane.begin(); it != instantane.end(); ++it) {
+        struct stat etat;
+        QByteArray ligne = it.key() + " = " + it.value();
+        if (::lstat(dossier + '/' + it.key(), &etat) == 0 && !S_ISLNK(etat.st_mode))
+            ligne += QStringLiteral(" %1 %2.%3 %4")
+                         .arg(etat.st_mode & 07777, 4, 8, QLatin1Char('0'))
+                         .arg(etat.st_mtim.tv_sec)
+                         .arg(etat.st_mtim.tv_nsec)
+                         .arg(etat.st_nlink)
+                         .toUtf8();
+        description << QString::fromUtf8(ligne);
+    }
+    return description;
+}
+
 void Donner(const QByteArray &dossier, uid_t proprietaire, gid_t groupe)
 {
     const int fd = OuvrirDossier(dossier);

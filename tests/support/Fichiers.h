@@ -79,6 +79,10 @@ TInstantane Hors(TInstantane instantane, const QByteArray &sousDossier);
 TInstantane SansLiens(TInstantane instantane);
 // Names left behind by an unfinished copy.
 QList<QByteArray> Temporaires(const TInstantane &instantane);
+// Every entry below a folder, links not followed, with what a copy gives it: its
+// content (or kind, or a link's target), mode, modification time and number of
+// names. Sorted.
+QStringList DescriptionCopie(const QByteArray &dossier);
 
 // Removes everything below a folder, through descriptors, links not followed.
 void RetirerTout(int dossierFd);
