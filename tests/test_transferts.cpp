@@ -22,8 +22,10 @@
 
 Q_DECLARE_METATYPE(TCommandeTransfert)
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace Support;
@@ -46,6 +48,7 @@ private slots:
     void groupePrimaireDontPremiereClasseVide();
     void rienATraiter_data();
     void rienATraiter();
+    void arretPendantLeQuatriemeDeDix_data();
     void arretPendantLeQuatriemeDeDix();
     void arretEntreDeuxClasses();
     void arretPendantLeDernier();
@@ -232,7 +235,7 @@ void TestTransferts::plusieursTravailleurs()
         for (int f = 0; f < 20; ++f)
             QVERIFY(Ecrire(dossier + "/f" + QByteArray::number(f), QByteArray(100 * f + i, 'a' + f)));
         for (int d = 0; d < 80; ++d)
-            QVERIFY(Ecrire(dossier + "/d" + QByteArray::number(d) + "/g", QByteArray::number(d)));
+            QVERIFY(Ecrire(dossier + "/d" + QByteArray::number(d) + "/de-" + iaca.toUtf8(), QByteArray::number(d)));
         QVERIFY(Lien(QByteArray("/etc/passwd"), dossier + "/mots"));
         QVERIFY(Lien(QByteArray(".."), dossier + "/d3/haut"));
         QCOMPARE(::mkfifo(dossier + "/tube", 0644), 0);
@@ -250,16 +253,33 @@ void TestTransferts::plusieursTravailleurs()
         const QString aLaPlace = racine + vemra + "COLLEGE/6A/lmartin/Documents/d5";
         QVERIFY(Ecrire(aLaPlace, "un fichier à la place du dossier"));
         QVERIFY(DonnerDate(aLaPlace, 1700000000, 0));
+        // Each file of a sub-folder takes a millisecond, as on a share: the pupils'
+        // copies then run at once, which the files being copied show.
         const std::thread::id appelant = std::this_thread::get_id();
         std::atomic<int> parLesTravailleurs{0};
-        const TRemplacement crochet(CrochetApresDonnees, [&](const TCheminNatif &) {
+        std::mutex garde;
+        QMap<QByteArray, int> enCours; // files being copied, by pupil
+        bool ensemble = false;
+        const TRemplacement crochet(CrochetApresDonnees, [&](const TCheminNatif &nom) {
             if (std::this_thread::get_id() != appelant)
                 ++parLesTravailleurs;
+            if (!QByteArray::fromStdString(nom).startsWith("de-"))
+                return;
+            const QByteArray eleve = QByteArray::fromStdString(nom).mid(3);
+            {
+                const std::lock_guard<std::mutex> verrou(garde);
+                ++enCours[eleve];
+                ensemble = ensemble || std::count_if(enCours.begin(), enCours.end(), [](int n) { return n > 0; }) > 1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const std::lock_guard<std::mutex> verrou(garde);
+            --enCours[eleve];
         });
         THoteTest hote;
         hote.IACA = modele.IACA;
         QVERIFY(Executer(hote, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe)));
         QCOMPARE(parLesTravailleurs > 0, travailleurs > 1);
+        QCOMPARE(ensemble, travailleurs > 1);
         // The journal's lines, then the register of what was not copied.
         journaux << (hote.Lignes + hote.NonCopies).replaceInStrings(vemra, QStringLiteral("/vemra/"));
         QStringList arbre;
@@ -273,9 +293,9 @@ void TestTransferts::plusieursTravailleurs()
     // The school is what it is meant to be: the hostile entries registered, the
     // folders past those the workers open ahead copied.
     const QString journal = journaux[0].join(u'\n');
-    for (const char *entree : {"d3/haut|", "/tube|", "/mots|", "4568/d5/g|"})
+    for (const char *entree : {"d3/haut|", "/tube|", "/mots|", "4568/d5/de-4568|"})
         QVERIFY2(journal.contains(QString::fromUtf8(entree)), entree);
-    QVERIFY(arbres[0].contains(QRegularExpression("^d79/g = 79 0644 \\S+ 1$")));
+    QVERIFY(arbres[0].contains(QRegularExpression("^d79/de-4569 = 79 0644 \\S+ 1$")));
     QVERIFY(arbres[0].contains(QRegularExpression("^d70/f7 = h+ 0644 \\S+ 2$")));
 #else
     QSKIP("The pupils' folders are made here with Linux calls (pipes, names of one file)");
@@ -535,11 +555,21 @@ void TestTransferts::rienATraiter()
     QVERIFY(!QFileInfo::exists(m_dossier->path() + QStringLiteral("/vemra")));
 }
 
+void TestTransferts::arretPendantLeQuatriemeDeDix_data()
+{
+    QTest::addColumn<int>("travailleurs");
+    QTest::newRow("un") << 1;
+    // The copies of the users before the fourth may still run when it comes.
+    QTest::newRow("huit") << 8;
+}
+
 // The stop request comes while the fourth user is being handled: the fourth is
 // finished, no fifth is started, the run says where it stopped (one warning), and
 // the closing block is written as after a complete run, still for 10 users.
 void TestTransferts::arretPendantLeQuatriemeDeDix()
 {
+    QFETCH(int, travailleurs);
+    m_parametres.Travailleurs = travailleurs;
     TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     THoteTest fenetres;
@@ -551,6 +581,10 @@ void TestTransferts::arretPendantLeQuatriemeDeDix()
     }
     // Pressed as the fourth user's turn comes.
     fenetres.ArretALAvance = 4;
+    // Each file takes two milliseconds, as on a share: with several workers the
+    // users' copies then run at once.
+    const TRemplacement crochet(CrochetApresDonnees,
+                                [](const TCheminNatif &) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
 
     Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
 

@@ -6,6 +6,7 @@
 #include "transfer/FichiersNatifs.h"
 #include "transfer/ParcoursArborescence.h"
 #include "fondations/PompeMessages.h"
+#include "fondations/ReserveFils.h"
 #include "journal/ValeursJournal.h"
 #include "source/Utils.h"
 
@@ -184,67 +185,13 @@ TDossiersEnCours DossiersAuDessus(const TNoeud &noeud)
     return dossiers;
 }
 
-// The threads that copies hand their folders to. They are made once, the first
-// time a copy asks for them, and kept for the next copies: a pass over a thousand
-// items would otherwise start and stop threads a thousand times, which costs more
-// than the copy of a pupil's few files.
-class TFilsCopie
+// The threads that copies hand their folders to, made the first time a copy asks
+// for them and kept for the next copies.
+TReserveFils &FilsDossiers()
 {
-public:
-    static TFilsCopie &Commun()
-    {
-        static TFilsCopie fils;
-        return fils;
-    }
-
-    // Runs travail on one of the threads, with at least nombre threads made.
-    void Soumettre(std::function<void()> travail, int nombre)
-    {
-        {
-            const std::lock_guard<std::mutex> verrou(Garde);
-            while (static_cast<int>(Fils.size()) < nombre)
-                Fils.emplace_back([this] { Travailler(); });
-            File.push_back(std::move(travail));
-        }
-        Travail.notify_one();
-    }
-
-    ~TFilsCopie()
-    {
-        {
-            const std::lock_guard<std::mutex> verrou(Garde);
-            Fin = true;
-        }
-        Travail.notify_all();
-        for (std::thread &fil : Fils)
-            fil.join();
-    }
-
-private:
-    TFilsCopie() = default;
-
-    void Travailler()
-    {
-        for (;;) {
-            std::function<void()> travail;
-            {
-                std::unique_lock<std::mutex> verrou(Garde);
-                Travail.wait(verrou, [this] { return Fin || !File.empty(); });
-                if (File.empty())
-                    return;
-                travail = std::move(File.front());
-                File.pop_front();
-            }
-            travail();
-        }
-    }
-
-    std::mutex Garde;
-    std::condition_variable Travail;
-    std::deque<std::function<void()>> File;
-    bool Fin = false;
-    std::vector<std::thread> Fils;
-};
+    static TReserveFils fils;
+    return fils;
+}
 
 // The workers of a copy, and the folders handed to them. Each folder is copied by
 // one worker (no two workers write in one folder); the worker that takes a folder
@@ -316,7 +263,7 @@ void TAtelier::Confier(const PTache &tache)
         }
     }
     if (appeler)
-        TFilsCopie::Commun().Soumettre([this] { Travailler(); }, Travailleurs);
+        FilsDossiers().Soumettre([this] { Travailler(); }, Travailleurs);
 }
 
 // On a shared thread: copies this copy's folders, the first in the walk's order
@@ -426,7 +373,8 @@ class TCopie
 public:
     TCopie(TBilanCopie &bilan, const TObservateurNonCopie &observateur, const QString &source,
            const TOptionsCopie &options)
-        : Bilan(bilan), Observateur(observateur), Source(source), Options(options)
+        : Bilan(bilan), Observateur(observateur), Source(source), Options(options),
+          Pompe(options.FilAnnexe ? TPompeMessages::Inactive() : TPompeMessages())
     {
     }
 
@@ -525,7 +473,8 @@ void TCopie::OuvrirAtelierSiUtile(size_t entreesHaut)
 void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif destination,
                     const TInfosEntree &infosDestination, std::vector<TEntreeDossier> entrees, bool droitsDestination)
 {
-    AccepterTemporaires();
+    if (!Options.FilAnnexe)
+        AccepterTemporaires();
     DroitsDestination = droitsDestination;
     if (!droitsDestination)
         Bilan.TemporairesRetires += RetirerTemporairesAbandonnes(destination);

@@ -49,6 +49,11 @@ struct TOptionsCopie
     // copied, and the copy returns with what was copied counted. A copy on one
     // thread runs to its end.
     std::function<bool()> Arret = nullptr;
+    // The copy runs on a thread of its own for a caller on the window's thread: it
+    // handles no window message, and leaves to that caller to let copies make files
+    // again after an immediate stop (AccepterTemporaires), which it does on its own
+    // thread before it starts the copy.
+    bool FilAnnexe = false;
 };
 
 // What becomes of one source file.

@@ -1,5 +1,7 @@
 #include "transfer/Transferts.h"
 
+#include "fondations/PompeMessages.h"
+#include "fondations/ReserveFils.h"
 #include "fondations/TraitementMessages.h"
 #include "journal/ValeursJournal.h"
 #include "transfer/CopieArborescence.h"
@@ -10,6 +12,10 @@
 #include <QDir>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -70,6 +76,113 @@ TOptionsCopie OptionsCopie(const TParametresTransfert &parametres)
     return options;
 }
 
+// An item's copy that runs on a thread of its own while the next items are
+// prepared: its folders, as the item opened them, and what it tells once done.
+struct TCopieEnCours
+{
+    TDossierElement Source, Destination;
+    TOptionsCopie Options;
+    TBilanCopie Bilan;
+    std::vector<TNonCopie> NonCopies;
+    std::future<void> Fin;
+};
+using PCopieEnCours = std::shared_ptr<TCopieEnCours>;
+
+// What the items of a command write to the journal and the register, in the items'
+// order. With several workers an item's copy runs on a thread of its own while the
+// next items are prepared (their folders found, checked and recorded as used on the
+// calling thread, one after the other, as with one worker): what comes after a
+// copy under way waits until that copy is done and has told its own, so that the
+// journal, the register and every count read as with one worker.
+class TSortieOrdonnee
+{
+public:
+    // At most that many items' copies at once (1: each on the calling thread).
+    void Permettre(int copies) { Limite = copies; }
+    int CopiesPermises() const { return Limite; }
+    // Whether the next item's copy runs on a thread of its own: handing it over
+    // costs more than the copy of a pupil's few files on a local disk, and saves
+    // most of the time on a share, where each file costs round trips. Copies run
+    // on the calling thread until one of them takes DureeCopieLongue.
+    bool EnParallele() const { return Limite > 1 && Longues; }
+    void NoterDureeCopie(std::chrono::steady_clock::duration duree) { Longues = Longues || duree >= DureeCopieLongue; }
+    static constexpr std::chrono::milliseconds DureeCopieLongue{2};
+
+    // Done at once when nothing waits, otherwise after what does.
+    void Faire(std::function<void()> action);
+    // A copy under way, and what it tells once done.
+    void Suivre(PCopieEnCours copie, std::function<void()> compteRendu);
+    // Does what no unfinished copy holds back any more.
+    void Avancer();
+    // Waits, window messages handled meanwhile, until the first copy under way is
+    // done, and does what it held back.
+    void AttendreUne();
+    void Vider()
+    {
+        while (!File.empty())
+            AttendreUne();
+    }
+    int CopiesEnCours() const { return Copies; }
+
+private:
+    struct TEtape
+    {
+        std::function<void()> Action;
+        PCopieEnCours Copie; // the copy the action waits for, if any
+    };
+    std::deque<TEtape> File;
+    int Copies = 0;
+    int Limite = 1;
+    bool Longues = false;
+};
+
+// The threads that run items' copies: not those the copies hand their folders to,
+// which a copy waits for.
+TReserveFils &FilsElements()
+{
+    static TReserveFils fils;
+    return fils;
+}
+
+void TSortieOrdonnee::Faire(std::function<void()> action)
+{
+    if (File.empty())
+        return action();
+    File.push_back(TEtape{std::move(action), nullptr});
+}
+
+void TSortieOrdonnee::Suivre(PCopieEnCours copie, std::function<void()> compteRendu)
+{
+    ++Copies;
+    File.push_back(TEtape{std::move(compteRendu), std::move(copie)});
+}
+
+void TSortieOrdonnee::Avancer()
+{
+    while (!File.empty()) {
+        TEtape &premiere = File.front();
+        if (premiere.Copie) {
+            if (premiere.Copie->Fin.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return;
+            premiere.Copie->Fin.get();
+            --Copies;
+        }
+        const std::function<void()> action = std::move(premiere.Action);
+        File.pop_front();
+        action();
+    }
+}
+
+void TSortieOrdonnee::AttendreUne()
+{
+    Avancer();
+    if (File.empty())
+        return;
+    while (File.front().Copie->Fin.wait_for(TPompeMessages::IntervalleParDefaut) != std::future_status::ready)
+        TraiterMessages();
+    Avancer();
+}
+
 // One of an item's folders, opened once (OuvrirDossierElement): the copy, the
 // check and the record of the folders used work on what was opened, never on the
 // path again.
@@ -105,11 +218,43 @@ void SignalerDossiersManquants(TLignesJournal &journal, const QString &source, b
                     QStringLiteral("\" est introuvable !"));
 }
 
+// Starts an item's copy on a thread of its own; once it is done, sortie tells what it
+// did, in the items' order.
+void LancerCopie(THoteTransfert &hote, TSortieOrdonnee &sortie, const QString &element, TDossierOuvert &source,
+                 TDossierOuvert &destination, const TOptionsCopie &options, TCompteurs &compteurs,
+                 TBilanCopie &bilanElement)
+{
+    const PCopieEnCours copie = std::make_shared<TCopieEnCours>();
+    copie->Source = std::move(source.Element);
+    copie->Destination = std::move(destination.Element);
+    copie->Options = options;
+    copie->Options.FilAnnexe = true;
+    // Here rather than on the copy's thread: an immediate stop, on this thread,
+    // then finds every copy that may make a file already begun.
+    AccepterTemporaires();
+    TCopieEnCours *enCours = copie.get(); // it outlives the work: sortie waits for it
+    const auto travail = std::make_shared<std::packaged_task<void()>>([enCours, chemin = source.Chemin] {
+        CopierArborescence(
+            chemin, enCours->Source, enCours->Destination, enCours->Bilan,
+            [enCours](const TNonCopie &entree) { enCours->NonCopies.push_back(entree); }, enCours->Options);
+    });
+    copie->Fin = travail->get_future();
+    FilsElements().Soumettre([travail] { (*travail)(); }, sortie.CopiesPermises());
+    sortie.Suivre(copie, [&hote, &compteurs, &bilanElement, copie, element, prefixe = CheminMontre(destination.Chemin)] {
+        for (const TNonCopie &entree : copie->NonCopies)
+            hote.NonCopie(element, entree);
+        AjouterBilanCopie(prefixe, &hote.Journal(), copie->Bilan, copie->Options);
+        AjouterAuxTotaux(compteurs.Totaux, copie->Bilan);
+        bilanElement = copie->Bilan;
+    });
+}
+
 // Copies the source into the destination when both folders are there; otherwise
-// one error, with a line for each missing folder. True when the copy ran.
+// one error, with a line for each missing folder. True when the copy ran, or began
+// on a thread of its own (sortie then tells the rest once it is done).
 bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString &element, TDossierOuvert &source,
                    TDossierOuvert &destination, const TOptionsCopie &options, TCompteurs &compteurs,
-                   TBilanCopie &bilanElement)
+                   TBilanCopie &bilanElement, TSortieOrdonnee &sortie)
 {
     if (source.Echec || destination.Echec) {
         SignalerDossiersManquants(journal, source.Chemin, !source.Echec, destination.Chemin, !destination.Echec,
@@ -119,12 +264,18 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
     // Deliberate: "*.*" after the source folder, on every system.
     journal.Add(QStringLiteral("Copie de \"") + CheminMontre(source.Chemin) + QStringLiteral("*.*\" vers \"") +
                 CheminMontre(destination.Chemin) + QStringLiteral("\""));
-    TBilanCopie bilan;
     // A stop is taken between items, whatever the number of workers: an item is
     // copied whole, and its report tells what happened to each of its files.
+    if (sortie.EnParallele()) {
+        LancerCopie(hote, sortie, element, source, destination, options, compteurs, bilanElement);
+        return true;
+    }
+    TBilanCopie bilan;
+    const auto debut = std::chrono::steady_clock::now();
     CopierArborescence(
         source.Chemin, source.Element, destination.Element, bilan,
         [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, options);
+    sortie.NoterDureeCopie(std::chrono::steady_clock::now() - debut);
     AjouterBilanCopie(CheminMontre(destination.Chemin), &journal, bilan, options);
     AjouterAuxTotaux(compteurs.Totaux, bilan);
     bilanElement = bilan;
@@ -306,6 +457,8 @@ struct TExecution
     const TControleGabarits &Gabarits;
     TCompteurs Compteurs;
     TResultatTransfert Resultat;
+    // Several items' copies run at once only in the copy commands over several items.
+    TSortieOrdonnee Sortie;
 };
 
 // The host's journal, which also keeps the warning and error lines of the item
@@ -313,10 +466,13 @@ struct TExecution
 class TJournalElement : public TLignesJournal
 {
 public:
-    TJournalElement(TLignesJournal &journal, TResultatElement &resultat) : m_journal(journal), m_resultat(resultat) {}
+    TJournalElement(TLignesJournal &journal, TSortieOrdonnee &sortie, TResultatElement &resultat)
+        : m_journal(journal), m_sortie(sortie), m_resultat(resultat)
+    {
+    }
     void Add(const QString &ligne) override
     {
-        m_journal.Add(ligne);
+        m_sortie.Faire([&journal = m_journal, ligne] { journal.Add(ligne); });
         if (ligne.startsWith(QLatin1String("[WARNING]")))
             m_resultat.Avertissements.append(ligne);
         else if (ligne.startsWith(QLatin1String("[ERROR]")))
@@ -325,6 +481,7 @@ public:
 
 private:
     TLignesJournal &m_journal;
+    TSortieOrdonnee &m_sortie;
     TResultatElement &m_resultat;
 };
 
@@ -332,10 +489,11 @@ private:
 // copy, or for a check of what a copy would not copy.
 void SignalerRefus(TExecution &execution, const QString &element, const TNonCopie &refus)
 {
+    THoteTransfert &hote = execution.Hote;
     if (execution.Description.Verification)
-        execution.Hote.NonCopiePrevue(element, refus);
+        hote.NonCopiePrevue(element, refus);
     else
-        execution.Hote.NonCopie(element, refus);
+        execution.Sortie.Faire([&hote, element, refus] { hote.NonCopie(element, refus); });
 }
 
 // An item whose folders, as they were opened, go through a link or were already
@@ -398,7 +556,8 @@ void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResul
     const bool pret = verification ? VerifierDossier(execution.Hote, journal, copie.Element, execution.Parametres,
                                                      dossierSource, dossierDest, compteurs, resultat.Bilan)
                                    : CopierDossier(execution.Hote, journal, copie.Element, dossierSource, dossierDest,
-                                                   OptionsCopie(execution.Parametres), compteurs, resultat.Bilan);
+                                                   OptionsCopie(execution.Parametres), compteurs, resultat.Bilan,
+                                                   execution.Sortie);
     if (!pret)
         return;
     resultat.Devenir = TDevenirElement::Copie;
@@ -519,7 +678,7 @@ void TraiterElement(TExecution &execution, const TElementTransfert &element)
 {
     execution.Resultat.Elements.push_back(ResultatElement(element));
     TResultatElement &resultat = execution.Resultat.Elements.back();
-    TJournalElement journal(execution.Hote.Journal(), resultat);
+    TJournalElement journal(execution.Hote.Journal(), execution.Sortie, resultat);
     if (element.Utilisateur)
         TraiterUtilisateur(execution, journal, resultat, *element.Utilisateur);
     else if (element.Groupe)
@@ -631,6 +790,11 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
     TLignesJournal &journal = hote.Journal();
     journal.Add(LigneBloc());
     AjouterControleGabarits(execution);
+    // Items' results stay where they are while their copies run.
+    execution.Resultat.Elements.reserve(elements.size());
+    TSortieOrdonnee &sortie = execution.Sortie;
+    if (!description.Verification)
+        sortie.Permettre(std::clamp(execution.Parametres.Travailleurs, 1, 64));
     int traites = 0;
     for (const TElementTransfert &element : elements) {
         TraiterMessages();
@@ -638,9 +802,15 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
         TraiterMessages();
         TraiterElement(execution, element);
         ++traites;
+        // Room for the next item's copy beside those under way.
+        while (sortie.CopiesEnCours() >= sortie.CopiesPermises() && !hote.ArretDemande())
+            sortie.AttendreUne();
+        sortie.Avancer();
         if (hote.ArretDemande())
             break;
     }
+    // The copies begun are done, and told, before the run ends.
+    sortie.Vider();
     // A run cut short says so, where it stopped: the closing lines still give the
     // number of items there were to process.
     if (traites < nombre) {
@@ -709,7 +879,7 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
     TExecution execution{hote,        parametres,
                          description, description.Verification ? attributionsVerification : hote.Attributions(),
                          gabarits,    TCompteurs(),
-                         TResultatTransfert()};
+                         TResultatTransfert(), TSortieOrdonnee()};
     if (!gabarits.Erreurs.isEmpty()) {
         // No item was processed: each one is refused with the command.
         ExecuterSansElement(execution, static_cast<int>(elements.size()));
