@@ -188,6 +188,12 @@ struct TDossierElement
 // The item's own folder stays private (DonnerDroitsDossier).
 TEchec OuvrirDossierElement(const TCheminNatif &chemin, size_t debutVariable, bool creer, TDossierElement &element);
 
+// Makes what is missing of an item's folder that OuvrirDossierElement, without
+// creer, found missing: from the nearest folder above it that it found (Existant),
+// as OuvrirDossierElement with creer would from the root, without opening again
+// what was opened already.
+TEchec CreerDossierElement(const TCheminNatif &chemin, size_t debutVariable, TDossierElement &element);
+
 // The mark of a destination folder that a copy made and has not finished: the files
 // in it are written under their own names, so one cut short by the end of the
 // process (killed, a power cut) stays there, its time that of the cut. A later

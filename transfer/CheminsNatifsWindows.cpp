@@ -28,3 +28,8 @@ TEchec OuvrirDossierElement(const QString &dossier, qsizetype debutVariable, boo
     // The text before debutVariable, in the system's form, gives the place in the path.
     return OuvrirDossierElement(CheminNatif(dossier), CheminNatif(dossier.left(debutVariable)).size(), creer, element);
 }
+
+TEchec CreerDossierElement(const QString &dossier, qsizetype debutVariable, TDossierElement &element)
+{
+    return CreerDossierElement(CheminNatif(dossier), CheminNatif(dossier.left(debutVariable)).size(), element);
+}

@@ -16,3 +16,4 @@ QString CheminJournal(const TCheminNatif &chemin);
 
 // OuvrirDossierElement on a folder's text, debutVariable an index in that text.
 TEchec OuvrirDossierElement(const QString &dossier, qsizetype debutVariable, bool creer, TDossierElement &element);
+TEchec CreerDossierElement(const QString &dossier, qsizetype debutVariable, TDossierElement &element);

@@ -475,14 +475,20 @@ TEchec OuvrirDossierElement(const QString &dossier, qsizetype debutVariable, boo
     return OuvrirDossierElement(CheminNatif(dossier), CheminNatif(dossier.left(debutVariable)).size(), creer, element);
 }
 
+TEchec CreerDossierElement(const QString &dossier, qsizetype debutVariable, TDossierElement &element)
+{
+    return CreerDossierElement(CheminNatif(dossier), CheminNatif(dossier.left(debutVariable)).size(), element);
+}
+
 namespace {
 
 // Opens the folder chemin, relative to the folder base (AT_FDCWD: to the current
 // folder), links followed.
-TEchec OuvrirDossierSuivi(int base, const TCheminNatif &chemin, TDossierNatif &dossier, TInfosEntree &infos)
+TEchec OuvrirDossierSuivi(int base, const TCheminNatif &chemin, int ouverture, TDossierNatif &dossier,
+                          TInfosEntree &infos)
 {
     dossier.Fermer();
-    dossier.Fd = ::openat(base, chemin.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    dossier.Fd = ::openat(base, chemin.c_str(), ouverture);
     struct stat etat;
     if (dossier.Fd < 0 || ::fstat(dossier.Fd, &etat) != 0) {
         const TEchec echec = ErreurCourante();
@@ -497,14 +503,17 @@ TEchec OuvrirDossierSuivi(int base, const TCheminNatif &chemin, TDossierNatif &d
 
 TEchec OuvrirDossier(const TCheminNatif &chemin, TDossierNatif &dossier, TInfosEntree &infos)
 {
-    return OuvrirDossierSuivi(AT_FDCWD, chemin, dossier, infos);
+    return OuvrirDossierSuivi(AT_FDCWD, chemin, O_RDONLY | O_DIRECTORY | O_CLOEXEC, dossier, infos);
 }
 
-TEchec OuvrirSousDossier(const TDossierNatif &parent, const TCheminNatif &nom, TDossierNatif &dossier,
-                         TInfosEntree &infos)
+namespace {
+
+// OuvrirSousDossier, with the flags of the descriptor it opens.
+TEchec OuvrirSousDossierAvec(const TDossierNatif &parent, const TCheminNatif &nom, int ouverture,
+                             TDossierNatif &dossier, TInfosEntree &infos)
 {
     dossier.Fermer();
-    dossier.Fd = ::openat(parent.Fd, nom.c_str(), OuvertureDossier);
+    dossier.Fd = ::openat(parent.Fd, nom.c_str(), ouverture);
 #ifdef O_PATH
     // Linux answers a link opened as a folder with ENOTDIR, as it does a file:
     // the name is opened again as it stands, link or not, to tell which it was.
@@ -515,7 +524,7 @@ TEchec OuvrirSousDossier(const TDossierNatif &parent, const TCheminNatif &nom, T
             if (S_ISLNK(etat.st_mode))
                 return TEchec::De(TEchec::Lien);
             // A folder by now, and that very folder is opened.
-            dossier.Fd = S_ISDIR(etat.st_mode) ? ::openat(*nomOuvert, ".", OuvertureDossier) : -1;
+            dossier.Fd = S_ISDIR(etat.st_mode) ? ::openat(*nomOuvert, ".", ouverture) : -1;
             if (!S_ISDIR(etat.st_mode))
                 errno = ENOTDIR;
         }
@@ -539,6 +548,31 @@ TEchec OuvrirSousDossier(const TDossierNatif &parent, const TCheminNatif &nom, T
     return TEchec();
 }
 
+} // namespace
+
+TEchec OuvrirSousDossier(const TDossierNatif &parent, const TCheminNatif &nom, TDossierNatif &dossier,
+                         TInfosEntree &infos)
+{
+    return OuvrirSousDossierAvec(parent, nom, OuvertureDossier, dossier, infos);
+}
+
+namespace {
+
+// A folder just made takes the owner and group of the folder it was made in, when
+// the process may give files away; nothing is asked of the file system when it
+// has them already (a share answers each change with a round trip).
+void DonnerProprietaireDuParent(const TDossierNatif &dossier, const TInfosEntree &infosParent, TInfosEntree &infos)
+{
+    if (infos.Proprietaire == infosParent.Proprietaire && infos.Groupe == infosParent.Groupe)
+        return;
+    if (PeutDonnerLesFichiers() && ::fchown(dossier.Fd, infosParent.Proprietaire, infosParent.Groupe) == 0) {
+        infos.Proprietaire = infosParent.Proprietaire;
+        infos.Groupe = infosParent.Groupe;
+    }
+}
+
+} // namespace
+
 TEchec OuvrirDossierDestination(const TDossierNatif &parent, const TInfosEntree &infosParent,
                                 const TCheminNatif &nom, TDossierNatif &dossier, TInfosEntree &infos, bool &cree)
 {
@@ -546,23 +580,10 @@ TEchec OuvrirDossierDestination(const TDossierNatif &parent, const TInfosEntree 
     if (!cree && errno != EEXIST)
         return ErreurCourante();
     const TEchec echec = OuvrirSousDossier(parent, nom, dossier, infos);
-    if (!echec && cree && PeutDonnerLesFichiers() && ::fchown(dossier.Fd, infosParent.Proprietaire, infosParent.Groupe) == 0) {
-        infos.Proprietaire = infosParent.Proprietaire;
-        infos.Groupe = infosParent.Groupe;
-    }
+    if (!echec && cree)
+        DonnerProprietaireDuParent(dossier, infosParent, infos);
     return echec;
 }
-
-namespace {
-
-// Opens the folder nom of parent, following it if it is a link only with suivre.
-TEchec OuvrirComposant(const TDossierNatif &parent, const TCheminNatif &nom, bool suivre, TDossierNatif &dossier,
-                       TInfosEntree &infos)
-{
-    return suivre ? OuvrirDossierSuivi(parent.Fd, nom, dossier, infos) : OuvrirSousDossier(parent, nom, dossier, infos);
-}
-
-} // namespace
 
 // When the open file or folder was made, in nanoseconds; 0 where the file system
 // does not keep it.
@@ -578,26 +599,33 @@ unsigned long long Naissance(int fd)
     return 0;
 }
 
-TEchec OuvrirDossierElement(const TCheminNatif &chemin, size_t debutVariable, bool creer, TDossierElement &element)
+namespace {
+
+// A folder only passed through on the way to an item's folder is opened as a
+// place in the tree (O_PATH), not for reading: the descriptor still opens what is
+// below it, by name, and tells what the folder is, and a share is not asked to
+// open the folder (a round trip to open it, another to close it).
+#ifdef O_PATH
+constexpr int OuverturePassage = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#else
+constexpr int OuverturePassage = OuvertureDossier;
+#endif
+
+// Opens the folder nom of parent, following it if it is a link only with suivre;
+// only as a place to pass through with passage.
+TEchec OuvrirComposant(const TDossierNatif &parent, const TCheminNatif &nom, bool suivre, bool passage,
+                       TDossierNatif &dossier, TInfosEntree &infos)
 {
-    element = TDossierElement();
-    if (chemin.empty() || chemin[0] != '/')
-        return TEchec::DuSysteme(EINVAL);
-    // Where the components that are not the administrator's own text begin.
-    const size_t sansLien = debutVariable < chemin.size() ? chemin.rfind('/', debutVariable) + 1 : chemin.size();
-    TDossierNatif courant;
-    TInfosEntree infosCourant;
-    // The administrator's part, links followed, in one call when it is all there
-    // (the usual case: a pass over a thousand items opens it a thousand times);
-    // otherwise one folder at a time from the root, to make or find what is missing.
-    size_t debut = 1;
-    if (OuvrirDossier(chemin.substr(0, sansLien), courant, infosCourant))
-        courant.Fermer();
-    else
-        debut = sansLien;
-    if (!courant.Ouvert())
-        if (const TEchec echec = OuvrirDossier("/", courant, infosCourant))
-            return echec;
+    const int ouverture = passage ? OuverturePassage : OuvertureDossier;
+    return suivre ? OuvrirDossierSuivi(parent.Fd, nom, ouverture & ~O_NOFOLLOW, dossier, infos)
+                  : OuvrirSousDossierAvec(parent, nom, ouverture, dossier, infos);
+}
+
+// The components of chemin from debut on, each opened from courant by its name
+// (links followed before sansLien only), and made when creer and missing.
+TEchec OuvrirComposants(const TCheminNatif &chemin, size_t debut, size_t sansLien, bool creer, TDossierNatif courant,
+                        TInfosEntree infosCourant, TDossierElement &element)
+{
     while (debut < chemin.size()) {
         size_t fin = chemin.find('/', debut);
         if (fin == TCheminNatif::npos)
@@ -617,7 +645,7 @@ TEchec OuvrirDossierElement(const TCheminNatif &chemin, size_t debutVariable, bo
         }
         TDossierNatif suivant;
         TInfosEntree infos;
-        if (const TEchec echec = OuvrirComposant(courant, nom, suivre, suivant, infos)) {
+        if (const TEchec echec = OuvrirComposant(courant, nom, suivre, !dernier && !cree, suivant, infos)) {
             if (!creer && echec.Cause == TEchec::Systeme && echec.Code == ENOENT) {
                 element.Existant = std::move(courant);
                 element.LongueurExistant = debut;
@@ -627,10 +655,7 @@ TEchec OuvrirDossierElement(const TCheminNatif &chemin, size_t debutVariable, bo
         if (cree) {
             // Made private, so that nothing can be put in it before it has its
             // owner and mode.
-            if (PeutDonnerLesFichiers() && ::fchown(suivant.Fd, infosCourant.Proprietaire, infosCourant.Groupe) == 0) {
-                infos.Proprietaire = infosCourant.Proprietaire;
-                infos.Groupe = infosCourant.Groupe;
-            }
+            DonnerProprietaireDuParent(suivant, infosCourant, infos);
             if (!dernier && ::fchmod(suivant.Fd, DroitsPortesDossier(infosCourant.Mode)) == 0)
                 infos.Mode = (infos.Mode & ~07777u) | DroitsPortesDossier(infosCourant.Mode);
         }
@@ -643,6 +668,58 @@ TEchec OuvrirDossierElement(const TCheminNatif &chemin, size_t debutVariable, bo
     element.Infos = infosCourant;
     element.Naissance = Naissance(element.Dossier.Fd);
     return TEchec();
+}
+
+} // namespace
+
+
+namespace {
+
+// Where the components that are not the administrator's own text begin.
+size_t DebutSansLien(const TCheminNatif &chemin, size_t debutVariable)
+{
+    return debutVariable < chemin.size() ? chemin.rfind('/', debutVariable) + 1 : chemin.size();
+}
+
+} // namespace
+
+TEchec OuvrirDossierElement(const TCheminNatif &chemin, size_t debutVariable, bool creer, TDossierElement &element)
+{
+    element = TDossierElement();
+    if (chemin.empty() || chemin[0] != '/')
+        return TEchec::DuSysteme(EINVAL);
+    const size_t sansLien = DebutSansLien(chemin, debutVariable);
+    const int ouverture = sansLien < chemin.size() ? OuverturePassage : OuvertureDossier;
+    TDossierNatif courant;
+    TInfosEntree infosCourant;
+    // The administrator's part, links followed, in one call when it is all there
+    // (the usual case: a pass over a thousand items opens it a thousand times);
+    // otherwise one folder at a time from the root, to make or find what is missing.
+    size_t debut = 1;
+    if (OuvrirDossierSuivi(AT_FDCWD, chemin.substr(0, sansLien), ouverture & ~O_NOFOLLOW, courant, infosCourant))
+        courant.Fermer();
+    else
+        debut = sansLien;
+    if (!courant.Ouvert())
+        if (const TEchec echec = OuvrirDossierSuivi(AT_FDCWD, "/", OuverturePassage & ~O_NOFOLLOW, courant, infosCourant))
+            return echec;
+    return OuvrirComposants(chemin, debut, sansLien, creer, std::move(courant), infosCourant, element);
+}
+
+TEchec CreerDossierElement(const TCheminNatif &chemin, size_t debutVariable, TDossierElement &element)
+{
+    if (!element.Existant.Ouvert())
+        return OuvrirDossierElement(chemin, debutVariable, true, element);
+    TDossierNatif existant = std::move(element.Existant);
+    const size_t debut = element.LongueurExistant;
+    element = TDossierElement();
+    struct stat etat;
+    if (::fstat(existant.Fd, &etat) != 0)
+        return ErreurCourante();
+    TInfosEntree infos;
+    RemplirInfos(etat, infos);
+    return OuvrirComposants(chemin, debut, DebutSansLien(chemin, debutVariable), true, std::move(existant), infos,
+                            element);
 }
 
 TEchec RouvrirParent(const TDossierNatif &enfant, const TIdentite &identite, TDossierNatif &parent)

@@ -458,6 +458,11 @@ TEchec OuvrirDossierDestination(const TDossierNatif &parent, const TInfosEntree 
     return OuvrirSousDossier(parent, nom, dossier, infos);
 }
 
+TEchec CreerDossierElement(const TCheminNatif &chemin, size_t debutVariable, TDossierElement &element)
+{
+    return OuvrirDossierElement(chemin, debutVariable, true, element);
+}
+
 TEchec RouvrirParent(const TDossierNatif &enfant, const TIdentite &identite, TDossierNatif &parent)
 {
     TCheminNatif chemin = enfant.Chemin;

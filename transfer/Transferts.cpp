@@ -195,10 +195,11 @@ struct TDossierOuvert
 
     explicit TDossierOuvert(const TCheminGabarit &chemin) : Chemin(chemin.Chemin), DebutVariable(chemin.DebutVariable)
     {
-        Ouvrir(false);
+        Ouvrir();
     }
-    // Opens it again, making it when creer and it is missing.
-    void Ouvrir(bool creer) { Echec = OuvrirDossierElement(Chemin, DebutVariable, creer, Element); }
+    void Ouvrir() { Echec = OuvrirDossierElement(Chemin, DebutVariable, false, Element); }
+    // Makes what is missing of it, from where the opening stopped.
+    void Creer() { Echec = CreerDossierElement(Chemin, DebutVariable, Element); }
     // The folder's identity on disk as it was opened; null when it was not.
     const TIdentite *Identite() const { return Echec ? nullptr : &Element.Infos.Identite; }
     unsigned long long Naissance() const { return Echec ? 0 : Element.Naissance; }
@@ -548,7 +549,7 @@ void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResul
         return;
     const bool verification = execution.Description.Verification;
     if (!verification && dossierDest.Echec) {
-        dossierDest.Ouvrir(true);
+        dossierDest.Creer();
         // What was made, or found there meanwhile, is checked as what was found at first.
         if (Refuser(execution, journal, copie, dossierSource, dossierDest))
             return;
