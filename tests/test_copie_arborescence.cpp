@@ -84,8 +84,11 @@ void CreerArbreHostile(const QByteArray &src, const QByteArrayList &destinations
     QCOMPARE(::chmod(src + "/classe4/eleve3/prive", 0), 0);
     QVERIFY(Ecrire(src + "/classe5/eleve1/lecture/lu.txt", "lu"));
     QCOMPARE(::chmod(src + "/classe5/eleve1/lecture", 0555), 0);
-    for (const QByteArray &destination : destinations)
+    // The same file, to the nanosecond, at every destination.
+    for (const QByteArray &destination : destinations) {
         QVERIFY(Ecrire(destination + "/classe2/eleve2", "un fichier à la place du dossier"));
+        QVERIFY(DonnerDate(QFile::decodeName(destination + "/classe2/eleve2"), 1700000000, 0));
+    }
 }
 
 // Three classes of four pupils, each with files and two levels of folders.
