@@ -8,10 +8,13 @@
 //     against `rsync -a` run again over its own copy;
 //   - "Vérifier avant la copie" on the primary group, against `du -s`.
 //
-// Usage: bench_fenetre <school folder> <work folder> <runs> [ceiling of each row: copy, second, check]
+// Usage: bench_fenetre [--ligne <first row's name>] <school folder> <work folder> <runs>
+//                      [ceiling of each row: copy, second, check]
 // The school is one GenerateurEcole wrote (its Tramelo.XML leads to its trees), with
 // one primary group. The references copy the school's IACA/PERSO into <work folder>,
-// which is emptied at the end, as is the school's VemraData.
+// which is emptied at the end, as is the folder the users' destination template
+// writes below (the school's VemraData, unless its Tramelo.XML was changed: to put
+// the destination on a share, for instance).
 
 #include "Mesures.h"
 
@@ -149,8 +152,14 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     TApplication application(argc, argv);
+    QString premiereLigne = QStringLiteral("copy (e)");
+    if (arguments.size() > 2 && arguments.at(1) == QLatin1String("--ligne")) {
+        premiereLigne = arguments.at(2);
+        arguments.remove(1, 2);
+    }
     if (arguments.size() < 4)
-        Echec(QStringLiteral("usage: bench_fenetre <school folder> <work folder> <runs> [copy second check ceilings]"));
+        Echec(QStringLiteral("usage: bench_fenetre [--ligne <name>] <school folder> <work folder> <runs> [copy second "
+                             "check ceilings]"));
     const QString ecole = QDir(arguments.at(1)).absolutePath();
     const QString travail = QDir(arguments.at(2)).absolutePath();
     const int essais = std::max(1, arguments.at(3).toInt());
@@ -158,11 +167,14 @@ int main(int argc, char *argv[])
         return arguments.size() > 4 + i ? arguments.at(4 + i).toDouble() : defaut;
     };
     const QString perso = ecole + QStringLiteral("/IACA/PERSO");
-    const QString vemra = ecole + QStringLiteral("/VemraData");
     const QString copieCp = travail + QStringLiteral("/cp"), copieRsync = travail + QStringLiteral("/rsync");
     QDir().mkpath(travail);
 
     TProgramme programme(ecole);
+    // The folder above the users' destinations: the template's text before its first placeholder.
+    const QString vemra = QDir::cleanPath(CheminDestUtilisateurs.left(CheminDestUtilisateurs.indexOf(u'%')));
+    if (!QFileInfo(vemra).isDir() && !QDir().mkpath(vemra))
+        Echec(QStringLiteral("the users' destination %1 cannot be made").arg(vemra));
     const QString copies = QStringLiteral("Bilan global || Nombre de fichiers copiés : ");
     const QString aJour = QStringLiteral("Bilan global || Nombre de fichiers déjà à jour : ");
     qint64 fichiers = -1;
@@ -231,7 +243,7 @@ int main(int argc, char *argv[])
         Mesures::LigneRapport(QStringLiteral("    the same, processor time"), Mesures::Mediane(tramelo, processeur),
                               Mesures::Mediane(reference, processeur), 0, essais);
     };
-    lignes(QStringLiteral("copy (e), main %1: window / cp -a").arg(groupe), premieres, cps, plafond(0, 1.3));
+    lignes(QStringLiteral("%1, main %2: window / cp -a").arg(premiereLigne, groupe), premieres, cps, plafond(0, 1.3));
     lignes(QStringLiteral("  copied again, identical files skipped: window / rsync -a"), secondes, rsyncs,
            plafond(1, 1.5));
     lignes(QStringLiteral("  checked (Vérifier avant la copie): window / du -s"), verifications, dus, plafond(2, 2));

@@ -12,6 +12,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <future>
