@@ -221,6 +221,7 @@ private slots:
     void arbresHostiles();
     void ouvertureDossierElement_data();
     void ouvertureDossierElement();
+    void creationDepuisLeDossierTrouve();
     void dossiersDeLElementEchanges();
 
 private:
@@ -633,6 +634,38 @@ void TestCopieHostile::ouvertureDossierElement()
         QCOMPARE(::stat(QFile::encodeName(chemin).constData(), &etat), 0);
         QCOMPARE(element.Infos.Identite.Index, quint64(etat.st_ino));
     }
+}
+
+// An item's missing folder is made below the folder its opening stopped at, even
+// when that folder's name leads elsewhere by then: a folder of the path moved away
+// and a link put in its place between the opening and the making send nothing
+// through the link.
+void TestCopieHostile::creationDepuisLeDossierTrouve()
+{
+    QTemporaryDir tmp;
+    const QByteArray racine = QFile::encodeName(tmp.path());
+    QVERIFY(QDir().mkpath(tmp.path() + "/vemra/E6A"));
+    QVERIFY(QDir().mkpath(tmp.path() + "/ailleurs"));
+    const QString chemin = tmp.path() + "/vemra/E6A/u1/Documents";
+    const qsizetype debutVariable = tmp.path().size() + qsizetype(std::strlen("/vemra/"));
+    TDossierElement element;
+    const TEchec absent = OuvrirDossierElement(chemin, debutVariable, false, element);
+    QCOMPARE(absent.Code, ENOENT);
+    QVERIFY(element.Existant.Ouvert());
+    QCOMPARE(::rename(racine + "/vemra/E6A", racine + "/vemra/E6A-deplace"), 0);
+    QVERIFY(Lien(racine + "/ailleurs", racine + "/vemra/E6A"));
+
+    QVERIFY(!CreerDossierElement(chemin, debutVariable, element));
+
+    QVERIFY(element.Dossier.Ouvert() && element.Cree);
+    struct stat etat;
+    QCOMPARE(::stat(racine + "/vemra/E6A-deplace/u1/Documents", &etat), 0);
+    QCOMPARE(element.Infos.Identite.Index, quint64(etat.st_ino));
+    QVERIFY(Noms(racine + "/ailleurs").isEmpty());
+    // Made private; the folder above it took the mode of the one it was made in.
+    QCOMPARE(etat.st_mode & 07777, 0700u);
+    QCOMPARE(::stat(racine + "/vemra/E6A-deplace/u1", &etat), 0);
+    QCOMPARE(etat.st_mode & 07777, 0755u);
 }
 
 // A pupil swaps her new Documents folder for a link to a folder outside, and her
