@@ -2,6 +2,7 @@
 
 #include "fondations/BoiteMessage.h"
 #include "fondations/Erreurs.h"
+#include "transfer/AppelsFichiersNatifs.h"
 
 #include <QDir>
 #include <QLibraryInfo>
@@ -59,6 +60,7 @@ TLigneCommandeVide::TLigneCommandeVide(int argc, char **argv)
 TApplication::TApplication(int &argc, char **argv) : TLigneCommandeVide(argc, argv), QApplication(m_argc, m_argv)
 {
     setApplicationName(QStringLiteral("Tramelo"));
+    ElargirDescripteursPermis();
     AfficheurBoites(&AfficherBoite);
     ChargerTraductionQt();
 }

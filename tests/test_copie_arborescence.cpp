@@ -119,27 +119,6 @@ void CreerArbreProfond(const QByteArray &src)
         QVERIFY(Ecrire(src + "/large/d" + QByteArray::number(i) + "/f", QByteArray(i, 'l')));
 }
 
-// Lowers the number of files the process may hold open, for the object's life (0:
-// leaves it as it is).
-class TLimiteFichiersOuverts
-{
-public:
-    explicit TLimiteFichiersOuverts(rlim_t limite)
-    {
-        ::getrlimit(RLIMIT_NOFILE, &Avant);
-        if (limite == 0)
-            return;
-        struct rlimit abaissee = Avant;
-        abaissee.rlim_cur = limite;
-        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &abaissee), 0);
-    }
-    ~TLimiteFichiersOuverts() { ::setrlimit(RLIMIT_NOFILE, &Avant); }
-    TLimiteFichiersOuverts(const TLimiteFichiersOuverts &) = delete;
-    TLimiteFichiersOuverts &operator=(const TLimiteFichiersOuverts &) = delete;
-
-private:
-    struct rlimit Avant;
-};
 
 #endif
 

@@ -69,6 +69,7 @@ private slots:
     void memePartagePourDeuxClasses();
     void secondeCopieAvecOptions();
     void resultatParElement();
+    void plusieursTravailleurs_data();
     void plusieursTravailleurs();
 
 private:
@@ -215,23 +216,44 @@ void TestTransferts::resultatParElement()
     QVERIFY(hote.Lignes.contains(QStringLiteral("Il y a eu 2 avertissement(s)")));
 }
 
-// A class whose pupils' folders are large enough for the copy's workers to take
-// them, and hostile: links out of the folder and up, a pipe, a folder only the
-// administrator reads, names of one file in two folders, more sub-folders than the
-// workers open ahead, a file where a folder goes. With eight workers the journal,
-// line by line, and every copied tree are those of one.
+void TestTransferts::plusieursTravailleurs_data()
+{
+    QTest::addColumn<QString>("cas");
+    // Three pupils whose folders are large enough for the copy's workers to take
+    // them, and hostile: links out of the folder and up, a pipe, a folder only the
+    // administrator reads, names of one file in two folders, more sub-folders than
+    // the workers open ahead, a file where a folder goes.
+    QTest::newRow("dossiers hostiles") << "hostiles";
+    // Five pupils whose folders are 100 levels deep, under a limit of 400 open
+    // files: the copies run no more at once than that limit leaves each what a deep
+    // tree takes.
+    QTest::newRow("dossiers profonds, 400 fichiers ouverts") << "profonds";
+}
+
+// With eight workers the journal, line by line, the register and every copied tree
+// are those of one.
 void TestTransferts::plusieursTravailleurs()
 {
 #ifdef Q_OS_LINUX
+    QFETCH(QString, cas);
+    const bool hostiles = cas == "hostiles";
     TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
-    const QStringList identifiants{"jdupont", "lmartin", "pmoreau"};
+    const QStringList identifiants = hostiles ? QStringList{"jdupont", "lmartin", "pmoreau"}
+                                              : QStringList{"eleve1", "eleve2", "eleve3", "eleve4", "eleve5"};
     THoteTest modele;
     for (int i = 0; i < identifiants.size(); ++i) {
         ecole.Eleve(classe, identifiants[i].toUtf8(), identifiants[i].mid(1).toUpper().toUtf8(), "Paul");
         const QString iaca = QString::number(4567 + i);
         modele.IACA.insert(identifiants[i], iaca);
-        const QByteArray dossier = QFile::encodeName(Iaca("PERSO/E6A/" + iaca));
+        QByteArray dossier = QFile::encodeName(Iaca("PERSO/E6A/" + iaca));
+        if (!hostiles) {
+            for (int niveau = 1; niveau <= 100; ++niveau) {
+                dossier += "/n" + QByteArray::number(niveau);
+                QVERIFY(Ecrire(dossier + "/de-" + iaca.toUtf8(), QByteArray::number(niveau)));
+            }
+            continue;
+        }
         for (int f = 0; f < 20; ++f)
             QVERIFY(Ecrire(dossier + "/f" + QByteArray::number(f), QByteArray(100 * f + i, 'a' + f)));
         for (int d = 0; d < 80; ++d)
@@ -250,9 +272,11 @@ void TestTransferts::plusieursTravailleurs()
         const QString vemra = QStringLiteral("/vemra%1/").arg(travailleurs);
         m_parametres.CheminDestUtilisateurs = racine + vemra + "%PRIMARY_GROUP%/%SECONDARY_GROUP%/%USER_ID%/Documents";
         m_parametres.Travailleurs = travailleurs;
-        const QString aLaPlace = racine + vemra + "COLLEGE/6A/lmartin/Documents/d5";
-        QVERIFY(Ecrire(aLaPlace, "un fichier à la place du dossier"));
-        QVERIFY(DonnerDate(aLaPlace, 1700000000, 0));
+        if (hostiles) {
+            const QString aLaPlace = racine + vemra + "COLLEGE/6A/lmartin/Documents/d5";
+            QVERIFY(Ecrire(aLaPlace, "un fichier à la place du dossier"));
+            QVERIFY(DonnerDate(aLaPlace, 1700000000, 0));
+        }
         // Each file of a sub-folder takes a millisecond, as on a share: the pupils'
         // copies then run at once, which the files being copied show.
         const std::thread::id appelant = std::this_thread::get_id();
@@ -277,9 +301,14 @@ void TestTransferts::plusieursTravailleurs()
         });
         THoteTest hote;
         hote.IACA = modele.IACA;
-        QVERIFY(Executer(hote, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe)));
+        {
+            const TLimiteFichiersOuverts limite(hostiles ? 0 : 400);
+            QVERIFY(Executer(hote, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe)));
+        }
         QCOMPARE(parLesTravailleurs > 0, travailleurs > 1);
-        QCOMPARE(ensemble, travailleurs > 1);
+        QCOMPARE(ensemble, travailleurs > 1 && hostiles);
+        if (!hostiles)
+            QCOMPARE(hote.NonCopies, QStringList());
         // The journal's lines, then the register of what was not copied.
         journaux << (hote.Lignes + hote.NonCopies).replaceInStrings(vemra, QStringLiteral("/vemra/"));
         QStringList arbre;
@@ -290,6 +319,11 @@ void TestTransferts::plusieursTravailleurs()
     }
     QCOMPARE(journaux[1], journaux[0]);
     QCOMPARE(arbres[1], arbres[0]);
+    if (!hostiles) {
+        // Every file copied, the deepest included.
+        QCOMPARE(arbres[0].filter(QRegularExpression("/n100/de-\\d+ = 100 ")).size(), identifiants.size());
+        return;
+    }
     // The school is what it is meant to be: the hostile entries registered, the
     // folders past those the workers open ahead copied.
     const QString journal = journaux[0].join(u'\n');

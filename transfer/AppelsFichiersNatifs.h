@@ -147,6 +147,15 @@ public:
 #endif
 };
 
+// The files and folders the process may hold open at once: its limit of
+// descriptors (on Windows, handles, as good as unlimited).
+size_t DescripteursPermis();
+// Raises that limit as far as the system lets the process (on POSIX systems, its
+// soft limit up to its hard one): copies of several trees at once hold a few
+// hundred descriptors each, and many systems start a process at 1,024. Nothing on
+// Windows.
+void ElargirDescripteursPermis();
+
 // A second descriptor (on Windows, handle) of the open folder dossier, which stays
 // open however long dossier does: for another thread that opens entries of that
 // folder while the first may close it.

@@ -325,6 +325,12 @@ void TAtelier::Liberer()
 
 } // namespace
 
+size_t DescripteursParCopie(int travailleurs)
+{
+    const size_t fils = static_cast<size_t>(std::clamp(travailleurs, 1, TravailleursMax)) + 1;
+    return 2 * (NiveauxOuverts + 1) + 2 * PlacesAtelier + 4 * fils;
+}
+
 QString RaisonNonCopie(const TEchec &echec)
 {
     switch (echec.Cause) {

@@ -56,6 +56,11 @@ struct TOptionsCopie
     bool FilAnnexe = false;
 };
 
+// The most descriptors one copy of a tree with that many workers holds open at
+// once, whatever the tree: its folders on the way down, those its workers open
+// ahead of it, and what each thread holds while it copies a file or opens a folder.
+size_t DescripteursParCopie(int travailleurs);
+
 // What becomes of one source file.
 enum class TDecisionFichier {
     Copier,               // copied over whatever stands at the destination

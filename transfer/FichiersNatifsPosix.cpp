@@ -24,7 +24,9 @@
 #include <tuple>
 #include <unistd.h>
 #if defined(Q_OS_LINUX)
+#include <limits>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/xattr.h>
 #endif
@@ -445,6 +447,25 @@ void TDossierNatif::Fermer()
     if (Fd >= 0)
         ::close(Fd);
     Fd = -1;
+}
+
+size_t DescripteursPermis()
+{
+    struct rlimit limite;
+    if (::getrlimit(RLIMIT_NOFILE, &limite) != 0 || limite.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<size_t>::max();
+    return static_cast<size_t>(limite.rlim_cur);
+}
+
+void ElargirDescripteursPermis()
+{
+    struct rlimit limite;
+    if (::getrlimit(RLIMIT_NOFILE, &limite) != 0 || limite.rlim_cur >= limite.rlim_max)
+        return;
+    limite.rlim_cur = limite.rlim_max;
+    // Refused when the hard limit is beyond what the kernel allows a process:
+    // the limit then stays as it was.
+    ::setrlimit(RLIMIT_NOFILE, &limite);
 }
 
 TEchec DupliquerDossier(const TDossierNatif &dossier, TDossierNatif &copie)

@@ -12,6 +12,7 @@
 // rand_s, the system's own random numbers, for the names of temporary files.
 #define _CRT_RAND_S
 #include <cstdlib>
+#include <limits>
 
 #include "transfer/AppelsFichiersNatifs.h"
 #include "fondations/PompeMessages.h"
@@ -326,6 +327,13 @@ void TDossierNatif::Fermer()
         ::CloseHandle(static_cast<HANDLE>(Poignee));
     Poignee = nullptr;
 }
+
+size_t DescripteursPermis()
+{
+    return std::numeric_limits<size_t>::max();
+}
+
+void ElargirDescripteursPermis() {}
 
 TEchec DupliquerDossier(const TDossierNatif &dossier, TDossierNatif &copie)
 {

@@ -137,6 +137,19 @@ private:
     bool Longues = false;
 };
 
+// Items whose copies may run at once: as many as the setting says, as far as the
+// process's limit of open files leaves each of them what its tree may take (a
+// pupil's deep or wide tree holds a few hundred descriptors).
+int CopiesPermises(int travailleurs)
+{
+    const int voulues = std::clamp(travailleurs, 1, 64);
+    // The program's own: its libraries, the journal, the windows, the items' folders.
+    constexpr size_t Reserve = 64;
+    const size_t permis = DescripteursPermis();
+    const size_t possibles = permis > Reserve ? (permis - Reserve) / DescripteursParCopie(voulues) : 0;
+    return static_cast<int>(std::clamp<size_t>(possibles, 1, static_cast<size_t>(voulues)));
+}
+
 // The threads that run items' copies: not those the copies hand their folders to,
 // which a copy waits for.
 TReserveFils &FilsElements()
@@ -796,7 +809,7 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
     execution.Resultat.Elements.reserve(elements.size());
     TSortieOrdonnee &sortie = execution.Sortie;
     if (!description.Verification)
-        sortie.Permettre(std::clamp(execution.Parametres.Travailleurs, 1, 64));
+        sortie.Permettre(CopiesPermises(execution.Parametres.Travailleurs));
     int traites = 0;
     for (const TElementTransfert &element : elements) {
         TraiterMessages();

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #ifdef Q_OS_UNIX
 #include <cstdio>
@@ -322,6 +323,21 @@ QStringList DescriptionCopie(const QByteArray &dossier)
         description << QString::fromUtf8(ligne);
     }
     return description;
+}
+
+TLimiteFichiersOuverts::TLimiteFichiersOuverts(rlim_t limite)
+{
+    ::getrlimit(RLIMIT_NOFILE, &Avant);
+    if (limite == 0)
+        return;
+    struct rlimit abaissee = Avant;
+    abaissee.rlim_cur = limite;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &abaissee), 0);
+}
+
+TLimiteFichiersOuverts::~TLimiteFichiersOuverts()
+{
+    ::setrlimit(RLIMIT_NOFILE, &Avant);
 }
 
 void Donner(const QByteArray &dossier, uid_t proprietaire, gid_t groupe)

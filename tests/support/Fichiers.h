@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
+#include <sys/resource.h>
 #include <sys/types.h>
 #endif
 
@@ -83,6 +84,20 @@ QList<QByteArray> Temporaires(const TInstantane &instantane);
 // content (or kind, or a link's target), mode, modification time and number of
 // names. Sorted.
 QStringList DescriptionCopie(const QByteArray &dossier);
+
+// Lowers the number of files the process may hold open, for the object's life (0:
+// leaves it as it is).
+class TLimiteFichiersOuverts
+{
+public:
+    explicit TLimiteFichiersOuverts(rlim_t limite);
+    ~TLimiteFichiersOuverts();
+    TLimiteFichiersOuverts(const TLimiteFichiersOuverts &) = delete;
+    TLimiteFichiersOuverts &operator=(const TLimiteFichiersOuverts &) = delete;
+
+private:
+    struct rlimit Avant;
+};
 
 // Removes everything below a folder, through descriptors, links not followed.
 void RetirerTout(int dossierFd);
