@@ -691,11 +691,6 @@ TEchec OuvrirComposants(const TCheminNatif &chemin, size_t debut, size_t sansLie
     return TEchec();
 }
 
-} // namespace
-
-
-namespace {
-
 // Where the components that are not the administrator's own text begin.
 size_t DebutSansLien(const TCheminNatif &chemin, size_t debutVariable)
 {

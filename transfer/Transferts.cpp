@@ -140,7 +140,7 @@ private:
 // Items whose copies may run at once: as many as the setting says, as far as the
 // process's limit of open files leaves each of them what its tree may take (a
 // pupil's deep or wide tree holds a few hundred descriptors).
-int CopiesPermises(int travailleurs)
+int CopiesSimultaneesPossibles(int travailleurs)
 {
     const int voulues = std::clamp(travailleurs, 1, 64);
     // The program's own: its libraries, the journal, the windows, the items' folders.
@@ -233,6 +233,15 @@ void SignalerDossiersManquants(TLignesJournal &journal, const QString &source, b
                     QStringLiteral("\" est introuvable !"));
 }
 
+// An item's copy done: its report, counted in the totals and kept as the item's.
+void RendreCompte(TLignesJournal &journal, const QString &prefixe, const TBilanCopie &bilan,
+                  const TOptionsCopie &options, TCompteurs &compteurs, TBilanCopie &bilanElement)
+{
+    AjouterBilanCopie(prefixe, &journal, bilan, options);
+    AjouterAuxTotaux(compteurs.Totaux, bilan);
+    bilanElement = bilan;
+}
+
 // Starts an item's copy on a thread of its own; once it is done, sortie tells what it
 // did, in the items' order.
 void LancerCopie(THoteTransfert &hote, TSortieOrdonnee &sortie, const QString &element, TDossierOuvert &source,
@@ -258,9 +267,7 @@ void LancerCopie(THoteTransfert &hote, TSortieOrdonnee &sortie, const QString &e
     sortie.Suivre(copie, [&hote, &compteurs, &bilanElement, copie, element, prefixe = CheminMontre(destination.Chemin)] {
         for (const TNonCopie &entree : copie->NonCopies)
             hote.NonCopie(element, entree);
-        AjouterBilanCopie(prefixe, &hote.Journal(), copie->Bilan, copie->Options);
-        AjouterAuxTotaux(compteurs.Totaux, copie->Bilan);
-        bilanElement = copie->Bilan;
+        RendreCompte(hote.Journal(), prefixe, copie->Bilan, copie->Options, compteurs, bilanElement);
     });
 }
 
@@ -291,9 +298,7 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
         source.Chemin, source.Element, destination.Element, bilan,
         [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, options);
     sortie.NoterDureeCopie(std::chrono::steady_clock::now() - debut);
-    AjouterBilanCopie(CheminMontre(destination.Chemin), &journal, bilan, options);
-    AjouterAuxTotaux(compteurs.Totaux, bilan);
-    bilanElement = bilan;
+    RendreCompte(journal, CheminMontre(destination.Chemin), bilan, options, compteurs, bilanElement);
     return true;
 }
 
@@ -809,7 +814,7 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
     execution.Resultat.Elements.reserve(elements.size());
     TSortieOrdonnee &sortie = execution.Sortie;
     if (!description.Verification)
-        sortie.Permettre(CopiesPermises(execution.Parametres.Travailleurs));
+        sortie.Permettre(CopiesSimultaneesPossibles(execution.Parametres.Travailleurs));
     int traites = 0;
     for (const TElementTransfert &element : elements) {
         TraiterMessages();
