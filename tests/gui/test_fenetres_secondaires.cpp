@@ -64,9 +64,12 @@ struct TSystemeEnregistreur : TSystemeCalques
     }
 };
 
+// Hourglass frame n as a label shows it: read into a pixmap as the windows read it, then turned back into an
+// image like the label's. Both sides of a comparison go through the same premultiplied pixmap, so the way a
+// processor rounds its semi-transparent pixels cannot make the frame shown differ from the frame expected.
 QImage Trame(int n)
 {
-    return QImage(QStringLiteral(":/SABLIER%1").arg(n)).convertToFormat(QImage::Format_ARGB32);
+    return QPixmap(QStringLiteral(":/SABLIER%1").arg(n)).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage ImageAffichee(const QLabel *etiquette)
