@@ -2,6 +2,7 @@
 
 #include "config/Variables.h"
 #include "fondations/CodePageAnsi.h"
+#include "fondations/Erreurs.h"
 #include "fondations/LibXmlParser.h"
 #include "source/Utils.h"
 
@@ -150,14 +151,21 @@ TBaseComptes LireBase(Chargeur charger)
     try {
         TXmlParser scanner;
         scanner.Normalize = true;
+        // A control character in a name is part of that name: the rest of the
+        // base is read all the same (the journal escapes it where it shows it).
+        scanner.ControlesLus = true;
         if (charger(scanner)) {
             while (scanner.Scan()) {
                 if (EstDebut(scanner, BalisePrimaryGroups))
                     LireListeGroupesPrimaires(scanner, base);
             }
+            base.Erreur = scanner.Erreur();
         }
-    } catch (...) {
-        // Unreadable file, memory exhausted: what was read so far stays.
+    } catch (const ErreurTramelo &echec) {
+        // Unreadable file: what was read so far stays, and the reason is told.
+        base.Erreur = echec.Texte();
+    } catch (const std::bad_alloc &) {
+        base.Erreur = QStringLiteral("mémoire insuffisante");
     }
     TrierBase(base);
     base.NbUtilisateurs = NbUtilisateurs;
@@ -173,7 +181,7 @@ TBaseComptes::~TBaseComptes()
 
 TBaseComptes::TBaseComptes(TBaseComptes &&autre) noexcept
     : GroupesPrimaires(std::exchange(autre.GroupesPrimaires, {})),
-      NbUtilisateurs(std::exchange(autre.NbUtilisateurs, 0))
+      NbUtilisateurs(std::exchange(autre.NbUtilisateurs, 0)), Erreur(std::exchange(autre.Erreur, {}))
 {}
 
 TBaseComptes &TBaseComptes::operator=(TBaseComptes &&autre) noexcept
@@ -182,6 +190,7 @@ TBaseComptes &TBaseComptes::operator=(TBaseComptes &&autre) noexcept
         Liberer();
         GroupesPrimaires = std::exchange(autre.GroupesPrimaires, {});
         NbUtilisateurs = std::exchange(autre.NbUtilisateurs, 0);
+        Erreur = std::exchange(autre.Erreur, {});
     }
     return *this;
 }
@@ -214,6 +223,13 @@ const TClasseLue *TBaseComptes::Classe(const TGroupeSecondaire *groupe) const
         if (primaire->Classes[i].Enregistrement == groupe)
             return &primaire->Classes[i];
     return nullptr;
+}
+
+QString TexteBaseIncomplete(const QString &chemin, const QString &erreur)
+{
+    return QStringLiteral("La base Vemra Administrator \"%1\" n'a pas pu être lue jusqu'au bout (%2) : "
+                          "les utilisateurs qui suivent ne sont pas chargés.")
+        .arg(chemin, erreur);
 }
 
 TBaseComptes LireBaseComptes(const QString &chemin)

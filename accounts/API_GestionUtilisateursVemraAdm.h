@@ -48,6 +48,9 @@ public:
     std::vector<TGroupePrimaireLu> GroupesPrimaires;
     // Complete users read (those with an identifier).
     int NbUtilisateurs = 0;
+    // Why the file could not be read to its end (where the reading stopped, for a
+    // malformed document); empty when it was read whole. What came before stays.
+    QString Erreur;
 
     // The level that holds the record; null when it is not one of this base's.
     const TGroupePrimaireLu *GroupePrimaire(const TGroupePrimaire *groupe) const;
@@ -58,11 +61,15 @@ private:
 };
 
 // Reads the user base at chemin and sorts what it read; sets NbUtilisateurs to the
-// number of complete users. Raises nothing and shows nothing: a missing,
-// unreadable or malformed file leaves whatever was read before the problem.
+// number of complete users. Raises nothing and shows nothing: a missing file gives
+// an empty base; an unreadable or malformed one whatever was read before the
+// problem, and the reason in Erreur.
 TBaseComptes LireBaseComptes(const QString &chemin);
 // The same reading over a user base's content already in memory.
 TBaseComptes LireBaseComptesDepuis(const QByteArray &contenu);
+// What the window's error box and the batch program say of a base at chemin that
+// could not be read to its end, erreur telling where and why.
+QString TexteBaseIncomplete(const QString &chemin, const QString &erreur);
 
 // The nested readers. Each takes parts from the shared scanner up to and including
 // its own element's end tag, or up to the end of the document.

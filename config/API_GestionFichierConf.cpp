@@ -8,6 +8,7 @@
 #include "source/Utils.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -108,12 +109,19 @@ QStringList LignesConfiguration()
 }
 
 // The number of files copied at once as a hand-edited file may hold it: not an
-// integer, the default; out of range, the nearest bound.
+// integer, the default; out of range, the nearest bound, even beyond what an
+// integer of the program holds.
 qint32 CopiesSimultaneesLues(const QString &texte)
 {
+    const QString nombre = texte.trimmed();
     bool entier = false;
-    const qint32 valeur = texte.trimmed().toInt(&entier);
-    return entier ? std::clamp(valeur, 1, Defauts::CopiesSimultaneesMax) : Defauts::CopiesSimultanees;
+    const qint32 valeur = nombre.toInt(&entier);
+    if (entier)
+        return std::clamp(valeur, 1, Defauts::CopiesSimultaneesMax);
+    static const QRegularExpression chiffres(QStringLiteral("^[+-]?[0-9]+$"));
+    if (chiffres.match(nombre).hasMatch())
+        return nombre.startsWith(u'-') ? 1 : Defauts::CopiesSimultaneesMax;
+    return Defauts::CopiesSimultanees;
 }
 
 void SignalerEchecEcriture(int code)

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 // Entity expansions allowed in one document. With the document type declaration
@@ -122,13 +124,59 @@ void LireCommeVersion10(QByteArray &texte)
 // from the byte of the same value written in the document.
 constexpr char16_t PorteurOctets = 0xF700;
 
-QString OctetsPortes(const QByteArray &octets)
+// The control characters XML forbids (all below the blank but the tab, the line
+// feed and the carriage return; NUL, which no text of the base can hold, aside)
+// would stop the reader in the middle of the base. A base exported with one in a
+// name is read whole: each is carried through the reader by a private-use
+// character, and becomes its own byte again in the text.
+constexpr char16_t PorteurControles = 0xF600;
+
+bool EstControleInterdit(unsigned char octet)
+{
+    return octet > 0 && octet < 0x20 && octet != '\t' && octet != '\n' && octet != '\r';
+}
+
+// Replaces, in a document in UTF-8, each forbidden control character by the UTF-8
+// of its carrier.
+void PorterControles(QByteArray &octets)
+{
+    const auto premier = std::find_if(octets.cbegin(), octets.cend(),
+                                      [](char c) { return EstControleInterdit(static_cast<unsigned char>(c)); });
+    if (premier == octets.cend())
+        return;
+    QByteArray porte;
+    porte.reserve(octets.size() + 64);
+    for (const char c : octets) {
+        const auto octet = static_cast<unsigned char>(c);
+        if (!EstControleInterdit(octet)) {
+            porte.append(c);
+            continue;
+        }
+        const char16_t porteur = PorteurControles + octet;
+        porte.append(char(0xE0 | (porteur >> 12)));
+        porte.append(char(0x80 | ((porteur >> 6) & 0x3F)));
+        porte.append(char(0x80 | (porteur & 0x3F)));
+    }
+    octets = std::move(porte);
+}
+
+// The byte a carrier of a control character stands for, or 0 for any other character.
+char ControlePorte(char16_t c)
+{
+    return c > PorteurControles && c < PorteurControles + 0x20 ? char(c - PorteurControles) : 0;
+}
+
+// The bytes of a document as characters, 0x80..0x9F carried, and the forbidden
+// control characters too when they are to be read as text.
+QString OctetsPortes(const QByteArray &octets, bool controles)
 {
     QString texte(octets.size(), Qt::Uninitialized);
     QChar *sortie = texte.data();
     for (qsizetype i = 0; i < octets.size(); ++i) {
         const auto octet = static_cast<unsigned char>(octets[i]);
-        sortie[i] = QChar(char16_t(octet >= 0x80 && octet <= 0x9F ? PorteurOctets + octet : octet));
+        sortie[i] = QChar(char16_t(octet >= 0x80 && octet <= 0x9F            ? PorteurOctets + octet
+                                   : controles && EstControleInterdit(octet) ? PorteurControles + octet
+                                                                             : octet));
     }
     return texte;
 }
@@ -177,6 +225,8 @@ void TXmlParser::LoadFromBuffer(const QByteArray &contenu)
     m_modeOctets = !encodage.isEmpty() && encodage.compare("UTF-8", Qt::CaseInsensitive) != 0;
     LireCommeVersion10(octets);
     NeutraliserDeclarationType(octets);
+    if (ControlesLus && !m_modeOctets)
+        PorterControles(octets);
 
     // A UTF-16 document, turned into UTF-8 above, still declares UTF-16: it is fed
     // as text, as are the others below.
@@ -191,7 +241,8 @@ void TXmlParser::LoadFromBuffer(const QByteArray &contenu)
     } else {
         // Fed as text, the reader keeps this decoding whatever the declaration says.
         // Bytes that are not UTF-8 become replacement characters (then 0xBF).
-        m_lecteur = std::make_unique<QXmlStreamReader>(m_modeOctets ? OctetsPortes(octets) : QString::fromUtf8(octets));
+        m_lecteur = std::make_unique<QXmlStreamReader>(m_modeOctets ? OctetsPortes(octets, ControlesLus)
+                                                                    : QString::fromUtf8(octets));
     }
     m_resolveur = std::make_unique<TResolveurEntites>();
     m_lecteur->setNamespaceProcessing(false);
@@ -202,6 +253,16 @@ void TXmlParser::LoadFromBuffer(const QByteArray &contenu)
     CurPartType = TPartType::ptNone;
     CurName.clear();
     CurContent.clear();
+}
+
+QString TXmlParser::Erreur() const
+{
+    if (!m_lecteur || !m_lecteur->hasError())
+        return QString();
+    return QStringLiteral("ligne %1, position %2 : %3")
+        .arg(m_lecteur->lineNumber())
+        .arg(m_lecteur->columnNumber())
+        .arg(m_lecteur->errorString());
 }
 
 bool TXmlParser::EstNom(QLatin1StringView nom) const
@@ -360,6 +421,8 @@ void TXmlParser::ConvertirTexte(QStringView texte)
         if (c.isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
             ++i;
             sortie[longueur++] = CodePageAnsi::CaractereManquant;
+        } else if (const char controle = ControlesLus ? ControlePorte(c.unicode()) : 0) {
+            sortie[longueur++] = controle;
         } else if (m_modeOctets) {
             sortie[longueur++] = OctetLu(c.unicode());
         } else {

@@ -33,6 +33,10 @@ public:
     // Normalising mode: texts trimmed of blank, tab, CR and LF at both ends, each
     // inner run of them packed to one blank, and empty texts not delivered.
     bool Normalize = false;
+    // Control characters that XML forbids (below the blank, but the tab and the
+    // line ends) are read as characters of the text instead of ending the
+    // document there. Set before loading.
+    bool ControlesLus = false;
 
     // Loads a whole file; throws ErreurFichier when it cannot be opened or read.
     void LoadFromFile(const QString &chemin);
@@ -40,6 +44,10 @@ public:
 
     // Steps to the next part; false at the end of the document (and ever after).
     bool Scan();
+    // Why the document could not be read to its end, with the line and position
+    // where the reading stopped ("ligne 12, position 5 : ..."); empty when nothing
+    // stopped it.
+    QString Erreur() const;
 
     TPartType CurPartType = TPartType::ptNone;
     // Tag name for a tag; for a text, the name of the last tag (or processing

@@ -9,9 +9,11 @@
 #include "fondations/Erreurs.h"
 #include "journal/JournalEnregistre.h"
 #include "journal/MiseEnFormeJournal.h"
+#include "journal/ValeursJournal.h"
 #include "lot/JournalTerminal.h"
 #include "lot/LigneCommandeLot.h"
 #include "source/ExportIACA.h"
+#include "source/Utils.h"
 #include "transfer/AppelsFichiersNatifs.h"
 #include "transfer/ElementsCommandes.h"
 
@@ -22,7 +24,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QSysInfo>
 
@@ -36,7 +37,10 @@
 #define isatty _isatty
 #define fileno _fileno
 #else
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -148,7 +152,9 @@ private:
         return element.Groupe ? QStringLiteral("groupe secondaire ") + element.Groupe->Nom.Texte() : QString();
     }
 
-    // "12 / 40  DUPONT Jean (jdupont)  reste 00:03:10" on one line of the terminal.
+    // "12 / 40  DUPONT Jean (jdupont)  reste 00:03:10" on one line of the terminal,
+    // the names escaped as in the journal: the base chose their characters, and a
+    // control character would reach the administrator's terminal.
     void DessinerProgression()
     {
         if (!m_progression || m_position <= 0)
@@ -165,7 +171,7 @@ private:
         Ecrire(stderr, QStringLiteral("\r%1 / %2  %3  reste %4\x1b[K")
                            .arg(m_position)
                            .arg(m_maximum)
-                           .arg(NomElement(m_position), reste));
+                           .arg(ValeurJournal(NomElement(m_position), TSorteValeur::Texte), reste));
         m_dessinee = true;
     }
     void EffacerProgression()
@@ -229,12 +235,53 @@ bool Lisible(const QString &quoi, const QString &chemin)
     return false;
 }
 
-bool EcrireFichier(const QString &chemin, const QByteArray &octets)
+void SignalerEcritureImpossible(const QString &chemin, const QString &raison)
 {
-    QSaveFile sortie(chemin);
-    if (sortie.open(QIODevice::WriteOnly) && sortie.write(octets) == octets.size() && sortie.commit())
+    Ecrire(stderr, QStringLiteral("TrameloLot : impossible d'écrire \"%1\" (%2)\n").arg(chemin, raison));
+}
+
+// A file the batch writes its results to, opened before the pass (created, or
+// emptied), so that a path it cannot write fails at once rather than after hours of
+// copying. A link is refused, not followed: run as root, the program must not
+// write wherever a link in a folder others can write leads. Null, with the message
+// on standard error, when it cannot be opened.
+std::unique_ptr<QFile> OuvrirSortie(const QString &chemin)
+{
+    auto fichier = std::make_unique<QFile>(chemin);
+#ifdef Q_OS_WIN
+    if (fichier->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fichier;
+    SignalerEcritureImpossible(chemin, fichier->errorString());
+    return nullptr;
+#else
+    // Not blocking on a pipe put there; a link, a folder or a special file refused.
+    const int fd = ::open(QFile::encodeName(chemin).constData(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        SignalerEcritureImpossible(chemin, errno == ELOOP ? QStringLiteral("lien symbolique refusé")
+                                                          : MessageErreurSysteme(errno));
+        return nullptr;
+    }
+    struct stat etat;
+    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode) || ::ftruncate(fd, 0) != 0) {
+        SignalerEcritureImpossible(chemin, QStringLiteral("pas un fichier ordinaire"));
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (fichier->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        return fichier;
+    SignalerEcritureImpossible(chemin, fichier->errorString());
+    ::close(fd);
+    return nullptr;
+#endif
+}
+
+bool EcrireFichier(QFile &sortie, const QByteArray &octets)
+{
+    if (sortie.write(octets) == octets.size() && sortie.flush())
         return true;
-    Ecrire(stderr, QStringLiteral("TrameloLot : impossible d'écrire \"%1\" (%2)\n").arg(chemin, sortie.errorString()));
+    SignalerEcritureImpossible(sortie.fileName(), sortie.errorString());
     return false;
 }
 
@@ -265,6 +312,8 @@ void AjouterComptes(QJsonObject &objet, const TBilanCopie &bilan)
     objet[QStringLiteral("koNonCopies")] = EnKo(bilan.OctetsNonCopies);
     objet[QStringLiteral("fichiersIdentiques")] = bilan.FichiersDejaAJour;
     objet[QStringLiteral("fichiersPlusRecentsConserves")] = bilan.FichiersPlusRecentsConserves;
+    objet[QStringLiteral("entreesEnEchec")] = bilan.EntreesEnEchec;
+    objet[QStringLiteral("fichiersModifies")] = bilan.FichiersModifies;
 }
 
 } // namespace
@@ -348,6 +397,10 @@ int ExecuterLot(const QStringList &arguments)
     if (!Lisible(QStringLiteral("base Vemra Administrator"), FichierBaseUtilisateurs))
         return StatutLot::Illisible;
     const TBaseComptes base = LireBaseComptes(FichierBaseUtilisateurs);
+    if (!base.Erreur.isEmpty()) {
+        Ecrire(stderr, QStringLiteral("TrameloLot : %1\n").arg(TexteBaseIncomplete(FichierBaseUtilisateurs, base.Erreur)));
+        return StatutLot::Illisible;
+    }
     // The export serves the users' lookup; a command over shared folders alone
     // does without it.
     QStringList lignesExport;
@@ -375,6 +428,12 @@ int ExecuterLot(const QStringList &arguments)
         return StatutLot::Erreurs;
     }
 
+    std::unique_ptr<QFile> sortieJournal, sortieBilan;
+    if (!options.Journal.isEmpty() && !(sortieJournal = OuvrirSortie(options.Journal)))
+        return StatutLot::Erreurs;
+    if (!options.Bilan.isEmpty() && !(sortieBilan = OuvrirSortie(options.Bilan)))
+        return StatutLot::Erreurs;
+
 #ifndef Q_OS_WIN
     ::socketpair(AF_UNIX, SOCK_STREAM, 0, PriseSignaux);
     QSocketNotifier reveil(PriseSignaux[0], QSocketNotifier::Read);
@@ -401,12 +460,11 @@ int ExecuterLot(const QStringList &arguments)
 
     int statut = StatutResultat(resultat);
     const TEnTeteJournal entete{Constantes::Version, QDateTime::currentDateTime(), QSysInfo::machineHostName()};
-    if (!options.Journal.isEmpty() &&
-        !EcrireFichier(options.Journal,
+    if (sortieJournal &&
+        !EcrireFichier(*sortieJournal,
                        ContenuJournal(options.Journal, entete, journal.Document(), hote.NonCopies).toUtf8()))
         statut = std::max(statut, StatutLot::Erreurs);
-    if (!options.Bilan.isEmpty() &&
-        !EcrireFichier(options.Bilan, QJsonDocument(BilanJson(options.Commande, resultat)).toJson()))
+    if (sortieBilan && !EcrireFichier(*sortieBilan, QJsonDocument(BilanJson(options.Commande, resultat)).toJson()))
         statut = std::max(statut, StatutLot::Erreurs);
     return statut;
 }

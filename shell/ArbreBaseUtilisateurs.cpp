@@ -77,9 +77,12 @@ private:
 
 } // namespace
 
-int LireBaseUtilisateurs(const QString &chemin, QTreeWidget *arbre, QTreeWidgetItem *racine)
+int LireBaseUtilisateurs(const QString &chemin, QTreeWidget *arbre, QTreeWidgetItem *racine, QString *erreur)
 {
-    RemplirArbre(LireBaseComptes(chemin), arbre, racine);
+    TBaseComptes base = LireBaseComptes(chemin);
+    if (erreur)
+        *erreur = base.Erreur;
+    RemplirArbre(std::move(base), arbre, racine);
     return NbUtilisateurs;
 }
 

@@ -17,8 +17,10 @@ class QTreeWidgetItem;
 
 // Reads the user base at chemin (LireBaseComptes) and shows its groups and users
 // under racine, in the base's order, then expands racine by one level. Returns
-// NbUtilisateurs. Raises nothing and shows nothing.
-int LireBaseUtilisateurs(const QString &chemin, QTreeWidget *arbre, QTreeWidgetItem *racine);
+// NbUtilisateurs. Raises nothing and shows nothing: erreur, when given, receives
+// why the base could not be read to its end (empty when it was read whole).
+int LireBaseUtilisateurs(const QString &chemin, QTreeWidget *arbre, QTreeWidgetItem *racine,
+                         QString *erreur = nullptr);
 // The same reading over a user base's content already in memory.
 int LireBaseUtilisateursDepuis(const QByteArray &contenu, QTreeWidget *arbre, QTreeWidgetItem *racine);
 // Shows a base under racine, which keeps it (added to the base it may keep already).

@@ -2,7 +2,9 @@
 
 #include "shell/UnitFichePrincipale.h"
 
+#include "accounts/API_GestionUtilisateursVemraAdm.h"
 #include "config/Variables.h"
+#include "fondations/BoiteMessage.h"
 #include "shell/ArbreBaseUtilisateurs.h"
 
 #include <QFileInfo>
@@ -37,9 +39,13 @@ void TFichePrincipale::ChargerBaseVemraAdm()
     // count of the base that was loaded before.
     NbUtilisateurs = 0;
     if (QFileInfo(FichierBaseUtilisateurs).isFile()) {
-        LireBaseUtilisateurs(FichierBaseUtilisateurs, Arbre, NoeudRacine);
+        QString erreur;
+        LireBaseUtilisateurs(FichierBaseUtilisateurs, Arbre, NoeudRacine, &erreur);
         // Two accounts with one identifier would share their destination folders.
         MarquerIdentifiantsEnDouble(NoeudRacine);
+        // Never half a school in silence.
+        if (!erreur.isEmpty())
+            MessageErreur(TexteBaseIncomplete(FichierBaseUtilisateurs, erreur));
     }
     MettreAJourMarques();
     TitreAppli();

@@ -493,6 +493,9 @@ void TestConfiguration::lectureOptionsCopie_data()
                                                   << false << false << 8;
     QTest::newRow("no worker: one") << QByteArray("<r><Workers>0</Workers></r>") << false << false << 1;
     QTest::newRow("too many: 64") << QByteArray("<r><Workers>1000</Workers></r>") << false << false << 64;
+    QTest::newRow("beyond an integer: 64") << QByteArray("<r><Workers>99999999999</Workers></r>") << false << false << 64;
+    QTest::newRow("below an integer: one") << QByteArray("<r><Workers> -99999999999 </Workers></r>") << false << false
+                                           << 1;
 }
 
 void TestConfiguration::lectureOptionsCopie()

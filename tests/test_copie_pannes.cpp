@@ -10,6 +10,7 @@
 #include "transfer/FichiersNatifs.h"
 #include "fondations/PompeMessages.h"
 #include "transfer/Transferts.h"
+#include "source/Utils.h"
 #include "support/Copies.h"
 #include "support/EcoleTest.h"
 #include "support/Fichiers.h"
@@ -710,11 +711,18 @@ void TestCopiePannes::transfertSurDestinationPleine()
             continue;
         }
         attendu << CopieDe(source, dest);
-        attendu << (QByteArray(eleve) == "u3" ? Rapport(dest, {0, 0, 0, 1, 0, 400}) : Rapport(dest, {0, 0, 1, 0, 400, 0}));
+        if (QByteArray(eleve) != "u3") {
+            attendu << Rapport(dest, {0, 0, 1, 0, 400, 0});
+            continue;
+        }
+        // A file the full disk refused is a failure of the item, not a rule of the copy.
+        attendu << Rapport(dest, {0, 0, 0, 1, 0, 400})
+                << QStringLiteral("[ERROR] 1 entrée(s) de M. NOM Prenom (u3) du groupe secondaire 6A n'ont pas pu être "
+                                  "copiées : ") + MessageErreurSysteme(ENOSPC);
     }
     attendu << Bloc()
             << Rapport(QStringLiteral("Bilan global"), {0, 0, 2, plusDInodes ? 0 : 1, 800, plusDInodes ? 0 : 400})
-            << Bloc() << Conclusion(QStringLiteral("Copie des données de 3 utilisateurs(s) terminée !"), 0, plusDInodes ? 1 : 0);
+            << Bloc() << Conclusion(QStringLiteral("Copie des données de 3 utilisateurs(s) terminée !"), 0, 1);
     QCOMPARE(fenetres.Lignes, attendu);
 
     // The IACA storage and everything else as they were; at the Vemra storage the

@@ -439,20 +439,28 @@ void TestGabarits::examen_data()
                                         << QStringList();
     QTest::newRow("share name from a placeholder")
         << "\\\\%PRIMARY_GROUP%\\x" << G::SourceGroupes << false << false << "" << QStringList();
-    // A placeholder the template does not replace is written text.
+    // A placeholder the template does not replace would be written text: unknown.
     QTest::newRow("placeholder of another template first")
-        << "%USER_ID%/%SECONDARY_GROUP%" << G::SourceGroupes << false << false << "" << QStringList();
-    QTest::newRow("placeholder of another template inside") << "/srv/%USER_ID%/%SECONDARY_GROUP%" << G::SourceGroupes
-                                                            << false << true << "\\srv\\%USER_ID%\\" << QStringList();
+        << "%USER_ID%/%SECONDARY_GROUP%" << G::SourceGroupes << false << false << "" << QStringList{"%USER_ID%"};
+    QTest::newRow("placeholder of another template inside")
+        << "/srv/%USER_ID%/%SECONDARY_GROUP%" << G::SourceGroupes << false << true << "\\srv\\%USER_ID%\\"
+        << QStringList{"%USER_ID%"};
+    QTest::newRow("a user's placeholder in a class's template")
+        << "/srv/%PRIMARY_GROUP%/%USER_NAME%" << G::DestGroupes << false << true << "\\srv\\"
+        << QStringList{"%USER_NAME%"};
     QTest::newRow("mistyped placeholder") << "/srv/%SECONDARY_GRUOP%/%IACA_USER_ID%" << G::SourceUtilisateurs << false
                                           << true << "\\srv\\%SECONDARY_GRUOP%\\" << QStringList{"%SECONDARY_GRUOP%"};
     QTest::newRow("unknown ones once each, in order")
         << "/srv/%b%/%USER_ID%/%a%/%B%/%b%" << G::DestUtilisateurs << false << true << "\\srv\\%b%\\"
         << QStringList{"%b%", "%a%", "%B%"};
-    QTest::newRow("known ones in any case") << "/srv/%Primary_Group%/%user_name%%USER_FIRST_NAME%" << G::SourceGroupes
-                                            << false << true << "\\srv\\" << QStringList();
+    QTest::newRow("known ones in any case") << "/srv/%Primary_Group%/%user_name%%USER_FIRST_NAME%"
+                                            << G::DestUtilisateurs << false << true << "\\srv\\" << QStringList();
+    // Only letters, digits and "_" make a name: other percent signs are text.
     QTest::newRow("blank inside") << "/srv/%USER ID%/%USER_ID%" << G::DestUtilisateurs << false << true
-                                  << "\\srv\\%USER ID%\\" << QStringList{"%USER ID%"};
+                                  << "\\srv\\%USER ID%\\" << QStringList();
+    QTest::newRow("percent signs in text") << "/srv/100% réussite/50 % réussite/%SECONDARY_GROUP%" << G::DestGroupes
+                                           << false << true << "\\srv\\100% réussite\\50 % réussite\\"
+                                           << QStringList();
     QTest::newRow("percent signs of names") << "/srv/100%/50%/%%/%SECONDARY_GROUP%%" << G::DestGroupes << false << true
                                             << "\\srv\\100%\\50%\\%%\\" << QStringList();
 }
@@ -485,7 +493,7 @@ void TestGabarits::examen()
 }
 
 // The lines of a command's templates: an error for each one whose written part is
-// not absolute, a warning for each unknown placeholder, and one for the written
+// not absolute and for each unknown placeholder, a warning for the written
 // folder of a destination template that does not exist (not of a source template:
 // a copy never creates those).
 void TestGabarits::controle()
@@ -504,20 +512,21 @@ void TestGabarits::controle()
     };
     const TControleGabarits controle = ControlerGabarits(gabarits);
     const QString natif = QDir::toNativeSeparators(racine);
-    QCOMPARE(
-        controle.Erreurs,
-        (QStringList{"[ERROR] Le modèle de chemin \"CLASSES/%SECONDARY_GROUP%\" ne donne pas un chemin absolu !",
-                     "[ERROR] Le modèle de chemin \"E%SECONDARY_GRUOP%/%USER_ID%\" ne donne pas un chemin absolu !"}));
+    QCOMPARE(controle.Erreurs,
+             (QStringList{"[ERROR] Le modèle de chemin \"CLASSES/%SECONDARY_GROUP%\" ne donne pas un chemin absolu !",
+                          "[ERROR] Le modèle de chemin \"E%SECONDARY_GRUOP%/%USER_ID%\" ne donne pas un chemin absolu !",
+                          "[ERROR] Le modèle de chemin \"E%SECONDARY_GRUOP%/%USER_ID%\" contient une variable inconnue : "
+                          "%SECONDARY_GRUOP%",
+                          "[ERROR] Le modèle de chemin \"E%SECONDARY_GRUOP%/%USER_ID%\" contient une variable inconnue : "
+                          "%USER_ID%",
+                          "[ERROR] Le modèle de chemin \"" + racine +
+                              "/existe/%SECONDARY_GRUOP%/%SECONDARY_GROUP%\" contient une variable inconnue : "
+                              "%SECONDARY_GRUOP%"}));
     QCOMPARE(
         controle.Avertissements,
         (QStringList{"[WARNING] Le dossier \"" + natif + Natif("\\vemra\\") + "\" du modèle de chemin \"" + racine +
                          "/vemra/%PRIMARY_GROUP%/%USER_ID%\" n'existe pas : la copie le créera (partage non "
                          "monté ?)",
-                     "[WARNING] Le modèle de chemin \"E%SECONDARY_GRUOP%/%USER_ID%\" contient une variable "
-                     "inconnue : %SECONDARY_GRUOP%",
-                     "[WARNING] Le modèle de chemin \"" + racine +
-                         "/existe/%SECONDARY_GRUOP%/%SECONDARY_GROUP%\" contient une variable inconnue : "
-                         "%SECONDARY_GRUOP%",
                      "[WARNING] Le dossier \"" + natif + Natif("\\existe\\%SECONDARY_GRUOP%\\") +
                          "\" du modèle de chemin \"" + racine +
                          "/existe/%SECONDARY_GRUOP%/%SECONDARY_GROUP%\" n'existe pas : la copie le créera "

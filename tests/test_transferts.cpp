@@ -670,10 +670,13 @@ void TestTransferts::arretPendantLeDernier()
 
     Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
 
+    // Nothing was left to skip, but the stop asked for still says the run was stopped.
     QStringList attendu{Bloc(),  Element(), InfoUtilisateur("M.", "DUPONT", "Jean", "jdupont", "6A"), Absent(),
-                        Element(), InfoUtilisateur("M.", "MARTIN", "Léa", "lmartin", "6A"), Absent(), Bloc()};
+                        Element(), InfoUtilisateur("M.", "MARTIN", "Léa", "lmartin", "6A"), Absent(),
+                        QStringLiteral("[WARNING] Copie arrêtée à la demande : 2 utilisateur(s) sur 2 traité(s)"),
+                        Bloc()};
     attendu << Rapport(QStringLiteral("Bilan global"), 0, 0, 0) << Bloc()
-            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 2, 0);
+            << Conclusion(QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"), 3, 0);
     ComparerLignes(fenetres.Lignes, attendu);
 }
 
@@ -838,13 +841,34 @@ void TestTransferts::cheminsNonAbsolus_data()
         << C::PartageGroupeSecondaire << QStringList{"", "", "", "CLASSES/%SECONDARY_GROUP%"}
         << QStringList{erreur.arg("CLASSES/%SECONDARY_GROUP%")} << 1
         << "Copie des données du groupe secondaire terminée !";
-    // A check uses all four; its warnings come after the errors, not counted.
+    // A check uses all four, and refuses what the copy would refuse.
+    const QString inconnue = QStringLiteral("[ERROR] Le modèle de chemin \"%1\" contient une variable inconnue : %2");
     QTest::newRow("check, with an unknown placeholder")
         << C::Verification << QStringList{"", "vemra/%USER_ID%", "", "CLASSES/%SECONDARY_GRUOP%"}
         << QStringList{erreur.arg("vemra/%USER_ID%"), erreur.arg("CLASSES/%SECONDARY_GRUOP%"),
-                       "[WARNING] Le modèle de chemin \"CLASSES/%SECONDARY_GRUOP%\" contient une variable inconnue : "
-                       "%SECONDARY_GRUOP%"}
-        << 2 << "Vérification de 3 élément(s) terminée : 0 prêt(s), 0 Ko à copier";
+                       inconnue.arg("CLASSES/%SECONDARY_GRUOP%", "%SECONDARY_GRUOP%")}
+        << 3 << "Vérification de 3 élément(s) terminée : 0 prêt(s), 0 Ko à copier";
+    // "@" stands for the test's folder. A name the template cannot fill would put
+    // every item under one folder of that name: nothing is copied.
+    const QString fautePlacee = QStringLiteral("@/vemra/%PRIMARY_GROUP%/%SECONDARY_GRUOP%/%USER_ID%/Documents");
+    QTest::newRow("mistyped placeholder, a class's users")
+        << C::DonneesGroupeSecondaire << QStringList{"", fautePlacee, "", ""}
+        << QStringList{inconnue.arg(fautePlacee, "%SECONDARY_GRUOP%")} << 1
+        << "Copie des données de 2 utilisateurs(s) terminée !";
+    const QString autreSorte = QStringLiteral("@/vemra/CLASSES/%SECONDARY_GROUP%/%user_id%");
+    QTest::newRow("a user's placeholder in a class's template")
+        << C::PartageGroupeSecondaire << QStringList{"", "", "", autreSorte}
+        << QStringList{inconnue.arg(autreSorte, "%user_id%")} << 1 << "Copie des données du groupe secondaire terminée !";
+    const QString deuxFautes = QStringLiteral("@/iaca/%USER_ID%/%IACA_USERID%/%IACA_USER_ID%");
+    QTest::newRow("several unknown names in one template")
+        << C::DonneesUtilisateur << QStringList{deuxFautes, "", "", ""}
+        << QStringList{inconnue.arg(deuxFautes, "%USER_ID%"), inconnue.arg(deuxFautes, "%IACA_USERID%")} << 2
+        << "Copie des données de l'utilisateur terminée !";
+    // Percent signs that form no name are text of the folder's name.
+    QTest::newRow("percent signs as text")
+        << C::DonneesGroupeSecondaire
+        << QStringList{"", "@/vemra/100% réussite/50 % réussite/%USER_ID%", "", ""} << QStringList() << 0
+        << "Copie des données de 2 utilisateurs(s) terminée !";
     // The users' commands do not use the classes' templates, and the reverse.
     QTest::newRow("classes' templates, users copied")
         << C::DonneesGroupeSecondaire << QStringList{"", "", "CLASSES/%SECONDARY_GROUP%", "x"} << QStringList() << 0
@@ -875,7 +899,7 @@ void TestTransferts::cheminsNonAbsolus()
                            &m_parametres.CheminSourceGroupes, &m_parametres.CheminDestGroupes};
     for (int i = 0; i < 4; ++i)
         if (!gabarits[i].isEmpty())
-            *reglages[i] = gabarits[i];
+            *reglages[i] = QString(gabarits[i]).replace(u'@', m_dossier->path());
     TElementsTransfert elements;
     switch (commande) {
     case TCommandeTransfert::DonneesUtilisateur:
@@ -910,12 +934,17 @@ void TestTransferts::cheminsNonAbsolus()
         QCOMPARE(fenetres.Lignes.filter(QStringLiteral("modèle de chemin")), QStringList());
         QCOMPARE(fenetres.Lignes.count(Element()), int(elements.size()));
         QCOMPARE(fenetres.Lignes.at(fenetres.Lignes.size() - 3), fin);
+        // Percent signs that form no name stay in the folders' names.
+        if (gabarits[1].contains(QStringLiteral("réussite")))
+            QVERIFY(QFileInfo::exists(Vemra(QStringLiteral("100% réussite/50 % réussite/jdupont/cours.odt"))));
         return;
     }
     QStringList attendu;
     if (commande != TCommandeTransfert::PartageGroupeSecondaire)
         attendu << Bloc();
-    attendu << lignes << Bloc() << Conclusion(fin, 0, erreurs);
+    for (const QString &ligne : lignes)
+        attendu << QString(ligne).replace(u'@', m_dossier->path());
+    attendu << Bloc() << Conclusion(fin, 0, erreurs);
     ComparerLignes(fenetres.Lignes, attendu);
     QCOMPARE(fenetres.Appels(), QStringList());
     QVERIFY(QDir(travail.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));

@@ -340,7 +340,9 @@ void TestVerification::journalDUneEcoleAProblemes()
     QVERIFY2(trouve.hasMatch(), qPrintable(hote.Lignes.at(attendu.size())));
     attendu << hote.Lignes.at(attendu.size()) << bloc
             << "Vérification de 10 élément(s) terminée : 3 prêt(s), 4 Ko à copier"
-            << "Il y a eu 2 avertissement(s)" << "Il y a eu 5 erreur(s)";
+            // Every warning line written: the missing destination folder, the users
+            // not in the export or there twice, the entries that will not be copied.
+            << "Il y a eu 4 avertissement(s)" << "Il y a eu 5 erreur(s)";
     ComparerLignes(hote.Lignes, attendu);
 
     // The copy of the same items: the refusals and figures the check announced, for
@@ -356,7 +358,10 @@ void TestVerification::journalDUneEcoleAProblemes()
         QCOMPARE(prevus[cle].Refus, faits[cle].Refus);
         QCOMPARE(prevus[cle].Chiffres, faits[cle].Chiffres);
     }
-    QCOMPARE(copie.Lignes.mid(copie.Lignes.size() - 2), attendu.mid(attendu.size() - 2));
+    // The same errors; the copy counts as warnings only the users it skipped (the
+    // check also counts its lines about what the copy would create or leave out).
+    QCOMPARE(copie.Lignes.mid(copie.Lignes.size() - 2),
+             (QStringList{"Il y a eu 2 avertissement(s)", attendu.last()}));
     // What the check announced as not to be copied is what the copy then did not
     // copy, item by item, with the same reasons: the link and the pipe of "liens",
     // the folders refused.
@@ -432,7 +437,8 @@ void TestVerification::espaceInsuffisant()
             (QStringList{
                 QString(100, u'#'),
                 QStringLiteral("Vérification de 1 élément(s) terminée : 1 prêt(s), %1 Ko à copier").arg(EnKo(taille)),
-                "Il y a eu 0 avertissement(s)", QStringLiteral("Il y a eu %1 erreur(s)").arg(erreurs)}));
+                // The warning of the destination's written folder, which does not exist yet.
+                "Il y a eu 1 avertissement(s)", QStringLiteral("Il y a eu %1 erreur(s)").arg(erreurs)}));
     };
     verifier("INFO", "\\d+", 0);
     {
@@ -472,7 +478,7 @@ void TestVerification::arretDemande()
     QVERIFY(hote.Lignes.at(attendu.size()).startsWith(QStringLiteral("[INFO] Espace libre sur ")));
     QCOMPARE(hote.Lignes.mid(attendu.size() + 1),
              (QStringList{bloc, "Vérification de 2 élément(s) terminée : 1 prêt(s), 2 Ko à copier",
-                          "Il y a eu 1 avertissement(s)", "Il y a eu 0 erreur(s)"}));
+                          "Il y a eu 2 avertissement(s)", "Il y a eu 0 erreur(s)"}));
 }
 
 // A school made by the school generator, its IACA storage written by the

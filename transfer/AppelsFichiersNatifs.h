@@ -93,6 +93,17 @@ struct TInfosEntree
 #endif
 };
 
+// Whether no one may write the file: an earlier copy of a read-only source is
+// read-only too, and is replaced all the same.
+inline bool EnLectureSeule(const TInfosEntree &infos)
+{
+#ifdef _WIN32
+    return (infos.Attributs & 0x1) != 0; // FILE_ATTRIBUTE_READONLY
+#else
+    return (infos.Mode & 0222) == 0;
+#endif
+}
+
 struct TEntreeDossier
 {
     TCheminNatif Nom;
@@ -209,7 +220,9 @@ TEchec CreerDossierElement(const TCheminNatif &chemin, size_t debutVariable, TDo
 // copy that finds the mark replaces every file in the folder, whatever the
 // options, and takes the mark off once the folder is done. An extended attribute
 // only a privileged process can set (Linux, as root); elsewhere nothing is marked.
-void MarquerDossierIncomplet(const TDossierNatif &dossier);
+// False when the folder could not be marked (no extended attributes on its file
+// system, not root, Windows): files are then written through temporaries there too.
+bool MarquerDossierIncomplet(const TDossierNatif &dossier);
 bool DossierIncomplet(const TDossierNatif &dossier);
 void RetirerMarqueDossierIncomplet(const TDossierNatif &dossier);
 
@@ -294,9 +307,11 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
 
 // Gives nom in dossierDest the file nomPremier of dossierPremier as a new name
 // (a hard link), provided that file is still the copy identitePremier. The rules of
-// CopierFichier for an existing destination hold.
+// CopierFichier for an existing destination hold, sourceLectureSeule telling, as
+// the source's own state does there, whether the source file is read-only.
 TEchec LierFichier(const TDossierNatif &dossierPremier, const TCheminNatif &nomPremier,
-                   const TIdentite &identitePremier, const TDossierNatif &dossierDest, const TCheminNatif &nom);
+                   const TIdentite &identitePremier, const TDossierNatif &dossierDest, const TCheminNatif &nom,
+                   bool sourceLectureSeule = false);
 
 // The unit, in nanoseconds, of the modification times the file system of dossier
 // keeps (1 on most Unix file systems, 100 on NTFS and SMB shares, 10 ms on exFAT,
@@ -308,7 +323,8 @@ long long ResolutionDates(const TDossierNatif &dossier, bool sonder);
 
 // Gives the file nom of dossier, provided it still is the file of that identity,
 // the permission bits of source (never set-user-ID, set-group-ID nor sticky), its
-// content left alone. Failures are ignored. Nothing on Windows yet.
+// content left alone; never a file with several names. Failures are ignored. Nothing
+// on Windows yet.
 void ReporterDroitsFichier(const TDossierNatif &dossier, const TCheminNatif &nom, const TIdentite &identite,
                            const TInfosEntree &source);
 
@@ -319,3 +335,8 @@ extern std::function<void(const TCheminNatif &nom)> CrochetApresDonnees;
 // For tests: when set, stands for the file system of every destination folder in
 // ResolutionDates.
 extern std::function<long long(const TDossierNatif &dossier)> ResolutionDatesImposee;
+
+// For tests: when set and answering true, the folder stands for one on a file
+// system that keeps no extended attribute (FAT, exFAT): MarquerDossierIncomplet
+// cannot mark it. POSIX only.
+extern std::function<bool(const TDossierNatif &dossier)> MarqueImpossible;

@@ -13,6 +13,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -95,6 +96,11 @@ struct TNiveau
     // Only the highest folder of those a copy makes is marked: the ones inside it
     // are known unfinished through it, which saves two calls per folder.
     bool Marque = false;
+    // The folder's unfinished state is on disk: its own mark, or one above. Only
+    // then are the files of a new folder written under their own names; where no
+    // mark holds (a file system without extended attributes, not root), a file cut
+    // short would pass for a whole one, so they go through temporaries.
+    bool MarqueTenue = false;
     // With several workers: what a worker made of each entry, in the listing's order.
     std::vector<TResultat> Resultats;
     // From this entry on, folders left to the walk may wait to be handed on again.
@@ -331,6 +337,48 @@ size_t DescripteursParCopie(int travailleurs)
     return 2 * (NiveauxOuverts + 1) + 2 * PlacesAtelier + 4 * fils;
 }
 
+bool EstAbsent(const TEchec &echec)
+{
+#ifdef Q_OS_WIN
+    return echec.Cause == TEchec::Systeme && (echec.Code == 2 || echec.Code == 3); // file or path not found
+#else
+    return echec.Cause == TEchec::Systeme && echec.Code == ENOENT;
+#endif
+}
+
+void CompterPortee(TBilanCopie &bilan, const TEchec &echec)
+{
+    // Gone between the listing and its copy: a pupil at work, like a changed file.
+    if (echec.Cause == TEchec::ModifiePendantLaCopie || EstAbsent(echec)) {
+        ++bilan.FichiersModifies;
+        return;
+    }
+    // A folder that could not be made fails with everything in it; the first
+    // reason given is the system's own, told for the folder itself.
+    if (echec.Cause != TEchec::Systeme && echec.Cause != TEchec::DossierNonCree)
+        return;
+    if (bilan.EntreesEnEchec++ == 0)
+        bilan.RaisonPremierEchec = RaisonNonCopie(echec);
+}
+
+void AjouterAuBilan(TBilanCopie &totaux, const TBilanCopie &bilan)
+{
+    totaux.FichiersCopies += bilan.FichiersCopies;
+    totaux.DossiersCopies += bilan.DossiersCopies;
+    totaux.OctetsCopies += bilan.OctetsCopies;
+    totaux.OctetsNonCopies += bilan.OctetsNonCopies;
+    totaux.FichiersNonCopies += bilan.FichiersNonCopies;
+    totaux.DossiersNonCopies += bilan.DossiersNonCopies;
+    totaux.FichiersDejaAJour += bilan.FichiersDejaAJour;
+    totaux.FichiersPlusRecentsConserves += bilan.FichiersPlusRecentsConserves;
+    totaux.TemporairesRetires += bilan.TemporairesRetires;
+    if (totaux.EntreesEnEchec == 0)
+        totaux.RaisonPremierEchec = bilan.RaisonPremierEchec;
+    totaux.EntreesEnEchec += bilan.EntreesEnEchec;
+    totaux.FichiersModifies += bilan.FichiersModifies;
+    totaux.DossiersSansMarque = totaux.DossiersSansMarque || bilan.DossiersSansMarque;
+}
+
 QString RaisonNonCopie(const TEchec &echec)
 {
     switch (echec.Cause) {
@@ -409,7 +457,8 @@ private:
     void FermerNiveauLointain();
     bool Arrete();
     void RetenirPremiereCopie(const TNiveau &niveau, const TCheminNatif &nom, const TFichierCopie &fichier);
-    bool LierAPremiereCopie(TNiveau &niveau, const TCheminNatif &nom, const TPremiereCopie &premiere);
+    bool LierAPremiereCopie(TNiveau &niveau, const TCheminNatif &nom, const TPremiereCopie &premiere,
+                            bool lectureSeule);
     bool RouvrirDossierCopie(const PNoeud &noeud, const TIdentite &identite, TDossierNatif &dossier);
     void CompterNonCopie(const PNoeud &dossier, const TCheminNatif &nom, TGenreEntree genre, bool commeDossier,
                          qint64 octets, const TEchec &echec);
@@ -427,7 +476,7 @@ private:
     bool LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos, TResultat &resultat);
     qint64 ResolutionDestination(const TNiveau &niveau);
     void OuvrirAtelierSiUtile(size_t entreesHaut);
-    void MarquerIncomplet(TNiveau &niveau, bool dansIncomplet) const;
+    void MarquerIncomplet(TNiveau &niveau, const TNiveau *parent) const;
 
     TBilanCopie &Bilan;
     const TObservateurNonCopie &Observateur;
@@ -441,6 +490,8 @@ private:
     std::unordered_map<unsigned long long, qint64> Resolutions; // by destination volume
     bool DroitsDestination = false;
     std::chrono::steady_clock::time_point Debut = std::chrono::steady_clock::now();
+    // A folder was made that the unfinished mark could not be set on (by any thread).
+    mutable std::atomic<bool> SansMarque{false};
     std::unique_ptr<TAtelier> Atelier; // with more than one worker; last, so that it stops first
 };
 
@@ -456,15 +507,18 @@ constexpr std::chrono::milliseconds DureePourAtelier{10};
 // itself: a folder this copy made is marked unless it lies in an unfinished one;
 // the mark of a folder found there is looked at only where the options would leave
 // files in place.
-void TCopie::MarquerIncomplet(TNiveau &niveau, bool dansIncomplet) const
+void TCopie::MarquerIncomplet(TNiveau &niveau, const TNiveau *parent) const
 {
+    const bool dansIncomplet = parent && parent->Incomplet;
     if (niveau.Neuf && !dansIncomplet) {
-        MarquerDossierIncomplet(niveau.Destination);
-        niveau.Marque = true;
+        niveau.Marque = MarquerDossierIncomplet(niveau.Destination);
+        if (!niveau.Marque)
+            SansMarque.store(true, std::memory_order_relaxed);
     } else if (!niveau.Neuf && Options.LaissentEnPlace()) {
         niveau.Marque = DossierIncomplet(niveau.Destination);
     }
     niveau.Incomplet = dansIncomplet || niveau.Neuf || niveau.Marque;
+    niveau.MarqueTenue = niveau.Marque || (dansIncomplet && parent->MarqueTenue);
 }
 
 void TCopie::OuvrirAtelierSiUtile(size_t entreesHaut)
@@ -493,13 +547,14 @@ void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDoss
     haut->Niveau.InfosSource = infosSource;
     haut->Niveau.InfosDestination = infosDestination;
     haut->Niveau.Entrees = std::move(entrees);
-    MarquerIncomplet(haut->Niveau, false);
+    MarquerIncomplet(haut->Niveau, nullptr);
     OuvrirAtelierSiUtile(haut->Niveau.Entrees.size());
     Empiler(haut);
     ParcourirArborescence(
         Pile, Pompe, [this] { Remonter(); },
         [this](TNiveau &niveau, const TCheminNatif &nom) { TraiterEntree(niveau, nom); });
     Atelier.reset();
+    Bilan.DossiersSansMarque = Bilan.DossiersSansMarque || SansMarque.load();
 }
 
 // The walk's next entry: counted as a worker copied it, or copied here.
@@ -704,7 +759,7 @@ TResultat TCopie::Descendre(const TNiveau &niveau, const TCheminNatif &nom, cons
     if (!cree)
         resultat.TemporairesRetires = RetirerTemporairesAbandonnes(sous.Destination);
     sous.Neuf = cree;
-    MarquerIncomplet(sous, niveau.Incomplet);
+    MarquerIncomplet(sous, &niveau);
     resultat.DossierCopie = true;
     return empiler(TEchec());
 }
@@ -738,6 +793,7 @@ void TCopie::ConfierSuivants(TNiveau &niveau)
         dans.InfosDestination = niveau.InfosDestination;
         dans.Bloque = niveau.Bloque;
         dans.Incomplet = niveau.Incomplet;
+        dans.MarqueTenue = niveau.MarqueTenue;
         tache->Nom = niveau.Entrees[i].Nom;
         tache->Niveau.Rang = RangDe(niveau, i);
         tache->Confiee = true;
@@ -954,12 +1010,13 @@ TResultat TCopie::CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, cons
     // counted once.
     if (infos.NombreDeNoms > 1) {
         const auto premiere = PremieresCopies.find(infos.Identite);
-        if (premiere != PremieresCopies.end() && LierAPremiereCopie(niveau, nom, premiere->second))
+        if (premiere != PremieresCopies.end() && LierAPremiereCopie(niveau, nom, premiere->second, EnLectureSeule(infos)))
             return TResultat{TResultat::Lie};
     }
     resultat.Fichier.Taille = infos.Taille;
     if (const TEchec echec = CopierFichier(niveau.Source, nom, niveau.Destination, niveau.InfosDestination,
-                                           resultat.Fichier, poste.Pompe, niveau.Neuf)) {
+                                           resultat.Fichier, poste.Pompe,
+                                           niveau.Neuf && niveau.MarqueTenue)) {
         resultat.Sorte = TResultat::NonCopie;
         resultat.Genre = echec.Cause == TEchec::Lien      ? TGenreEntree::Lien
                          : echec.Cause == TEchec::Special ? TGenreEntree::Special
@@ -1001,7 +1058,7 @@ bool TCopie::LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, cons
         return false;
     case TDecisionFichier::DejaAJour:
         // Only its permissions changed at the source: they follow, the content
-        // is left alone.
+        // is left alone (DecisionFichier never leaves such a file with several names).
         if (DroitsDifferents(infos, destination))
             ReporterDroitsFichier(niveau.Destination, nom, destination.Identite, infos);
         resultat.Sorte = TResultat::DejaAJour;
@@ -1016,15 +1073,16 @@ bool TCopie::LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, cons
     return false;
 }
 
-bool TCopie::LierAPremiereCopie(TNiveau &niveau, const TCheminNatif &nom, const TPremiereCopie &premiere)
+bool TCopie::LierAPremiereCopie(TNiveau &niveau, const TCheminNatif &nom, const TPremiereCopie &premiere,
+                                bool lectureSeule)
 {
     // Most often the first copy lies in this folder or above it, already open.
     for (auto dossier = Pile.rbegin(); dossier != Pile.rend(); ++dossier)
         if (dossier->Destination.Ouvert() && dossier->InfosDestination.Identite == premiere.IdentiteDossier)
-            return !LierFichier(dossier->Destination, premiere.Nom, premiere.Identite, niveau.Destination, nom);
+            return !LierFichier(dossier->Destination, premiere.Nom, premiere.Identite, niveau.Destination, nom, lectureSeule);
     TDossierNatif dossier;
     return RouvrirDossierCopie(premiere.Dossier, premiere.IdentiteDossier, dossier)
-        && !LierFichier(dossier, premiere.Nom, premiere.Identite, niveau.Destination, nom);
+        && !LierFichier(dossier, premiere.Nom, premiere.Identite, niveau.Destination, nom, lectureSeule);
 }
 
 // Opens a destination folder of this copy again, by its names from the top, no
@@ -1071,6 +1129,7 @@ void TCopie::CompterNonCopie(const PNoeud &dossier, const TCheminNatif &nom, TGe
         ++Bilan.FichiersNonCopies;
         Bilan.OctetsNonCopies += octets;
     }
+    CompterPortee(Bilan, echec);
     if (Observateur)
         Observateur(TNonCopie{CheminSource(dossier, nom), GenreNonCopie(genre), RaisonNonCopie(echec)});
 }
@@ -1127,6 +1186,18 @@ QString TexteGenre(TGenreNonCopie genre)
     return QStringLiteral("fichier");
 }
 
+// An identical file whose permissions changed at the source gets them in place,
+// unless either side has several names: a mode set in place would reach the other
+// names of the destination file, which may lie in someone else's folder, and the
+// names of one source file must stay one file. Such a file is copied again
+// instead, through a temporary and a rename, its other names linked to that copy.
+namespace {
+bool DroitsAReporterSurPlusieursNoms(const TInfosEntree &source, const TInfosEntree &destination)
+{
+    return DroitsDifferents(source, destination) && (destination.NombreDeNoms > 1 || source.NombreDeNoms > 1);
+}
+} // namespace
+
 TDecisionFichier DecisionFichier(const TInfosEntree &source, const TInfosEntree *destination,
                                  const TOptionsCopie &options, qint64 resolutionDestination)
 {
@@ -1134,7 +1205,8 @@ TDecisionFichier DecisionFichier(const TInfosEntree &source, const TInfosEntree 
     // copy counts it as not copied.
     if (!destination || destination->Genre != TGenreEntree::Fichier || destination->Identite == source.Identite)
         return TDecisionFichier::Copier;
-    if (options.FichiersIdentiques && FichierDejaAJour(source, *destination, resolutionDestination))
+    if (options.FichiersIdentiques && FichierDejaAJour(source, *destination, resolutionDestination) &&
+        !DroitsAReporterSurPlusieursNoms(source, *destination))
         return TDecisionFichier::DejaAJour;
     if (options.FichiersPlusRecents && DestinationPlusRecente(source, *destination, resolutionDestination))
         return TDecisionFichier::PlusRecentConserve;
@@ -1170,8 +1242,11 @@ void CopierArborescence(const QString &Source, TDossierElement &DossierSource, T
                         TBilanCopie &Bilan, const TObservateurNonCopie &NonCopie, const TOptionsCopie &Options)
 {
     std::vector<TEntreeDossier> entrees;
-    if (ListerDossier(DossierSource.Dossier, entrees))
+    // A source folder the system will not list leaves its whole content out.
+    if (const TEchec echec = ListerDossier(DossierSource.Dossier, entrees)) {
+        CompterPortee(Bilan, echec);
         return;
+    }
     TCopie(Bilan, NonCopie, AvecSeparateurFinal(Source), Options)
         .Copier(std::move(DossierSource.Dossier), DossierSource.Infos, std::move(DossierDestination.Dossier),
                 DossierDestination.Infos, std::move(entrees), DossierDestination.Cree);

@@ -22,7 +22,22 @@ struct TBilanCopie
     // Temporary files that an earlier copy, stopped before its end, left at the
     // destination, removed.
     qint64 TemporairesRetires = 0;
+    // Entries left out because the system refused them (a full disk, too many open
+    // files, an I/O error, a destination that cannot be written): failures of the
+    // item, unlike what the copy's own rules leave out. The first one's reason is kept.
+    qint64 EntreesEnEchec = 0;
+    QString RaisonPremierEchec;
+    // Source files that changed or vanished while they were copied: the next pass
+    // takes them.
+    qint64 FichiersModifies = 0;
+    // Folders were made where the mark of an unfinished folder cannot be set (a
+    // file system without extended attributes, not root): their files were written
+    // through temporaries, as in existing folders.
+    bool DossiersSansMarque = false;
 };
+
+// Adds what bilan counted to totaux (the first failure's reason kept).
+void AjouterAuBilan(TBilanCopie &totaux, const TBilanCopie &bilan);
 
 struct TInfosEntree;
 struct TDossierElement;
@@ -102,6 +117,12 @@ struct TEchec;
 // Why an entry was not copied, as the copy tells it: the rule, or the system's
 // message for the error.
 QString RaisonNonCopie(const TEchec &echec);
+// A missing entry, as the system says it.
+bool EstAbsent(const TEchec &echec);
+// Counts an entry left out for echec among the failures or the changed files of
+// bilan, when it is one: a system's refusal is a failure, a source that changed or
+// vanished under the copy a changed file, a rule of the copy neither.
+void CompterPortee(TBilanCopie &bilan, const TEchec &echec);
 // The reason given for a destination file kept because it is newer than its source.
 inline const QString RaisonPlusRecent = QStringLiteral("plus récent à la destination");
 

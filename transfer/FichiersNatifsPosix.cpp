@@ -33,6 +33,7 @@
 
 std::function<void(const TCheminNatif &nom)> CrochetApresDonnees;
 std::function<long long(const TDossierNatif &dossier)> ResolutionDatesImposee;
+std::function<bool(const TDossierNatif &dossier)> MarqueImpossible;
 
 namespace {
 
@@ -792,12 +793,15 @@ TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEn
     return TEchec();
 }
 
-void MarquerDossierIncomplet(const TDossierNatif &dossier)
+bool MarquerDossierIncomplet(const TDossierNatif &dossier)
 {
 #if defined(Q_OS_LINUX)
-    (void)::fsetxattr(dossier.Fd, MarqueDossierIncomplet, "1", 1, 0);
+    if (MarqueImpossible && MarqueImpossible(dossier))
+        return false;
+    return ::fsetxattr(dossier.Fd, MarqueDossierIncomplet, "1", 1, 0) == 0;
 #else
     Q_UNUSED(dossier);
+    return false;
 #endif
 }
 
@@ -1090,12 +1094,13 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
 }
 
 TEchec LierFichier(const TDossierNatif &dossierPremier, const TCheminNatif &nomPremier,
-                   const TIdentite &identitePremier, const TDossierNatif &dossierDest, const TCheminNatif &nom)
+                   const TIdentite &identitePremier, const TDossierNatif &dossierDest, const TCheminNatif &nom,
+                   bool sourceLectureSeule)
 {
     struct stat etat;
     if (::fstatat(dossierDest.Fd, nom.c_str(), &etat, AT_SYMLINK_NOFOLLOW) == 0 && IdentiteDe(etat) == identitePremier)
         return TEchec();  // a name of that copy already
-    if (const TEchec echec = DestinationRemplacable(dossierDest.Fd, nom, nullptr))
+    if (const TEchec echec = DestinationRemplacable(dossierDest.Fd, nom, nullptr, sourceLectureSeule))
         return echec;
     TCheminNatif temporaire;
     for (int essai = 0; essai < 100; ++essai) {
@@ -1219,7 +1224,9 @@ void ReporterDroitsFichier(const TDossierNatif &dossier, const TCheminNatif &nom
     // file: a file swapped in since it was looked at is left alone.
     TDescripteur fichier(::openat(dossier.Fd, nom.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat etat;
-    if (!fichier.Valide() || ::fstat(*fichier, &etat) != 0 || !S_ISREG(etat.st_mode) || !(IdentiteDe(etat) == identite))
+    // A name given to it since it was looked at would share the new mode.
+    if (!fichier.Valide() || ::fstat(*fichier, &etat) != 0 || !S_ISREG(etat.st_mode) ||
+        !(IdentiteDe(etat) == identite) || etat.st_nlink > 1)
         return;
     const std::string chemin = "/proc/self/fd/" + std::to_string(*fichier);
     (void)::fchmodat(AT_FDCWD, chemin.c_str(), DroitsPortes(source.Mode), 0);

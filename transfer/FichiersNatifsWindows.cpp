@@ -525,7 +525,7 @@ TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEn
     return echec;
 }
 
-void MarquerDossierIncomplet(const TDossierNatif &) {}
+bool MarquerDossierIncomplet(const TDossierNatif &) { return false; }
 
 bool DossierIncomplet(const TDossierNatif &)
 {
@@ -639,8 +639,10 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
 }
 
 TEchec LierFichier(const TDossierNatif &dossierPremier, const TCheminNatif &nomPremier,
-                   const TIdentite &identitePremier, const TDossierNatif &dossierDest, const TCheminNatif &nom)
+                   const TIdentite &identitePremier, const TDossierNatif &dossierDest, const TCheminNatif &nom,
+                   bool sourceLectureSeule)
 {
+    (void)sourceLectureSeule; // a read-only file is kept here whatever its source, as CopierFichier keeps it
     const TCheminNatif dest = dossierDest.Chemin + nom;
     if (const TEchec echec = DestinationRemplacable(dest, &identitePremier))
         return echec.Cause == TEchec::MemeFichier ? TEchec() : echec;  // a name of that copy already

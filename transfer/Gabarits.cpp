@@ -4,6 +4,7 @@
 #include "source/Utils.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
@@ -44,14 +45,6 @@ const std::vector<TMarqueur> &MarqueursDe(TGabarit sorte)
         break;
     }
     return groupes;
-}
-
-// The seven placeholders, whichever templates honour them.
-const std::vector<TMarqueur> &TousLesMarqueurs()
-{
-    static const std::vector<TMarqueur> marqueurs{IacaUserId,    UserId,         UserLastName, UserName,
-                                                  UserFirstName, SecondaryGroup, PrimaryGroup};
-    return marqueurs;
 }
 
 bool EstSeparateur(QChar c)
@@ -183,31 +176,23 @@ qsizetype DebutPremierMarqueur(const QString &texte, TGabarit sorte)
     return debut;
 }
 
-// Each "%...%" of the text that holds no separator, in the order met; a percent
-// sign that closes nothing may open the next one.
+// Each "%NAME%" of the text (letters, digits and "_" between two percent signs), in
+// the order met; any other percent sign ("100%", "50 % réussite") is text.
 QStringList Variables(const QString &texte)
 {
+    static const QRegularExpression nom(QStringLiteral("%[A-Za-z0-9_]+%"));
     QStringList variables;
-    qsizetype debut = texte.indexOf(u'%');
-    while (debut >= 0) {
-        const qsizetype fin = texte.indexOf(u'%', debut + 1);
-        if (fin < 0)
-            break;
-        const QString interieur = texte.mid(debut + 1, fin - debut - 1);
-        if (interieur.isEmpty() || std::any_of(interieur.cbegin(), interieur.cend(), EstSeparateur)) {
-            debut = fin;
-            continue;
-        }
-        variables << texte.mid(debut, fin - debut + 1);
-        debut = texte.indexOf(u'%', fin + 1);
-    }
+    for (const QRegularExpressionMatch &trouve : nom.globalMatch(texte))
+        variables << trouve.captured();
     return variables;
 }
 
-bool EstMarqueurConnu(const QString &variable)
+// Whether the template of that kind replaces the placeholder (in any case).
+bool EstMarqueurDe(const QString &variable, TGabarit sorte)
 {
     const QString majuscules = MajusculesAscii(variable);
-    return std::any_of(TousLesMarqueurs().cbegin(), TousLesMarqueurs().cend(),
+    const std::vector<TMarqueur> &marqueurs = MarqueursDe(sorte);
+    return std::any_of(marqueurs.cbegin(), marqueurs.cend(),
                        [&](const TMarqueur &marqueur) { return majuscules == QString::fromUtf16(marqueur.Texte); });
 }
 
@@ -317,7 +302,7 @@ TExamenGabarit ExaminerGabarit(const QString &gabarit, TGabarit sorte)
     if (!examen.NonAbsolu)
         examen.DossierEcrit = ecrit.left(ecrit.lastIndexOf(SeparateurChemin()) + 1);
     for (const QString &variable : Variables(gabarit))
-        if (!EstMarqueurConnu(variable) && !examen.VariablesInconnues.contains(variable))
+        if (!EstMarqueurDe(variable, sorte) && !examen.VariablesInconnues.contains(variable))
             examen.VariablesInconnues << variable;
     return examen;
 }
@@ -330,10 +315,10 @@ TControleGabarits ControlerGabarits(const std::vector<TGabaritUtilise> &gabarits
         if (examen.NonAbsolu)
             controle.Erreurs << QStringLiteral("[ERROR] Le modèle de chemin \"%1\" ne donne pas un chemin absolu !")
                                     .arg(gabarit.Texte);
+        // Left as text, it would put every item's data under one folder of that name.
         for (const QString &variable : examen.VariablesInconnues)
-            controle.Avertissements << QStringLiteral("[WARNING] Le modèle de chemin \"%1\" contient une variable "
-                                                      "inconnue : %2")
-                                           .arg(gabarit.Texte, variable);
+            controle.Erreurs << QStringLiteral("[ERROR] Le modèle de chemin \"%1\" contient une variable inconnue : %2")
+                                    .arg(gabarit.Texte, variable);
         if (EstGabaritDestination(gabarit.Sorte) && !examen.NonAbsolu && !QFileInfo(examen.DossierEcrit).isDir())
             controle.Avertissements << QStringLiteral("[WARNING] Le dossier \"%1\" du modèle de chemin \"%2\" "
                                                       "n'existe pas : la copie le créera (partage non monté ?)")

@@ -96,8 +96,9 @@ struct TExamenGabarit
     bool NonAbsolu = false;
     // The folder of an absolute written part: the written part up to its last separator.
     QString DossierEcrit;
-    // Each "%...%" (no separator inside) that is none of the seven placeholders, as
-    // written, once, in the order met; the expansion leaves it as it stands.
+    // Each "%NAME%" (letters, digits, "_") that is none of the placeholders this kind
+    // of template takes, as written, once, in the order met: a typo, or a
+    // placeholder of the other kind. The expansion would leave it as it stands.
     QStringList VariablesInconnues;
 };
 TExamenGabarit ExaminerGabarit(const QString &gabarit, TGabarit sorte);
@@ -112,11 +113,11 @@ struct TGabaritUtilise
 // The journal lines of a command's templates, each looked at once before any item.
 struct TControleGabarits
 {
-    // One line per template whose written part is not absolute: no item can run.
+    // One line per template whose written part is not absolute, and one per unknown
+    // placeholder of a template: no item can run.
     QStringList Erreurs;
-    // For a check: each unknown placeholder of a template, and the written folder of a
-    // destination template that does not exist (the copy would create it there, on
-    // the local disk when a share is not mounted).
+    // For a check: the written folder of a destination template that does not exist
+    // (the copy would create it there, on the local disk when a share is not mounted).
     QStringList Avertissements;
 };
 TControleGabarits ControlerGabarits(const std::vector<TGabaritUtilise> &gabarits);

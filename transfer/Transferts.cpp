@@ -10,6 +10,8 @@
 #include "transfer/VerificationArborescence.h"
 
 #include <QDir>
+#include <QSet>
+#include <QStorageInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -53,20 +55,9 @@ struct TCompteurs
     // A check's own: the items ready to be copied, and where their data would go.
     qint32 Prets = 0;
     TEspacesDestination Espaces;
+    // The destination file systems already said to keep no unfinished mark.
+    QSet<QString> VolumesSansMarque;
 };
-
-void AjouterAuxTotaux(TBilanCopie &totaux, const TBilanCopie &bilan)
-{
-    totaux.FichiersCopies += bilan.FichiersCopies;
-    totaux.DossiersCopies += bilan.DossiersCopies;
-    totaux.OctetsCopies += bilan.OctetsCopies;
-    totaux.OctetsNonCopies += bilan.OctetsNonCopies;
-    totaux.FichiersNonCopies += bilan.FichiersNonCopies;
-    totaux.DossiersNonCopies += bilan.DossiersNonCopies;
-    totaux.FichiersDejaAJour += bilan.FichiersDejaAJour;
-    totaux.FichiersPlusRecentsConserves += bilan.FichiersPlusRecentsConserves;
-    totaux.TemporairesRetires += bilan.TemporairesRetires;
-}
 
 TOptionsCopie OptionsCopie(const TParametresTransfert &parametres)
 {
@@ -233,12 +224,75 @@ void SignalerDossiersManquants(TLignesJournal &journal, const QString &source, b
                     QStringLiteral("\" est introuvable !"));
 }
 
-// An item's copy done: its report, counted in the totals and kept as the item's.
-void RendreCompte(TLignesJournal &journal, const QString &prefixe, const TBilanCopie &bilan,
-                  const TOptionsCopie &options, TCompteurs &compteurs, TBilanCopie &bilanElement)
+// Keeps a warning or error line of an item in its result.
+void RetenirLigne(TResultatElement &resultat, const QString &ligne)
 {
-    AjouterBilanCopie(prefixe, &journal, bilan, options);
-    AjouterAuxTotaux(compteurs.Totaux, bilan);
+    if (ligne.startsWith(QLatin1String("[WARNING]")))
+        resultat.Avertissements.append(ligne);
+    else if (ligne.startsWith(QLatin1String("[ERROR]")))
+        resultat.Erreurs.append(ligne);
+}
+
+// The host's journal as an item's copy done on a thread of its own tells its
+// report: its warning and error lines also kept in the item's result.
+class TJournalResultat : public TLignesJournal
+{
+public:
+    TJournalResultat(TLignesJournal &journal, TResultatElement &resultat) : m_journal(journal), m_resultat(resultat) {}
+    void Add(const QString &ligne) override
+    {
+        m_journal.Add(ligne);
+        RetenirLigne(m_resultat, ligne);
+    }
+
+private:
+    TLignesJournal &m_journal;
+    TResultatElement &m_resultat;
+};
+
+// The error and warning lines of an item whose copy (or check) met entries that
+// the system refused, or source files that changed while they were copied: each
+// kind counts once for the item.
+void SignalerEchecsCopie(TLignesJournal &journal, const QString &element, const TBilanCopie &bilan,
+                         TCompteurs &compteurs)
+{
+    if (bilan.EntreesEnEchec) {
+        ++compteurs.Erreurs;
+        journal.Add(QStringLiteral("[ERROR] %1 entrée(s) de %2 n'ont pas pu être copiées : %3")
+                        .arg(QString::number(bilan.EntreesEnEchec), element, bilan.RaisonPremierEchec));
+    }
+    if (bilan.FichiersModifies) {
+        ++compteurs.Avertissements;
+        journal.Add(QStringLiteral("[WARNING] %1 fichier(s) de %2 ont changé pendant leur copie : ils seront copiés à "
+                                   "la prochaine passe")
+                        .arg(QString::number(bilan.FichiersModifies), element));
+    }
+}
+
+// Once per destination file system in a command: where folders were made that the
+// mark of an unfinished folder cannot be set on.
+void SignalerSansMarque(TLignesJournal &journal, const QString &destination, TCompteurs &compteurs)
+{
+    const QString racine = QStorageInfo(destination).rootPath();
+    if (compteurs.VolumesSansMarque.contains(racine))
+        return;
+    compteurs.VolumesSansMarque.insert(racine);
+    journal.Add(QStringLiteral("[INFO] Le système de fichiers de \"") + CheminMontre(racine) +
+                QStringLiteral("\" ne garde pas la marque des dossiers inachevés : les fichiers des dossiers créés y "
+                               "sont écrits sous un nom temporaire, puis renommés"));
+}
+
+// An item's copy done: its report and its failures, counted in the totals and kept
+// as the item's.
+void RendreCompte(TLignesJournal &journal, const QString &element, const QString &destination,
+                  const TBilanCopie &bilan, const TOptionsCopie &options, TCompteurs &compteurs,
+                  TBilanCopie &bilanElement)
+{
+    AjouterBilanCopie(CheminMontre(destination), &journal, bilan, options);
+    if (bilan.DossiersSansMarque)
+        SignalerSansMarque(journal, destination, compteurs);
+    SignalerEchecsCopie(journal, element, bilan, compteurs);
+    AjouterAuBilan(compteurs.Totaux, bilan);
     bilanElement = bilan;
 }
 
@@ -246,7 +300,7 @@ void RendreCompte(TLignesJournal &journal, const QString &prefixe, const TBilanC
 // did, in the items' order.
 void LancerCopie(THoteTransfert &hote, TSortieOrdonnee &sortie, const QString &element, TDossierOuvert &source,
                  TDossierOuvert &destination, const TOptionsCopie &options, TCompteurs &compteurs,
-                 TBilanCopie &bilanElement)
+                 TResultatElement &resultat)
 {
     const PCopieEnCours copie = std::make_shared<TCopieEnCours>();
     copie->Source = std::move(source.Element);
@@ -264,10 +318,11 @@ void LancerCopie(THoteTransfert &hote, TSortieOrdonnee &sortie, const QString &e
     });
     copie->Fin = travail->get_future();
     FilsElements().Soumettre([travail] { (*travail)(); }, sortie.CopiesPermises());
-    sortie.Suivre(copie, [&hote, &compteurs, &bilanElement, copie, element, prefixe = CheminMontre(destination.Chemin)] {
+    sortie.Suivre(copie, [&hote, &compteurs, &resultat, copie, element, chemin = destination.Chemin] {
         for (const TNonCopie &entree : copie->NonCopies)
             hote.NonCopie(element, entree);
-        RendreCompte(hote.Journal(), prefixe, copie->Bilan, copie->Options, compteurs, bilanElement);
+        TJournalResultat journal(hote.Journal(), resultat);
+        RendreCompte(journal, element, chemin, copie->Bilan, copie->Options, compteurs, resultat.Bilan);
     });
 }
 
@@ -276,7 +331,7 @@ void LancerCopie(THoteTransfert &hote, TSortieOrdonnee &sortie, const QString &e
 // on a thread of its own (sortie then tells the rest once it is done).
 bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString &element, TDossierOuvert &source,
                    TDossierOuvert &destination, const TOptionsCopie &options, TCompteurs &compteurs,
-                   TBilanCopie &bilanElement, TSortieOrdonnee &sortie)
+                   TResultatElement &resultat, TSortieOrdonnee &sortie)
 {
     if (source.Echec || destination.Echec) {
         SignalerDossiersManquants(journal, source.Chemin, !source.Echec, destination.Chemin, !destination.Echec,
@@ -289,7 +344,7 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
     // A stop is taken between items, whatever the number of workers: an item is
     // copied whole, and its report tells what happened to each of its files.
     if (sortie.EnParallele()) {
-        LancerCopie(hote, sortie, element, source, destination, options, compteurs, bilanElement);
+        LancerCopie(hote, sortie, element, source, destination, options, compteurs, resultat);
         return true;
     }
     TBilanCopie bilan;
@@ -298,7 +353,7 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
         source.Chemin, source.Element, destination.Element, bilan,
         [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, options);
     sortie.NoterDureeCopie(std::chrono::steady_clock::now() - debut);
-    RendreCompte(journal, CheminMontre(destination.Chemin), bilan, options, compteurs, bilanElement);
+    RendreCompte(journal, element, destination.Chemin, bilan, options, compteurs, resultat.Bilan);
     return true;
 }
 
@@ -330,10 +385,13 @@ bool VerifierDossier(THoteTransfert &hote, TLignesJournal &journal, const QStrin
     // The folders as the copy's own "Copie de" line will name them.
     journal.Add(QStringLiteral("Copie prévue de \"") + CheminMontre(source.Chemin) + QStringLiteral("\" vers \"") +
                 CheminMontre(destination.Chemin) + QStringLiteral("\""));
-    // Not counted as warnings: a copy counts them only in its report.
-    if (const qint64 nonCopies = copie.DossiersNonCopies + copie.FichiersNonCopies)
+    // A warning line is counted as one, so that the closing lines add up to what was written.
+    if (const qint64 nonCopies = copie.DossiersNonCopies + copie.FichiersNonCopies) {
+        ++compteurs.Avertissements;
         journal.Add(QStringLiteral("[WARNING] %1 élément(s) ne seront pas copiés (liens, fichiers spéciaux, illisibles)")
                         .arg(nonCopies));
+    }
+    SignalerEchecsCopie(journal, element, copie, compteurs);
     if (prevue.Existe)
         journal.Add(QStringLiteral("[INFO] Le dossier destination \"") + CheminMontre(destination.Chemin) +
                     QStringLiteral("\" existe déjà : son contenu sera complété, les fichiers de même nom remplacés"));
@@ -342,7 +400,7 @@ bool VerifierDossier(THoteTransfert &hote, TLignesJournal &journal, const QStrin
     if (copie.FichiersPlusRecentsConserves)
         journal.Add(QStringLiteral("[INFO] %1 fichier(s) plus récent(s) à la destination seront conservés")
                         .arg(copie.FichiersPlusRecentsConserves));
-    AjouterAuxTotaux(compteurs.Totaux, copie);
+    AjouterAuBilan(compteurs.Totaux, copie);
     bilanElement = copie;
     ++compteurs.Prets;
     // The room the copy would take: holes of sparse files stay holes.
@@ -425,7 +483,7 @@ const TDescriptionCommande &Description(TCommandeTransfert commande)
     static constexpr const char16_t *ArretGroupes = u"[WARNING] Copie arrêtée à la demande : %1 groupe(s) sur %2 traité(s)";
     static const TDescriptionCommande donneesUtilisateur{
         false, true, true, u"Copie des données de l'utilisateur terminée !", u"Il n'y a pas d'utilisateur à traiter !",
-        nullptr};
+        ArretUtilisateurs};
     static const TDescriptionCommande donneesGroupeSecondaire{
         // Deliberate: "utilisateurs(s)".
         true, true, true, u"Copie des données de %1 utilisateurs(s) terminée !",
@@ -437,7 +495,7 @@ const TDescriptionCommande &Description(TCommandeTransfert commande)
     // One class's shared folder: no opening block, the progress bar left alone.
     static const TDescriptionCommande partageGroupeSecondaire{
         false, false, false, u"Copie des données du groupe secondaire terminée !",
-        u"Il n'y a pas de groupes secondaires à traiter !", nullptr};
+        u"Il n'y a pas de groupes secondaires à traiter !", ArretGroupes};
     static const TDescriptionCommande partagesGroupePrimaire{
         // Deliberate: no blank before "terminée".
         true, true, true, u"Copie des données de %1 groupe(s)terminée !",
@@ -493,10 +551,7 @@ public:
     void Add(const QString &ligne) override
     {
         m_sortie.Faire([&journal = m_journal, ligne] { journal.Add(ligne); });
-        if (ligne.startsWith(QLatin1String("[WARNING]")))
-            m_resultat.Avertissements.append(ligne);
-        else if (ligne.startsWith(QLatin1String("[ERROR]")))
-            m_resultat.Erreurs.append(ligne);
+        RetenirLigne(m_resultat, ligne);
     }
 
 private:
@@ -576,7 +631,7 @@ void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResul
     const bool pret = verification ? VerifierDossier(execution.Hote, journal, copie.Element, execution.Parametres,
                                                      dossierSource, dossierDest, compteurs, resultat.Bilan)
                                    : CopierDossier(execution.Hote, journal, copie.Element, dossierSource, dossierDest,
-                                                   OptionsCopie(execution.Parametres), compteurs, resultat.Bilan,
+                                                   OptionsCopie(execution.Parametres), compteurs, resultat,
                                                    execution.Sortie);
     if (!pret)
         return;
@@ -737,8 +792,10 @@ void AjouterControleGabarits(TExecution &execution)
         journal.Add(ligne);
     }
     if (execution.Description.Verification)
-        for (const QString &ligne : execution.Gabarits.Avertissements)
+        for (const QString &ligne : execution.Gabarits.Avertissements) {
+            ++execution.Compteurs.Avertissements;
             journal.Add(ligne);
+        }
 }
 
 // The closing line: a command over several items gives their number, a check also
@@ -780,16 +837,30 @@ void AjouterEspaces(TLignesJournal &journal, TCompteurs &compteurs)
         journal.Add(LigneBloc());
 }
 
+// A run stopped at the administrator's request: one warning, where it stopped.
+void SignalerArret(TExecution &execution, int traites, int nombre)
+{
+    execution.Resultat.Arrete = true;
+    ++execution.Compteurs.Avertissements;
+    execution.Hote.Journal().Add(QString::fromUtf16(execution.Description.LigneArret).arg(traites).arg(nombre));
+}
+
 // A command over one item, under the wait window.
 void ExecuterSeul(TExecution &execution, const TElementTransfert &element)
 {
     THoteTransfert &hote = execution.Hote;
     const TDescriptionCommande &description = execution.Description;
+    // A stop asked for before this command (the window keeps the last one until
+    // its progress window shows again) is not this command's.
+    const bool arretAvant = hote.ArretDemande();
     hote.MontrerPatientez();
     if (description.BlocOuverture)
         hote.Journal().Add(LigneBloc());
     TraiterMessages();
     TraiterElement(execution, element);
+    // The item is copied whole; a stop asked for meanwhile still says the run was stopped.
+    if (!arretAvant && hote.ArretDemande())
+        SignalerArret(execution, 1, 1);
     hote.Journal().Add(LigneBloc());
     AjouterConclusion(hote.Journal(), LigneFin(description, 1, execution.Compteurs), execution.Compteurs);
     if (description.RemiseAZero)
@@ -832,13 +903,12 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
     // The copies begun are done, and told, before the run ends.
     sortie.Vider();
     // A run cut short says so, where it stopped: the closing lines still give the
-    // number of items there were to process.
-    if (traites < nombre) {
-        execution.Resultat.Arrete = true;
+    // number of items there were to process. A stop asked for during the last item
+    // counts too, though nothing was left to skip.
+    if (traites < nombre || hote.ArretDemande()) {
         for (int i = traites; i < nombre; ++i)
             execution.Resultat.Elements.push_back(ResultatElement(elements[size_t(i)]));
-        ++compteurs.Avertissements;
-        journal.Add(QString::fromUtf16(description.LigneArret).arg(traites).arg(nombre));
+        SignalerArret(execution, traites, nombre);
     }
     journal.Add(LigneBloc());
     if (description.Verification) {

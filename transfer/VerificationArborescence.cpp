@@ -36,16 +36,6 @@ using TEnsembleIdentites = std::unordered_set<TIdentite, THacheIdentite>;
 // higher up are closed and opened again on the way back up.
 constexpr size_t NiveauxOuverts = 64;
 
-// A missing entry, as the system says it.
-bool EstAbsent(const TEchec &echec)
-{
-#ifdef Q_OS_WIN
-    return echec.Cause == TEchec::Systeme && (echec.Code == 2 || echec.Code == 3); // file or path not found
-#else
-    return echec.Cause == TEchec::Systeme && echec.Code == ENOENT;
-#endif
-}
-
 // What the system answers the copy where the check finds it may not read or write.
 TEchec AccesRefuse()
 {
@@ -426,6 +416,7 @@ void TVerification::CompterNonCopie(size_t profondeur, const TCheminNatif &nom, 
         ++Bilan.Copie.FichiersNonCopies;
         Bilan.Copie.OctetsNonCopies += octets;
     }
+    CompterPortee(Bilan.Copie, echec);
     Signaler(profondeur, nom, GenreNonCopie(genre), RaisonNonCopie(echec));
 }
 

@@ -655,9 +655,10 @@ void TestEntreesHostiles::configurationVideOuAbsurde()
 
 void TestEntreesHostiles::identifiantInterrompu()
 {
-    // A user's identifier broken off by a character XML forbids: its first part is
+    // A user's identifier holding a character XML forbids: its first part is
     // another user's identifier, and must not become a second node for that user
-    // (a copy would go into the other user's folder).
+    // (a copy would go into the other user's folder). The character is part of the
+    // identifier, and the users after it are read.
     const QString chemin = Chemin("base.xml");
     {
         TEcrivain sortie(chemin);
@@ -669,8 +670,11 @@ void TestEntreesHostiles::identifiantInterrompu()
         QVERIFY(sortie.Fermer());
     }
     const TArbreLu arbre(chemin);
-    QCOMPARE(arbre.Lus, 1);
-    QCOMPARE(arbre.Textes(3), QStringList{"M. NOMdupont Prenom (dupont)"});
+    QCOMPARE(arbre.Lus, 3);
+    const QStringList textes = arbre.Textes(3);
+    QCOMPARE(textes.filter(QStringLiteral("(dupont)")), QStringList{"M. NOMdupont Prenom (dupont)"});
+    QVERIFY(textes.contains(QStringLiteral("AUTRE  (dupont\x01" "2)")));
+    QVERIFY(textes.contains(QStringLiteral("M. NOMmartin Prenom (martin)")));
 }
 
 QTEST_MAIN(TestEntreesHostiles)
