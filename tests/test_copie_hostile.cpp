@@ -186,11 +186,15 @@ bool MemeContenu(int a, int b)
 
 // What a copy killed in the middle of a file leaves: the copy of source into
 // destination, in a process that ends as soon as the first file's data are written.
-void CopieInterrompue(const QByteArray &source, const QByteArray &destination)
+// With sansMarque, on a stand-in for a file system where the unfinished mark
+// cannot be set.
+void CopieInterrompue(const QByteArray &source, const QByteArray &destination, bool sansMarque = false)
 {
     const pid_t enfant = ::fork();
     if (enfant == 0) {
         CrochetApresDonnees = [](const TCheminNatif &) { ::_exit(0); };
+        if (sansMarque)
+            MarqueImpossible = [](const TDossierNatif &) { return true; };
         Copier(source, destination);
         ::_exit(1);
     }
@@ -223,6 +227,10 @@ private slots:
     void ouvertureDossierElement();
     void creationDepuisLeDossierTrouve();
     void dossiersDeLElementEchanges();
+    void lienDurVersUnFichierDeLaClasse();
+    void nomsEnLectureSeuleAuxPassesSuivantes_data();
+    void nomsEnLectureSeuleAuxPassesSuivantes();
+    void copieCoupeeSansMarque();
 
 private:
     void Preparer(const QString &cas, const QByteArray &tmp, const QByteArray &src, const QByteArray &dest);
@@ -728,6 +736,118 @@ void TestCopieHostile::dossiersDeLElementEchanges()
 }
 
 QTEST_MAIN(TestCopieHostile)
+
+// A pupil hard-links a class file she may write (a teacher's, mode 666) into her
+// new folder, under the name of one of her own files, given its size and time and
+// mode 600: a pass that skips identical files must not set that mode on the
+// teacher's file in place. Her file is copied again beside it instead.
+void TestCopieHostile::lienDurVersUnFichierDeLaClasse()
+{
+    TDossierTest temporaire;
+    const QByteArray tmp = temporaire.Chemin;
+    const QByteArray src = tmp + "/iaca/eleve", dest = tmp + "/vemra/eleve", commun = tmp + "/classe/commun.txt";
+    QVERIFY(Ecrire(commun, "notes de la classe", 0666));
+    QCOMPARE(::chown(commun, 1500, 1500), 0);
+    QCOMPARE(::chmod(commun, 0666), 0);
+    QVERIFY(Ecrire(src + "/devoir.txt", "notes de la classe", 0600));
+    QCOMPARE(::mkdir(tmp + "/vemra", 0755), 0);
+    QCOMPARE(::mkdir(dest, 0755), 0);
+    QCOMPARE(::link(commun, dest + "/devoir.txt"), 0);
+    struct stat etatCommun;
+    QCOMPARE(::stat(commun, &etatCommun), 0);
+    const struct timespec temps[2] = {etatCommun.st_mtim, etatCommun.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, src + "/devoir.txt", temps, 0), 0);
+
+    TOptionsCopie options;
+    options.FichiersIdentiques = true;
+    TBilanVerification prevu;
+    VerifierArborescence(QFile::decodeName(src), QFile::decodeName(dest), options, prevu);
+    QCOMPARE(prevu.Copie.FichiersDejaAJour, 0);
+    QCOMPARE(prevu.Copie.FichiersCopies, 1);
+    TBilanCopie bilan;
+    CopierArborescence(QFile::decodeName(src), QFile::decodeName(dest), bilan, nullptr, options);
+    QCOMPARE(bilan.FichiersDejaAJour, 0);
+    QCOMPARE(bilan.FichiersCopies, 1);
+
+    // The teacher's file as it was; the pupil's a file of her own, with her mode.
+    struct stat apres, copie;
+    QCOMPARE(::stat(commun, &apres), 0);
+    QCOMPARE(apres.st_mode & 07777, mode_t(0666));
+    QCOMPARE(apres.st_uid, uid_t(1500));
+    QCOMPARE(apres.st_nlink, nlink_t(1));
+    QCOMPARE(Lire(QFile::decodeName(commun)), QByteArray("notes de la classe"));
+    QCOMPARE(::stat(dest + "/devoir.txt", &copie), 0);
+    QVERIFY(copie.st_ino != apres.st_ino);
+    QCOMPARE(copie.st_mode & 07777, mode_t(0600));
+}
+
+void TestCopieHostile::nomsEnLectureSeuleAuxPassesSuivantes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("identiques");
+    QTest::newRow("lecture seule, copie simple") << 0444 << false;
+    QTest::newRow("lecture seule, fichiers identiques laissés") << 0444 << true;
+    QTest::newRow("inscriptible, copie simple") << 0644 << false;
+}
+
+// The names of one file in a pupil's folder stay names of one copy on every pass,
+// whether the file is read-only or not.
+void TestCopieHostile::nomsEnLectureSeuleAuxPassesSuivantes()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, identiques);
+    TDossierTest temporaire;
+    const QByteArray src = temporaire.Chemin + "/iaca/eleve", dest = temporaire.Chemin + "/vemra/eleve";
+    QVERIFY(Ecrire(src + "/cours.pdf", "cours", mode_t(mode)));
+    QCOMPARE(::chmod(src + "/cours.pdf", mode_t(mode)), 0);
+    QVERIFY(Ecrire(src + "/Documents/x", "x"));
+    QCOMPARE(::link(src + "/cours.pdf", src + "/Documents/cours-copie.pdf"), 0);
+    TOptionsCopie options;
+    options.FichiersIdentiques = identiques;
+    for (int passe = 1; passe <= 3; ++passe) {
+        TBilanCopie bilan;
+        CopierArborescence(QFile::decodeName(src), QFile::decodeName(dest), bilan, nullptr, options);
+        QCOMPARE(bilan.FichiersNonCopies, 0);
+        struct stat premier, second;
+        QCOMPARE(::stat(dest + "/cours.pdf", &premier), 0);
+        QCOMPARE(::stat(dest + "/Documents/cours-copie.pdf", &second), 0);
+        QCOMPARE(premier.st_ino, second.st_ino);
+        QCOMPARE(premier.st_nlink, nlink_t(2));
+        QCOMPARE(premier.st_mode & 07777, mode_t(mode));
+    }
+}
+
+// Where the unfinished mark cannot be set (a file system without extended
+// attributes), a copy killed once a file's data are written leaves no file under
+// its own name: a later pass that keeps newer files finds none to keep, and copies
+// it whole.
+void TestCopieHostile::copieCoupeeSansMarque()
+{
+    TDossierTest temporaire;
+    const QByteArray src = temporaire.Chemin + "/iaca/eleve", dest = temporaire.Chemin + "/vemra/eleve";
+    QVERIFY(Ecrire(src + "/Documents/expose.odt", QByteArray(48 * 1024, 'e')));
+    QVERIFY(DonnerDate(QFile::decodeName(src + "/Documents/expose.odt"), 1700000000, 0));
+    CopieInterrompue(src, dest, true);
+    QVERIFY(!QFileInfo::exists(QFile::decodeName(dest + "/Documents/expose.odt")));
+    QCOMPARE(NomsTemporaires(dest + "/Documents").size(), 1);
+
+    const TRemplacement sansMarque(MarqueImpossible, [](const TDossierNatif &) { return true; });
+    TOptionsCopie options;
+    options.FichiersPlusRecents = true;
+    TBilanCopie bilan;
+    CopierArborescence(QFile::decodeName(src), QFile::decodeName(dest), bilan, nullptr, options);
+    QCOMPARE(bilan.FichiersPlusRecentsConserves, 0);
+    QCOMPARE(bilan.FichiersCopies, 1);
+    QCOMPARE(bilan.TemporairesRetires, 1);
+    QCOMPARE(Lire(QFile::decodeName(dest + "/Documents/expose.odt")), QByteArray(48 * 1024, 'e'));
+    QCOMPARE(NomsTemporaires(dest + "/Documents"), QList<QByteArray>());
+
+    // A copy that makes folders there says so, for the journal to tell it once.
+    TBilanCopie neuve;
+    CopierArborescence(QFile::decodeName(src), QFile::decodeName(temporaire.Chemin + "/neuve"), neuve);
+    QVERIFY(neuve.DossiersSansMarque);
+    QVERIFY(!bilan.DossiersSansMarque);
+}
 
 #else
 

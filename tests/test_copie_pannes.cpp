@@ -43,32 +43,6 @@ namespace {
 
 using namespace Support;
 
-// A small tmpfs mounted for one test on a folder of its own, unmounted at the end.
-class TMontageTmpfs
-{
-public:
-    TMontageTmpfs(const QByteArray &dossier, const QByteArray &options) : Dossier(dossier)
-    {
-        ::mkdir(dossier.constData(), 0755);
-        Monte = ::mount("tramelo-test", dossier.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
-        if (!Monte)
-            Erreur = "no small file system can be mounted here (" + QByteArray(std::strerror(errno)) + ")";
-    }
-    ~TMontageTmpfs()
-    {
-        if (Monte)
-            ::umount2(Dossier.constData(), MNT_DETACH);
-    }
-    TMontageTmpfs(const TMontageTmpfs &) = delete;
-    TMontageTmpfs &operator=(const TMontageTmpfs &) = delete;
-
-    bool Monte = false;
-    QByteArray Erreur;
-
-private:
-    QByteArray Dossier;
-};
-
 // Runs action once from inside the copy, at the engine's first handling of pending
 // messages: the top folder has been listed then, and nothing copied yet.
 void PendantLaCopie(const std::function<void()> &action)

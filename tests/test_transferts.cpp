@@ -63,6 +63,8 @@ private slots:
     void cheminsNonAbsolus();
     void composantVideRefuse();
     void identifiantEnDouble();
+    void casseIgnoreeALaDestination_data();
+    void casseIgnoreeALaDestination();
     void memeSourcePourDeuxUtilisateurs();
     void memeDestinationParUnLien();
     void dossierRefaitAvecLeMemeNumero();
@@ -982,6 +984,40 @@ void TestTransferts::composantVideRefuse()
 // Two accounts with the identifier jdupont (Jean, IACA 1001, and Julie, IACA 1002)
 // lead to one destination: Julie's data are refused, in the same command and in a
 // later one; Jean copied again is fine.
+void TestTransferts::casseIgnoreeALaDestination_data()
+{
+    QTest::addColumn<bool>("casseIgnoree");
+    QTest::newRow("destination that ignores letter case") << true;
+    QTest::newRow("destination that keeps letter case") << false;
+}
+
+// Pupils jdupont and JDUPONT: on a destination that takes names in any case (FAT,
+// exFAT, a Windows share; here a stand-in) their folders are one, and the second
+// is refused as a folder already used for someone else. Where case is kept, both
+// are copied, each to a folder of its own.
+void TestTransferts::casseIgnoreeALaDestination()
+{
+    QFETCH(bool, casseIgnoree);
+    TEcoleTest ecole;
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    ecole.Eleve(classe, "jdupont");
+    ecole.Eleve(classe, "JDUPONT", "DUPONT", "Julie", "Mme");
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1001/devoir.txt"), "Jean"));
+    QVERIFY(Ecrire(m_dossier->path() + QStringLiteral("/iaca/PERSO/E6A/1002/devoir.txt"), "Julie"));
+    THoteTest fenetres;
+    fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("1001"));
+    fenetres.IACA.insert(QStringLiteral("JDUPONT"), QStringLiteral("1002"));
+    const TRemplacement casse(CasseIgnoreeImposee, [casseIgnoree](const TDossierNatif &) { return casseIgnoree; });
+
+    Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
+
+    const QString autre = Vemra(QStringLiteral("COLLEGE/6A/JDUPONT/Documents/"));
+    QCOMPARE(fenetres.Lignes.filter(QStringLiteral("[ERROR]")),
+             casseIgnoree ? QStringList{DestinationDUnAutre(autre)} : QStringList());
+    QCOMPARE(Lire(Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/devoir.txt"))), QByteArray("Jean"));
+    QCOMPARE(QFileInfo::exists(autre + QStringLiteral("devoir.txt")), !casseIgnoree);
+}
+
 void TestTransferts::identifiantEnDouble()
 {
     TEcoleTest ecole;

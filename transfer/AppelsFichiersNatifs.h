@@ -321,6 +321,12 @@ TEchec LierFichier(const TDossierNatif &dossierPremier, const TCheminNatif &nomP
 // where both sides' times come in the 100 ns units of the system).
 long long ResolutionDates(const TDossierNatif &dossier, bool sonder);
 
+// Whether the file system of dossier takes two names that differ only by letter
+// case for one (FAT, exFAT, NTFS, CIFS and SMB shares): known from its type where
+// the type tells it; otherwise, when sonder is true, learned once per file system
+// from a probe file written in dossier and removed at once. Always on Windows.
+bool CasseIgnoree(const TDossierNatif &dossier, bool sonder);
+
 // Gives the file nom of dossier, provided it still is the file of that identity,
 // the permission bits of source (never set-user-ID, set-group-ID nor sticky), its
 // content left alone; never a file with several names. Failures are ignored. Nothing
@@ -340,3 +346,7 @@ extern std::function<long long(const TDossierNatif &dossier)> ResolutionDatesImp
 // system that keeps no extended attribute (FAT, exFAT): MarquerDossierIncomplet
 // cannot mark it. POSIX only.
 extern std::function<bool(const TDossierNatif &dossier)> MarqueImpossible;
+
+// For tests: when set, stands for the file system of every folder in CasseIgnoree
+// (a file system that ignores letter case, where none can be mounted).
+extern std::function<bool(const TDossierNatif &dossier)> CasseIgnoreeImposee;

@@ -26,12 +26,15 @@ public:
     // Whether the folder was used in that role for another owner than this one.
     // identite is that of the folder as the caller opened it, null when it does not
     // exist.
-    // naissance is when the folder was made, 0 when unknown.
+    // naissance is when the folder was made, 0 when unknown. casseIgnoree: the
+    // folder lies on a file system that takes names in any case.
     bool AttribueAUnAutre(TRoleDossier role, const QString &dossier, const TIdentite *identite,
-                          const TProprietaireDossier &proprietaire, unsigned long long naissance = 0) const;
+                          const TProprietaireDossier &proprietaire, unsigned long long naissance = 0,
+                          bool casseIgnoree = false) const;
     // The folder is used for this owner in that role from now on.
     void Attribuer(TRoleDossier role, const QString &dossier, const TIdentite *identite,
-                   const TProprietaireDossier &proprietaire, unsigned long long naissance = 0);
+                   const TProprietaireDossier &proprietaire, unsigned long long naissance = 0,
+                   bool casseIgnoree = false);
 
 private:
     // Keyed by each identity of the folder (IdentitesDossier).
@@ -50,5 +53,8 @@ private:
 // recognised as the same once it exists, and a path that leads elsewhere by now
 // does not stand for the folder that was opened. The identity carries the folder's
 // birth where known: a folder removed since, whose number a new folder reuses, is
-// not that new folder.
-QStringList IdentitesDossier(const QString &dossier, const TIdentite *identite, unsigned long long naissance = 0);
+// not that new folder. On a file system that ignores letter case (casseIgnoree),
+// and on Windows, the path is compared in any case: two spellings name one folder
+// there, and such file systems may give one folder a number per spelling.
+QStringList IdentitesDossier(const QString &dossier, const TIdentite *identite, unsigned long long naissance = 0,
+                             bool casseIgnoree = false);

@@ -334,7 +334,9 @@ void TAtelier::Liberer()
 size_t DescripteursParCopie(int travailleurs)
 {
     const size_t fils = static_cast<size_t>(std::clamp(travailleurs, 1, TravailleursMax)) + 1;
-    return 2 * (NiveauxOuverts + 1) + 2 * PlacesAtelier + 4 * fils;
+    // One worker copies on the calling thread: no folders are opened ahead.
+    const size_t atelier = travailleurs > 1 ? 2 * PlacesAtelier : 0;
+    return 2 * (NiveauxOuverts + 1) + atelier + 4 * fils;
 }
 
 bool EstAbsent(const TEchec &echec)

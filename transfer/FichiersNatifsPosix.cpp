@@ -34,6 +34,7 @@
 std::function<void(const TCheminNatif &nom)> CrochetApresDonnees;
 std::function<long long(const TDossierNatif &dossier)> ResolutionDatesImposee;
 std::function<bool(const TDossierNatif &dossier)> MarqueImpossible;
+std::function<bool(const TDossierNatif &dossier)> CasseIgnoreeImposee;
 
 namespace {
 
@@ -1183,6 +1184,65 @@ long long ResolutionSondee(int dossier)
     return resolution;
 }
 
+// What a file system is known by for the whole run: its device, type and identifier.
+using TCleSysteme = std::tuple<dev_t, long long, int, int>;
+
+bool CleSysteme(int dossier, const struct statfs &systeme, TCleSysteme &cle)
+{
+    struct stat etat;
+    if (::fstat(dossier, &etat) != 0)
+        return false;
+    int fsid[2];
+    static_assert(sizeof fsid == sizeof systeme.f_fsid, "fsid");
+    std::memcpy(fsid, &systeme.f_fsid, sizeof fsid);
+    cle = TCleSysteme{etat.st_dev, static_cast<long long>(systeme.f_type), fsid[0], fsid[1]};
+    return true;
+}
+
+// Whether the type of a file system tells how it takes letter case: 1 when it
+// ignores it, 0 when it keeps it, -1 when the type does not tell.
+int CasseSelonType(const struct statfs &systeme)
+{
+    switch (static_cast<unsigned long>(systeme.f_type)) {
+    case 0x4d44:     // FAT
+    case 0x2011BAB0: // exFAT
+    case 0x5346544e: // NTFS
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2 and later
+    case 0x517B:     // SMB
+        return 1;
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // XFS
+    case 0x9123683E: // Btrfs
+    case 0x01021994: // tmpfs
+    case 0x2FC12FC1: // ZFS
+    case 0x6969:     // NFS
+    case 0x794C7630: // overlay
+        return 0;
+    default: // FUSE (exfat-fuse, ntfs-3g, a share...), and the rest
+        return -1;
+    }
+}
+
+// A probe file of a lower-case name, looked for under its upper-case name.
+bool CasseSondee(int dossier)
+{
+    TCheminNatif nom;
+    TDescripteur sonde(CreerTemporaire(dossier, nom, 0600));
+    if (!sonde.Valide())
+        return false;
+    struct stat cree, autre;
+    TCheminNatif majuscules = nom;
+    for (char &c : majuscules)
+        c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    const bool ignoree = majuscules != nom && ::fstat(*sonde, &cree) == 0 &&
+                         ::fstatat(dossier, majuscules.c_str(), &autre, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         IdentiteDe(cree) == IdentiteDe(autre);
+    sonde.Fermer();
+    ::unlinkat(dossier, nom.c_str(), 0);
+    return ignoree;
+}
+
 } // namespace
 
 long long ResolutionDates(const TDossierNatif &dossier, bool sonder)
@@ -1194,18 +1254,13 @@ long long ResolutionDates(const TDossierNatif &dossier, bool sonder)
         return 0;
     if (const long long resolution = ResolutionSelonType(systeme))
         return resolution;
-    struct stat etat;
-    if (!sonder || ::fstat(dossier.Fd, &etat) != 0)
+    TCleSysteme cle;
+    if (!sonder || !CleSysteme(dossier.Fd, systeme, cle))
         return 0;
     // One probe per file system for the whole run: a pass over a thousand items
     // would otherwise write a thousand probes.
-    using TCle = std::tuple<dev_t, long long, int, int>;
     static std::mutex garde;
-    static std::map<TCle, long long> sondees;
-    int fsid[2];
-    static_assert(sizeof fsid == sizeof systeme.f_fsid, "fsid");
-    std::memcpy(fsid, &systeme.f_fsid, sizeof fsid);
-    const TCle cle{etat.st_dev, static_cast<long long>(systeme.f_type), fsid[0], fsid[1]};
+    static std::map<TCleSysteme, long long> sondees;
     const std::lock_guard<std::mutex> verrou(garde);
     const auto connue = sondees.find(cle);
     if (connue != sondees.end())
@@ -1214,6 +1269,30 @@ long long ResolutionDates(const TDossierNatif &dossier, bool sonder)
     if (resolution > 0)
         sondees.emplace(cle, resolution);
     return resolution;
+}
+
+bool CasseIgnoree(const TDossierNatif &dossier, bool sonder)
+{
+    if (CasseIgnoreeImposee)
+        return CasseIgnoreeImposee(dossier);
+    struct statfs systeme;
+    if (::fstatfs(dossier.Fd, &systeme) != 0)
+        return false;
+    if (const int selonType = CasseSelonType(systeme); selonType >= 0)
+        return selonType == 1;
+    TCleSysteme cle;
+    if (!sonder || !CleSysteme(dossier.Fd, systeme, cle))
+        return false;
+    // One probe per file system for the whole run, as for the times.
+    static std::mutex garde;
+    static std::map<TCleSysteme, bool> sondees;
+    const std::lock_guard<std::mutex> verrou(garde);
+    const auto connue = sondees.find(cle);
+    if (connue != sondees.end())
+        return connue->second;
+    const bool ignoree = CasseSondee(dossier.Fd);
+    sondees.emplace(cle, ignoree);
+    return ignoree;
 }
 
 void ReporterDroitsFichier(const TDossierNatif &dossier, const TCheminNatif &nom, const TIdentite &identite,

@@ -24,6 +24,7 @@
 
 std::function<void(const TCheminNatif &nom)> CrochetApresDonnees;
 std::function<long long(const TDossierNatif &dossier)> ResolutionDatesImposee;
+std::function<bool(const TDossierNatif &dossier)> CasseIgnoreeImposee;
 
 namespace {
 
@@ -686,3 +687,9 @@ void ReporterDroitsFichier(const TDossierNatif &, const TCheminNatif &, const TI
 void AccepterTemporaires() {}
 
 #endif // _WIN32
+
+// NTFS and the shares Windows reaches take names in any case.
+bool CasseIgnoree(const TDossierNatif &dossier, bool)
+{
+    return CasseIgnoreeImposee ? CasseIgnoreeImposee(dossier) : true;
+}

@@ -128,17 +128,47 @@ private:
     bool Longues = false;
 };
 
-// Items whose copies may run at once: as many as the setting says, as far as the
-// process's limit of open files leaves each of them what its tree may take (a
-// pupil's deep or wide tree holds a few hundred descriptors).
+// The program's own descriptors: its libraries, the journal, the windows, the
+// items' folders.
+constexpr size_t DescripteursReserves = 64;
+
+// What the process's limit of open files leaves the copies, beside the program's own.
+size_t DescripteursPourLesCopies()
+{
+    const size_t permis = DescripteursPermis();
+    return permis > DescripteursReserves ? permis - DescripteursReserves : 0;
+}
+
+// The workers of each item's copy: as many as the setting says, fewer where the
+// process's limit of open files cannot hold what the worst tree takes with them (a
+// pupil's deep or wide tree holds a few hundred descriptors); 0 when even one
+// worker does not fit.
+int TravailleursPossibles(int travailleurs)
+{
+    const size_t disponibles = DescripteursPourLesCopies();
+    int possibles = std::clamp(travailleurs, 1, 64);
+    while (possibles > 1 && DescripteursParCopie(possibles) > disponibles)
+        --possibles;
+    return DescripteursParCopie(possibles) <= disponibles ? possibles : 0;
+}
+
+// Items whose copies may run at once, each with that many workers: as many as the
+// setting says, as far as the limit of open files leaves each what its tree may take.
 int CopiesSimultaneesPossibles(int travailleurs)
 {
     const int voulues = std::clamp(travailleurs, 1, 64);
-    // The program's own: its libraries, the journal, the windows, the items' folders.
-    constexpr size_t Reserve = 64;
-    const size_t permis = DescripteursPermis();
-    const size_t possibles = permis > Reserve ? (permis - Reserve) / DescripteursParCopie(voulues) : 0;
+    const size_t possibles = DescripteursPourLesCopies() / DescripteursParCopie(voulues);
     return static_cast<int>(std::clamp<size_t>(possibles, 1, static_cast<size_t>(voulues)));
+}
+
+// The error that stops a copy before its first item when the limit of open files
+// leaves no room for one worker.
+QString LigneDescripteursInsuffisants()
+{
+    return QStringLiteral("[ERROR] La limite de fichiers ouverts du processus (%1) ne permet pas de copier sans "
+                          "perte : il en faut au moins %2 (ulimit -n)")
+        .arg(DescripteursPermis())
+        .arg(DescripteursParCopie(1) + DescripteursReserves);
 }
 
 // The threads that run items' copies: not those the copies hand their folders to,
@@ -202,9 +232,15 @@ struct TDossierOuvert
     {
         Ouvrir();
     }
+    // Whether the folder, as opened, lies on a file system that ignores letter case
+    // (learned for a destination only, by ApprendreCasse).
+    bool CasseIgnoree = false;
+
     void Ouvrir() { Echec = OuvrirDossierElement(Chemin, DebutVariable, false, Element); }
     // Makes what is missing of it, from where the opening stopped.
     void Creer() { Echec = CreerDossierElement(Chemin, DebutVariable, Element); }
+    // A probe file may be written in it (a copy), or only its type looked at (a check).
+    void ApprendreCasse(bool sonder) { CasseIgnoree = !Echec && ::CasseIgnoree(Element.Dossier, sonder); }
     // The folder's identity on disk as it was opened; null when it was not.
     const TIdentite *Identite() const { return Echec ? nullptr : &Element.Infos.Identite; }
     unsigned long long Naissance() const { return Echec ? 0 : Element.Naissance; }
@@ -445,7 +481,7 @@ QString LigneDejaAttribue(const TAttributionsDossiers &attributions, const TDoss
     const bool utilisateur = proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur;
     dossier = CheminMontre(destination.Chemin);
     if (attributions.AttribueAUnAutre(TRoleDossier::Destination, destination.Chemin, destination.Identite(),
-                                      proprietaire, destination.Naissance()))
+                                      proprietaire, destination.Naissance(), destination.CasseIgnoree))
         return QStringLiteral("[ERROR] Le dossier destination \"") + dossier +
                (utilisateur ? QStringLiteral("\" a déjà reçu les données d'un autre utilisateur !")
                             : QStringLiteral("\" a déjà reçu les données d'un autre groupe !"));
@@ -618,12 +654,14 @@ void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResul
         journal.Add(LigneRefus(source.Refuse ? source : destination));
         return;
     }
+    const bool verification = execution.Description.Verification;
     TDossierOuvert dossierSource(source), dossierDest(destination);
+    dossierDest.ApprendreCasse(!verification);
     if (Refuser(execution, journal, copie, dossierSource, dossierDest))
         return;
-    const bool verification = execution.Description.Verification;
     if (!verification && dossierDest.Echec) {
         dossierDest.Creer();
+        dossierDest.ApprendreCasse(true);
         // What was made, or found there meanwhile, is checked as what was found at first.
         if (Refuser(execution, journal, copie, dossierSource, dossierDest))
             return;
@@ -638,7 +676,7 @@ void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResul
     resultat.Devenir = TDevenirElement::Copie;
     TAttributionsDossiers &attributions = execution.Attributions;
     attributions.Attribuer(TRoleDossier::Destination, dossierDest.Chemin, dossierDest.Identite(), copie.Proprietaire,
-                           dossierDest.Naissance());
+                           dossierDest.Naissance(), dossierDest.CasseIgnoree);
     if (copie.Proprietaire.Sorte == TProprietaireDossier::TSorte::Utilisateur)
         attributions.Attribuer(TRoleDossier::Source, dossierSource.Chemin, dossierSource.Identite(),
                                copie.Proprietaire, dossierSource.Naissance());
@@ -962,11 +1000,19 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
     const TDescriptionCommande &description = Description(commande);
     // Each template once, before any item: one that can give no absolute folder
     // stops the command there, rather than refusing every item in turn.
-    const TControleGabarits gabarits = ControlerGabarits(GabaritsUtilises(parametres, elements));
+    TControleGabarits gabarits = ControlerGabarits(GabaritsUtilises(parametres, elements));
+    // A copy's workers fit the limit of open files, or the copy does not start:
+    // files would otherwise fail one by one for want of descriptors.
+    TParametresTransfert ajustes = parametres;
+    if (!description.Verification) {
+        ajustes.Travailleurs = TravailleursPossibles(parametres.Travailleurs);
+        if (ajustes.Travailleurs == 0)
+            gabarits.Erreurs << LigneDescripteursInsuffisants();
+    }
     TAttributionsDossiers attributionsVerification;
     if (description.Verification)
         attributionsVerification = hote.Attributions();
-    TExecution execution{hote,        parametres,
+    TExecution execution{hote,        ajustes,
                          description, description.Verification ? attributionsVerification : hote.Attributions(),
                          gabarits,    TCompteurs(),
                          TResultatTransfert(), TSortieOrdonnee()};

@@ -77,6 +77,9 @@ private slots:
     void init();
     void cleanup();
 
+    void baseEntiereOuRaisonDonnee_data();
+    void baseEntiereOuRaisonDonnee();
+
     void lecture_data();
     void lecture();
     void ordreIndependantDeLaLangue_data();
@@ -422,6 +425,52 @@ void TestBaseUtilisateurs::identifiantsEnDouble()
     // The groups are not marked.
     QVERIFY(arbre.racine->child(0)->toolTip(0).isEmpty());
     QVERIFY(arbre.racine->child(0)->child(0)->toolTip(0).isEmpty());
+}
+
+void TestBaseUtilisateurs::baseEntiereOuRaisonDonnee_data()
+{
+    QTest::addColumn<QByteArray>("base");
+    QTest::addColumn<int>("lus");
+    QTest::addColumn<bool>("erreur"); // a reason given for a base not read to its end
+    const auto utilisateur = [](const QByteArray &id, const QByteArray &nom) {
+        return "<User><UserId>" + id + "</UserId><Name>" + nom + "</Name><FirstName>Eve</FirstName></User>";
+    };
+    const QByteArray debut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Base><PrimaryGroups><PrimaryGroup><Name>C"
+                             "</Name><SecondaryGroups><SecondaryGroup><Name>6A</Name><Users>";
+    const QByteArray fin = "</Users></SecondaryGroup></SecondaryGroups></PrimaryGroup></PrimaryGroups></Base>";
+    const QByteArray quatre = utilisateur("un", "UN") + utilisateur("deux", "De\x01ux") + utilisateur("trois", "TROIS") +
+                              utilisateur("quatre", "QUA\x1bTRE");
+    // Control characters XML forbids are characters of the names: all four read.
+    QTest::newRow("caractères de contrôle dans les noms") << debut + quatre + fin << 4 << false;
+    QByteArray ancienne = debut + quatre + fin;
+    ancienne.replace("UTF-8", "ISO-8859-1");
+    QTest::newRow("caractères de contrôle, base en 8 bits") << ancienne << 4 << false;
+    QTest::newRow("base coupée") << debut + utilisateur("un", "UN") + utilisateur("deux", "DEUX") + "<User><Use"
+                                 << 2 << true;
+    QTest::newRow("balise mal fermée") << debut + utilisateur("un", "UN") + "</Name>" + fin << 1 << true;
+}
+
+// The reader reads the whole base, or says where and why it stopped.
+void TestBaseUtilisateurs::baseEntiereOuRaisonDonnee()
+{
+    QFETCH(QByteArray, base);
+    QFETCH(int, lus);
+    QFETCH(bool, erreur);
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    const QString chemin = dossier.filePath(QStringLiteral("base.xml"));
+    QFile fichier(chemin);
+    QVERIFY(fichier.open(QIODevice::WriteOnly));
+    fichier.write(base);
+    fichier.close();
+    TArbreDeTest arbre;
+    QString raison;
+    QCOMPARE(LireBaseUtilisateurs(chemin, &arbre.arbre, arbre.racine, &raison), lus);
+    QCOMPARE(!raison.isEmpty(), erreur);
+    if (erreur)
+        QVERIFY2(raison.startsWith(QStringLiteral("ligne 1, position ")), qPrintable(raison));
+    else
+        QVERIFY(Dessin(arbre.racine).contains(QStringLiteral("De\x01ux")));
 }
 
 QTEST_MAIN(TestBaseUtilisateurs)

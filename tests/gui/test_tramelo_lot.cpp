@@ -3,7 +3,9 @@
 // JSON result against what the disk holds.
 
 #include "config/Variables.h"
+#include "source/Utils.h"
 #include "support/FenetreTest.h"
+#include "support/Fichiers.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,11 +14,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <memory>
 
 #ifndef GENERATEUR_ECOLE
 #error "GENERATEUR_ECOLE (path of the generator) comes from tools/ecole/CMakeLists.txt"
@@ -56,10 +61,18 @@ struct TSortieLot
     QString Erreurs;    // standard error
 };
 
-TSortieLot LancerLot(const QStringList &arguments)
+// TrameloLot run with those arguments; with a limit of open files (soft and hard)
+// when limiteDescripteurs is above 0.
+TSortieLot LancerLot(const QStringList &arguments, int limiteDescripteurs = 0)
 {
     QProcess lot;
-    lot.start(QStringLiteral(TRAMELO_LOT), arguments);
+    if (limiteDescripteurs > 0)
+        lot.start(QStringLiteral("/bin/sh"),
+                  QStringList{"-c", QStringLiteral("ulimit -n %1 && exec \"$0\" \"$@\"").arg(limiteDescripteurs),
+                              QStringLiteral(TRAMELO_LOT)} +
+                      arguments);
+    else
+        lot.start(QStringLiteral(TRAMELO_LOT), arguments);
     TSortieLot sortie;
     if (!lot.waitForFinished(120000) || lot.exitStatus() != QProcess::NormalExit)
         return sortie;
@@ -94,6 +107,11 @@ private slots:
     void statuts();
     void arretParSigint();
     void bilanContreLeDisque();
+    void echecsDuSysteme_data();
+    void echecsDuSysteme();
+    void sortiesRefuseesAvantLaPasse_data();
+    void sortiesRefuseesAvantLaPasse();
+    void baseCoupee();
 
 private:
     QString Ecole() const { return m_dossier.path() + QStringLiteral("/ecole"); }
@@ -333,6 +351,139 @@ void TestTrameloLot::bilanContreLeDisque()
         ++surLeDisque;
     }
     QCOMPARE(surLeDisque, fichiers);
+}
+
+void TestTrameloLot::echecsDuSysteme_data()
+{
+    QTest::addColumn<QString>("panne");
+    QTest::addColumn<QString>("raison"); // the system's message the error lines give
+    QTest::newRow("destination pleine") << "plein" << MessageErreurSysteme(ENOSPC);
+    QTest::newRow("destination en lecture seule") << "lecture seule" << MessageErreurSysteme(EROFS);
+    QTest::newRow("trop peu de descripteurs") << "descripteurs" << QString();
+}
+
+// Entries the system refused to write are errors of their items: a line each, the
+// closing count, the JSON result and status 2, never a pass reported as a success.
+// A limit of open files too low for one worker refuses the pass before any item.
+void TestTrameloLot::echecsDuSysteme()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("The faults are made with Linux mounts and limits");
+#else
+    QFETCH(QString, panne);
+    QFETCH(QString, raison);
+    std::unique_ptr<TMontageTmpfs> montage;
+    if (panne != QLatin1String("descripteurs")) {
+        montage = std::make_unique<TMontageTmpfs>(QFile::encodeName(Vemra()),
+                                                  panne == QLatin1String("plein") ? "size=24k" : "size=8m");
+        if (!montage->Monte)
+            QSKIP(montage->Erreur.constData());
+    }
+    if (panne == QLatin1String("lecture seule")) {
+        // A whole first pass; the second finds every file to replace on a read-only disk.
+        QCOMPARE(LancerLot({"--config", Config(), "utilisateurs"}).Statut, 1);
+        QVERIFY(montage->LectureSeule());
+    }
+    const QString bilan = m_dossier.filePath(QStringLiteral("pannes.json"));
+    const QStringList arguments{"--config", Config(), "--bilan", bilan, "utilisateurs"};
+    const TSortieLot lot = LancerLot(arguments, panne == QLatin1String("descripteurs") ? 128 : 0);
+
+    QCOMPARE(lot.Statut, 2);
+    const QStringList erreurs = lot.Lignes.filter(QStringLiteral("[ERROR] "));
+    QVERIFY(!erreurs.isEmpty());
+    QCOMPARE(lot.Lignes.last(), QStringLiteral("Il y a eu %1 erreur(s)").arg(erreurs.size()));
+    const QJsonObject resultat = LireJson(bilan);
+    const QJsonObject totaux = resultat.value(QStringLiteral("totaux")).toObject();
+    QCOMPARE(totaux.value(QStringLiteral("erreurs")).toInt(), erreurs.size());
+    if (panne == QLatin1String("descripteurs")) {
+        QCOMPARE(erreurs.size(), 1);
+        QVERIFY2(erreurs.first().contains(QStringLiteral("limite de fichiers ouverts du processus (128)")),
+                 qPrintable(erreurs.first()));
+        QVERIFY(QDir(Vemra()).isEmpty());
+        return;
+    }
+    // Each failing item's line: how many entries, and the system's first reason.
+    static const QRegularExpression ligne(
+        QStringLiteral("^\\[ERROR\\] (\\d+) entrée\\(s\\) de .* n'ont pas pu être copiées : (.*)$"));
+    qint64 enEchec = 0;
+    for (const QString &erreur : erreurs) {
+        const QRegularExpressionMatch trouve = ligne.match(erreur);
+        QVERIFY2(trouve.hasMatch(), qPrintable(erreur));
+        QCOMPARE(trouve.captured(2), raison);
+        enEchec += trouve.captured(1).toLongLong();
+    }
+    QCOMPARE(totaux.value(QStringLiteral("entreesEnEchec")).toInteger(), enEchec);
+    QVERIFY(enEchec <= totaux.value(QStringLiteral("fichiersNonCopies")).toInteger() +
+                           totaux.value(QStringLiteral("dossiersNonCopies")).toInteger());
+    // And in the result of the items they belong to.
+    qsizetype lignesDesElements = 0;
+    for (const QJsonValue &element : resultat.value(QStringLiteral("elements")).toArray())
+        lignesDesElements += element.toObject().value(QStringLiteral("erreurs")).toArray().size();
+    QCOMPARE(lignesDesElements, erreurs.size());
+#endif
+}
+
+void TestTrameloLot::sortiesRefuseesAvantLaPasse_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("journal") << "--journal";
+    QTest::newRow("bilan") << "--bilan";
+}
+
+// A journal or result path that is a link (here a dangling one, as a pupil could
+// leave in a folder others write in) is refused at once: status 2 before any item,
+// nothing copied, and the link's target never made.
+void TestTrameloLot::sortiesRefuseesAvantLaPasse()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Links are made here with POSIX calls");
+#else
+    QFETCH(QString, option);
+    const QString lien = m_dossier.filePath(QStringLiteral("sortie.txt"));
+    const QString cible = m_dossier.filePath(QStringLiteral("cible-absente.txt"));
+    QFile::remove(lien);
+    QVERIFY(QFile::link(cible, lien));
+    const TSortieLot lot = LancerLot({"--config", Config(), option, lien, "utilisateurs"});
+    QCOMPARE(lot.Statut, 2);
+    QVERIFY2(lot.Erreurs.contains(QStringLiteral("impossible d'écrire")), qPrintable(lot.Erreurs));
+    QVERIFY(lot.Lignes.isEmpty());
+    QVERIFY(!QFileInfo::exists(cible));
+    QVERIFY(QDir(Vemra()).isEmpty());
+    // A folder where the file should go is refused as well.
+    const TSortieLot dossier = LancerLot({"--config", Config(), option, m_dossier.path(), "utilisateurs"});
+    QCOMPARE(dossier.Statut, 2);
+    QVERIFY(QDir(Vemra()).isEmpty());
+#endif
+}
+
+// A base that cannot be read to its end (cut short here) stops the batch program
+// with status 66 and where the reading stopped: never half a school in silence.
+void TestTrameloLot::baseCoupee()
+{
+    QFile original(Config());
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QByteArray reglages = original.readAll();
+    QFile base(Ecole() + QStringLiteral("/BaseVemra.xml"));
+    QVERIFY(base.open(QIODevice::ReadOnly));
+    const QByteArray contenu = base.readAll();
+    const QString coupee = m_dossier.filePath(QStringLiteral("BaseCoupee.xml"));
+    QFile sortie(coupee);
+    QVERIFY(sortie.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    sortie.write(contenu.left(contenu.size() / 2));
+    sortie.close();
+    reglages.replace(QFile::encodeName(base.fileName()), QFile::encodeName(coupee));
+    QVERIFY(reglages.contains(QFile::encodeName(coupee)));
+    const QString config = m_dossier.filePath(QStringLiteral("BaseCoupee.XML"));
+    QFile fichier(config);
+    QVERIFY(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    fichier.write(reglages);
+    fichier.close();
+
+    const TSortieLot lot = LancerLot({"--config", config, "utilisateurs"});
+    QCOMPARE(lot.Statut, 66);
+    QVERIFY2(lot.Erreurs.contains(QStringLiteral("n'a pas pu être lue jusqu'au bout (ligne ")), qPrintable(lot.Erreurs));
+    QVERIFY(lot.Lignes.isEmpty());
+    QVERIFY(QDir(Vemra()).isEmpty());
 }
 
 QTEST_MAIN(TestTrameloLot)

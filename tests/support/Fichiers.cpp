@@ -15,6 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <sys/mount.h>
+#endif
 
 namespace Support {
 
@@ -388,6 +392,26 @@ TEchangeur::~TEchangeur()
             ::renameat2(dossier, m_premier.constData(), dossier, m_second.constData(), RENAME_EXCHANGE);
         ::close(dossier);
     }
+}
+
+TMontageTmpfs::TMontageTmpfs(const QByteArray &dossier, const QByteArray &options) : Dossier(dossier), Options(options)
+{
+    ::mkdir(dossier.constData(), 0755);
+    Monte = ::mount("tramelo-test", dossier.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+    if (!Monte)
+        Erreur = "no small file system can be mounted here (" + QByteArray(std::strerror(errno)) + ")";
+}
+
+TMontageTmpfs::~TMontageTmpfs()
+{
+    if (Monte)
+        ::umount2(Dossier.constData(), MNT_DETACH);
+}
+
+bool TMontageTmpfs::LectureSeule()
+{
+    return Monte && ::mount(nullptr, Dossier.constData(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
+                            Options.constData()) == 0;
 }
 
 #endif

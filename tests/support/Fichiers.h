@@ -148,6 +148,27 @@ private:
     std::thread m_fil;
 };
 
+// A tmpfs mounted on a folder (made if missing) for the object's life, with the
+// given options ("size=1m", "nr_inodes=10"...): a small file system to fill. Only
+// a privileged process mounts: Monte then stays false and Erreur says why.
+class TMontageTmpfs
+{
+public:
+    TMontageTmpfs(const QByteArray &dossier, const QByteArray &options);
+    ~TMontageTmpfs();
+    TMontageTmpfs(const TMontageTmpfs &) = delete;
+    TMontageTmpfs &operator=(const TMontageTmpfs &) = delete;
+
+    // Mounted again read-only: every write there fails from now on.
+    [[nodiscard]] bool LectureSeule();
+
+    bool Monte = false;
+    QByteArray Erreur;
+
+private:
+    QByteArray Dossier, Options;
+};
+
 #endif
 
 } // namespace Support
