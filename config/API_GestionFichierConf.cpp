@@ -32,6 +32,7 @@ const QLatin1StringView CleSeparateur("Separator");
 const QLatin1StringView CleOrdreChamps("FieldsOrder");
 const QLatin1StringView CleFichiersIdentiques("SkipIdenticalFiles");
 const QLatin1StringView CleFichiersPlusRecents("KeepNewerFiles");
+const QLatin1StringView CleDestinationMontee("RequireMountedDestination");
 const QLatin1StringView CleCopiesSimultanees("Workers");
 
 QString TexteCourant(const TXmlParser &scanner)
@@ -60,6 +61,8 @@ bool *OptionDeCle(const TXmlParser &scanner)
         return &IgnorerFichiersIdentiques;
     if (scanner.EstNom(CleFichiersPlusRecents))
         return &ConserverFichiersPlusRecents;
+    if (scanner.EstNom(CleDestinationMontee))
+        return &DestinationMontee;
     return nullptr;
 }
 
@@ -102,6 +105,8 @@ QStringList LignesConfiguration()
         lignes << BaliseEntier(CleFichiersIdentiques, 1);
     if (ConserverFichiersPlusRecents)
         lignes << BaliseEntier(CleFichiersPlusRecents, 1);
+    if (DestinationMontee)
+        lignes << BaliseEntier(CleDestinationMontee, 1);
     if (CopiesSimultanees != Defauts::CopiesSimultanees)
         lignes << BaliseEntier(CleCopiesSimultanees, CopiesSimultanees);
     lignes << QStringLiteral("</%1>").arg(racine);

@@ -12,6 +12,7 @@ TParametresTransfert ParametresTransfertReglages()
     parametres.CheminDestGroupes = CheminDestGroupes;
     parametres.FichiersIdentiques = IgnorerFichiersIdentiques;
     parametres.FichiersPlusRecents = ConserverFichiersPlusRecents;
+    parametres.DestinationMontee = DestinationMontee;
     parametres.Travailleurs = CopiesSimultanees;
     return parametres;
 }

@@ -19,6 +19,10 @@ struct TParametresTransfert
     bool FichiersIdentiques = false;
     // A destination file modified after its source is kept.
     bool FichiersPlusRecents = false;
+    // Each destination template's written folder must lie on another file system
+    // than the root folder's: an unmounted share leaves an empty mount point on the
+    // system disk, which a copy would fill.
+    bool DestinationMontee = false;
     // Files copied at once, each by its own worker thread; 1 copies one file after
     // the other on the calling thread.
     int Travailleurs = 1;

@@ -18,6 +18,7 @@ qint32 IndexSeparateur = 0;
 QString OrdreChamps;
 bool IgnorerFichiersIdentiques = false;
 bool ConserverFichiersPlusRecents = false;
+bool DestinationMontee = false;
 qint32 CopiesSimultanees = Defauts::CopiesSimultanees;
 QChar CarSeparateur = QChar(0);
 QTreeWidgetItem *NoeudRacine = nullptr;
@@ -47,5 +48,6 @@ void InitialiserReglages()
     CheminDestGroupes = Defauts::CheminDestGroupes;
     IgnorerFichiersIdentiques = false;
     ConserverFichiersPlusRecents = false;
+    DestinationMontee = false;
     CopiesSimultanees = Defauts::CopiesSimultanees;
 }

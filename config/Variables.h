@@ -21,6 +21,7 @@ extern qint32 IndexSeparateur;            // 0 ";", 1 ",", 2 tab
 extern QString OrdreChamps;               // "group;last name;first name;IACA id;birth date"
 extern bool IgnorerFichiersIdentiques;    // a copy leaves alone destination files identical to their source
 extern bool ConserverFichiersPlusRecents; // a copy keeps destination files newer than their source
+extern bool DestinationMontee;            // the destinations must lie on a mounted share, not on "/"
 extern qint32 CopiesSimultanees;          // files a copy writes at once (worker threads), 1 to 64
 
 extern QChar CarSeparateur;               // character of IndexSeparateur

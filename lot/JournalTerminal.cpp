@@ -86,6 +86,8 @@ void TJournalTerminal::Add(const QString &ligne)
     m_styler->rehighlightBlock(bloc);
     const QByteArray octets = m_couleurs && bloc.layout() ? LigneAnsi(bloc.text(), bloc.layout()->formats())
                                                           : ligne.toUtf8();
+    if (ligne.startsWith(QLatin1String("[WARNING]")) || ligne.startsWith(QLatin1String("[ERROR]")))
+        Alertes << (CouleursAlertes && bloc.layout() ? LigneAnsi(bloc.text(), bloc.layout()->formats()) : ligne.toUtf8());
     if (AvantLigne)
         AvantLigne();
     std::fwrite(octets.constData(), 1, size_t(octets.size()), m_sortie);

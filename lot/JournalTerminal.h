@@ -26,6 +26,11 @@ public:
 
     const QTextDocument &Document() const { return m_document; }
 
+    // Every "[WARNING]" and "[ERROR]" line written so far, as standard error shows
+    // them (in colour when it is a terminal).
+    QList<QByteArray> Alertes;
+    bool CouleursAlertes = false;
+
     // Called before and after each line is written (the progress line is taken
     // off the terminal, then drawn again).
     std::function<void()> AvantLigne;

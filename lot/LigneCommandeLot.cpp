@@ -54,6 +54,10 @@ bool LireLigneCommande(const QStringList &arguments, TOptionsLot &options, QStri
             options.FichiersPlusRecents = true;
             continue;
         }
+        if (argument == QLatin1String("--destination-montee") && !valeurJointe) {
+            options.DestinationMontee = true;
+            continue;
+        }
         QStringList *liste = nullptr;
         QString *texte = Valeur(argument, options, liste);
         if (texte || liste) {
@@ -116,6 +120,8 @@ QString TexteAide()
         "                            la configuration)\n"
         "  --fichiers-plus-recents   ne pas remplacer un fichier plus récent à la destination\n"
         "                            (sinon selon la configuration)\n"
+        "  --destination-montee      refuser de copier si un dossier de destination n'est pas\n"
+        "                            sur un partage monté (sinon selon la configuration)\n"
         "  --journal FICHIER         enregistre le journal en texte (.txt) ou en page web (.html)\n"
         "  --bilan FICHIER           enregistre le bilan en JSON : un objet par élément, et les totaux\n"
         "  --help                    affiche cette aide\n"
@@ -123,5 +129,6 @@ QString TexteAide()
         "\n"
         "Code de sortie : 0 sans avertissement ni erreur, 1 avertissements seulement,\n"
         "2 erreurs, 3 arrêt demandé (SIGINT, SIGTERM), 64 erreur d'utilisation,\n"
-        "66 base, export ou configuration illisible.\n");
+        "66 base, export ou configuration illisible, 75 une autre copie vers la même\n"
+        "destination est en cours.\n");
 }

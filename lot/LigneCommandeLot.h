@@ -16,6 +16,7 @@ struct TOptionsLot
     TSelectionComptes Selection;
     bool FichiersIdentiques = false;  // else as in the settings file
     bool FichiersPlusRecents = false; // else as in the settings file
+    bool DestinationMontee = false;   // else as in the settings file
     QString Journal;                  // the journal saved there, when not empty
     QString Bilan;                    // the result as JSON there, when not empty
 };

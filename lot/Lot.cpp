@@ -71,6 +71,17 @@ extern "C" void RecevoirSignal(int)
 {
     if (SignauxRecus < 2)
         SignauxRecus = SignauxRecus + 1;
+    // Said at once, from the handler itself: the copy may be in the middle of a
+    // large file. A system call that a signal handler may make.
+    static const char ArretDemande[] = "Arrêt demandé : les éléments commencés se terminent ; un second signal arrête "
+                                       "tout de suite.\n";
+    if (SignauxRecus == 1) {
+#ifdef Q_OS_WIN
+        std::fputs(ArretDemande, stderr);
+#else
+        [[maybe_unused]] const ssize_t ecrit = ::write(STDERR_FILENO, ArretDemande, sizeof ArretDemande - 1);
+#endif
+    }
 #ifndef Q_OS_WIN
     // Wakes the program up where it next handles its messages.
     const char octet = 1;
@@ -316,6 +327,39 @@ void AjouterComptes(QJsonObject &objet, const TBilanCopie &bilan)
     objet[QStringLiteral("fichiersModifies")] = bilan.FichiersModifies;
 }
 
+// The options a pass ran with, as the JSON result gives them.
+QJsonObject OptionsEnVigueur(const TOptionsLot &options, const TParametresTransfert &parametres)
+{
+    QJsonObject objet;
+    objet[QStringLiteral("configuration")] = FichierConf;
+    objet[QStringLiteral("fichiersIdentiques")] = parametres.FichiersIdentiques;
+    objet[QStringLiteral("fichiersPlusRecents")] = parametres.FichiersPlusRecents;
+    objet[QStringLiteral("destinationMontee")] = parametres.DestinationMontee;
+    objet[QStringLiteral("travailleurs")] = parametres.Travailleurs;
+    objet[QStringLiteral("groupesPrimaires")] = QJsonArray::fromStringList(options.Selection.GroupesPrimaires);
+    objet[QStringLiteral("groupesSecondaires")] = QJsonArray::fromStringList(options.Selection.GroupesSecondaires);
+    objet[QStringLiteral("utilisateurs")] = QJsonArray::fromStringList(options.Selection.Utilisateurs);
+    objet[QStringLiteral("journal")] = options.Journal;
+    return objet;
+}
+
+// A pass that did not end cleanly tells standard error, which cron mails and
+// systemd keeps: its warning and error lines, and one closing line.
+void SignalerSurErreurStandard(const TJournalTerminal &journal, const TResultatTransfert &resultat,
+                               const QString &fichierJournal)
+{
+    for (const QByteArray &ligne : journal.Alertes) {
+        std::fwrite(ligne.constData(), 1, size_t(ligne.size()), stderr);
+        std::fputc('\n', stderr);
+    }
+    QString fin = QStringLiteral("TrameloLot : %1 avertissement(s), %2 erreur(s)")
+                      .arg(resultat.Avertissements)
+                      .arg(resultat.Erreurs);
+    if (!fichierJournal.isEmpty())
+        fin += QStringLiteral(" ; journal : ") + fichierJournal;
+    Ecrire(stderr, fin + u'\n');
+}
+
 } // namespace
 
 int StatutResultat(const TResultatTransfert &resultat)
@@ -327,7 +371,7 @@ int StatutResultat(const TResultatTransfert &resultat)
     return resultat.Avertissements > 0 ? StatutLot::Avertissements : StatutLot::Succes;
 }
 
-QJsonObject BilanJson(const QString &commande, const TResultatTransfert &resultat)
+QJsonObject BilanJson(const QString &commande, const TResultatTransfert &resultat, const TContexteBilan &contexte)
 {
     const bool verification = commande == QLatin1String("verifier");
     QJsonArray elements;
@@ -361,6 +405,15 @@ QJsonObject BilanJson(const QString &commande, const TResultatTransfert &resulta
         totaux[QStringLiteral("prets")] = resultat.Prets;
     QJsonObject bilan;
     bilan[QStringLiteral("commande")] = commande;
+    bilan[QStringLiteral("version")] = Constantes::Version;
+    // ISO 8601 with the offset from UTC: the times of a night read the same anywhere.
+    const auto horodatage = [](const QDateTime &instant) {
+        return instant.toOffsetFromUtc(instant.offsetFromUtc()).toString(Qt::ISODateWithMs);
+    };
+    bilan[QStringLiteral("debut")] = horodatage(contexte.Debut);
+    bilan[QStringLiteral("fin")] = horodatage(contexte.Fin);
+    bilan[QStringLiteral("duree_s")] = double(contexte.Debut.msecsTo(contexte.Fin)) / 1000.0;
+    bilan[QStringLiteral("options")] = contexte.Options;
     bilan[QStringLiteral("elements")] = elements;
     bilan[QStringLiteral("totaux")] = totaux;
     return bilan;
@@ -393,6 +446,7 @@ int ExecuterLot(const QStringList &arguments)
     TParametresTransfert parametres = ParametresTransfertReglages();
     parametres.FichiersIdentiques = parametres.FichiersIdentiques || options.FichiersIdentiques;
     parametres.FichiersPlusRecents = parametres.FichiersPlusRecents || options.FichiersPlusRecents;
+    parametres.DestinationMontee = parametres.DestinationMontee || options.DestinationMontee;
 
     if (!Lisible(QStringLiteral("base Vemra Administrator"), FichierBaseUtilisateurs))
         return StatutLot::Illisible;
@@ -439,6 +493,7 @@ int ExecuterLot(const QStringList &arguments)
     QSocketNotifier reveil(PriseSignaux[0], QSocketNotifier::Read);
 #endif
     TJournalTerminal journal(stdout, EstTerminal(stdout));
+    journal.CouleursAlertes = EstTerminal(stderr);
     THoteLot hote(journal, elements, lignesExport);
 #ifndef Q_OS_WIN
     // The second request stops at once: the temporary file of the copy under way
@@ -456,7 +511,13 @@ int ExecuterLot(const QStringList &arguments)
     std::signal(SIGINT, RecevoirSignal);
     std::signal(SIGTERM, RecevoirSignal);
 
+    const QDateTime debut = QDateTime::currentDateTime();
     const TResultatTransfert resultat = ExecuterTransfert(hote, parametres, commande.Commande, elements);
+    const QDateTime fin = QDateTime::currentDateTime();
+    if (!resultat.DestinationOccupee.isEmpty()) {
+        Ecrire(stderr, MessageDestinationOccupee(resultat.DestinationOccupee) + u'\n');
+        return StatutLot::Occupe;
+    }
 
     int statut = StatutResultat(resultat);
     const TEnTeteJournal entete{Constantes::Version, QDateTime::currentDateTime(), QSysInfo::machineHostName()};
@@ -464,7 +525,13 @@ int ExecuterLot(const QStringList &arguments)
         !EcrireFichier(*sortieJournal,
                        ContenuJournal(options.Journal, entete, journal.Document(), hote.NonCopies).toUtf8()))
         statut = std::max(statut, StatutLot::Erreurs);
-    if (sortieBilan && !EcrireFichier(*sortieBilan, QJsonDocument(BilanJson(options.Commande, resultat)).toJson()))
+    if (sortieBilan &&
+        !EcrireFichier(*sortieBilan,
+                       QJsonDocument(BilanJson(options.Commande, resultat,
+                                               {debut, fin, OptionsEnVigueur(options, parametres)}))
+                           .toJson()))
         statut = std::max(statut, StatutLot::Erreurs);
+    if (statut != StatutLot::Succes)
+        SignalerSurErreurStandard(journal, resultat, options.Journal);
     return statut;
 }

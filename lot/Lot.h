@@ -5,6 +5,7 @@
 
 #include "transfer/Transferts.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@ constexpr int Erreurs = 2;
 constexpr int Arrete = 3;     // stopped on request
 constexpr int Usage = 64;     // a usage error
 constexpr int Illisible = 66; // the base, the export or the settings file cannot be read
+constexpr int Occupe = 75;    // another copy into the same destination is running
 } // namespace StatutLot
 
 // Runs TrameloLot with these arguments (the program's name excluded) and returns
@@ -27,4 +29,9 @@ int ExecuterLot(const QStringList &arguments);
 int StatutResultat(const TResultatTransfert &resultat);
 
 // The result as the --bilan file holds it: one object per item, and the totals.
-QJsonObject BilanJson(const QString &commande, const TResultatTransfert &resultat);
+struct TContexteBilan
+{
+    QDateTime Debut, Fin;
+    QJsonObject Options; // the options in force
+};
+QJsonObject BilanJson(const QString &commande, const TResultatTransfert &resultat, const TContexteBilan &contexte);

@@ -112,6 +112,7 @@ void TPageConfiguration::Remplir()
     m_ui->CBCheminDestGroupes->setEditText(CheminDestGroupes);
     m_ui->CBFichiersIdentiques->setChecked(IgnorerFichiersIdentiques);
     m_ui->CBFichiersPlusRecents->setChecked(ConserverFichiersPlusRecents);
+    m_ui->CBDestinationMontee->setChecked(DestinationMontee);
     m_ui->SEWorkers->setValue(CopiesSimultanees);
 
     AjouterPreselections(m_ui->CBCheminDest, PreselectionsCheminDest);
@@ -147,6 +148,7 @@ void TPageConfiguration::Appliquer()
                                     numeros.IdentifiantIACA, numeros.DateDeNaissance);
     IgnorerFichiersIdentiques = m_ui->CBFichiersIdentiques->isChecked();
     ConserverFichiersPlusRecents = m_ui->CBFichiersPlusRecents->isChecked();
+    DestinationMontee = m_ui->CBDestinationMontee->isChecked();
     CopiesSimultanees = m_ui->SEWorkers->value();
     EcrireConfiguration();
 }
@@ -212,6 +214,7 @@ bool TPageConfiguration::DiffereDesReglages() const
            m_ui->CBSeparateur->currentIndex() != IndexSeparateur ||
            m_ui->CBFichiersIdentiques->isChecked() != IgnorerFichiersIdentiques ||
            m_ui->CBFichiersPlusRecents->isChecked() != ConserverFichiersPlusRecents ||
+           m_ui->CBDestinationMontee->isChecked() != DestinationMontee ||
            m_ui->SEWorkers->value() != CopiesSimultanees;
 }
 

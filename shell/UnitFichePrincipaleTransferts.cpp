@@ -237,7 +237,13 @@ void TFichePrincipale::LancerTransfert(TCommandeTransfert commande, const TEleme
     }
     if (m_transfertEnCours || !ConfigurationPretePourTransfert())
         return;
-    ExecuterTransfert([&](THoteTransfert &hote) { ::ExecuterTransfert(hote, ParametresTransfert(), commande, elements); });
+    QString occupee;
+    ExecuterTransfert([&](THoteTransfert &hote) {
+        occupee = ::ExecuterTransfert(hote, ParametresTransfert(), commande, elements).DestinationOccupee;
+    });
+    // Another copy (the nightly batch program, another window) fills that destination.
+    if (!occupee.isEmpty())
+        MessageErreur(MessageDestinationOccupee(occupee));
 }
 
 bool TFichePrincipale::ConfigurationPretePourTransfert()

@@ -3,13 +3,20 @@
 #include "journal/ValeursJournal.h"
 #include "source/Utils.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -307,7 +314,36 @@ TExamenGabarit ExaminerGabarit(const QString &gabarit, TGabarit sorte)
     return examen;
 }
 
-TControleGabarits ControlerGabarits(const std::vector<TGabaritUtilise> &gabarits)
+namespace {
+
+// The folder itself, or its nearest parent that exists.
+QString DossierExistant(const QString &dossier)
+{
+    QDir courant(dossier);
+    while (!courant.exists() && !courant.isRoot())
+        if (!courant.cdUp())
+            break;
+    return courant.path();
+}
+
+bool SurUnPartageMonte(const QString &dossier)
+{
+#ifdef Q_OS_WIN
+    // A drive letter or share that does not answer is no place to copy to.
+    const QStorageInfo volume(DossierExistant(dossier));
+    return volume.isValid() && volume.isReady();
+#else
+    // Another file system than the root folder's: an unmounted share leaves its
+    // empty mount point on the system disk.
+    struct stat etat, racine;
+    return ::stat(QFile::encodeName(DossierExistant(dossier)).constData(), &etat) == 0 && ::stat("/", &racine) == 0 &&
+           etat.st_dev != racine.st_dev;
+#endif
+}
+
+} // namespace
+
+TControleGabarits ControlerGabarits(const std::vector<TGabaritUtilise> &gabarits, bool destinationMontee)
 {
     TControleGabarits controle;
     for (const TGabaritUtilise &gabarit : gabarits) {
@@ -319,6 +355,11 @@ TControleGabarits ControlerGabarits(const std::vector<TGabaritUtilise> &gabarits
         for (const QString &variable : examen.VariablesInconnues)
             controle.Erreurs << QStringLiteral("[ERROR] Le modèle de chemin \"%1\" contient une variable inconnue : %2")
                                     .arg(gabarit.Texte, variable);
+        if (destinationMontee && EstGabaritDestination(gabarit.Sorte) && !examen.NonAbsolu &&
+            !SurUnPartageMonte(examen.DossierEcrit))
+            controle.Erreurs << QStringLiteral("[ERROR] Le dossier \"%1\" du modèle de chemin \"%2\" n'est pas sur un "
+                                               "partage monté : rien n'est copié")
+                                    .arg(examen.DossierEcrit, gabarit.Texte);
         if (EstGabaritDestination(gabarit.Sorte) && !examen.NonAbsolu && !QFileInfo(examen.DossierEcrit).isDir())
             controle.Avertissements << QStringLiteral("[WARNING] Le dossier \"%1\" du modèle de chemin \"%2\" "
                                                       "n'existe pas : la copie le créera (partage non monté ?)")

@@ -113,11 +113,15 @@ struct TGabaritUtilise
 // The journal lines of a command's templates, each looked at once before any item.
 struct TControleGabarits
 {
-    // One line per template whose written part is not absolute, and one per unknown
-    // placeholder of a template: no item can run.
+    // One line per template whose written part is not absolute, one per unknown
+    // placeholder of a template, one per destination not on a mounted share when
+    // one is required: no item can run.
     QStringList Erreurs;
     // For a check: the written folder of a destination template that does not exist
     // (the copy would create it there, on the local disk when a share is not mounted).
     QStringList Avertissements;
 };
-TControleGabarits ControlerGabarits(const std::vector<TGabaritUtilise> &gabarits);
+// destinationMontee: each destination template's written folder (or its nearest
+// existing parent) must lie on a mounted share, not on the root folder's file
+// system (on Windows: on a drive that answers); otherwise one error per template.
+TControleGabarits ControlerGabarits(const std::vector<TGabaritUtilise> &gabarits, bool destinationMontee = false);

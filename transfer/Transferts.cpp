@@ -8,6 +8,7 @@
 #include "transfer/FichiersNatifs.h"
 #include "transfer/Gabarits.h"
 #include "transfer/VerificationArborescence.h"
+#include "transfer/VerrouDestination.h"
 
 #include <QDir>
 #include <QSet>
@@ -819,9 +820,18 @@ std::vector<TGabaritUtilise> GabaritsUtilises(const TParametresTransfert &parame
     return gabarits;
 }
 
+// The written folders of the destination templates a command uses.
+QStringList DossiersDestination(const TParametresTransfert &parametres, const TElementsTransfert &elements)
+{
+    QStringList dossiers;
+    for (const TGabaritUtilise &gabarit : GabaritsUtilises(parametres, elements))
+        if (gabarit.Sorte == TGabarit::DestUtilisateurs || gabarit.Sorte == TGabarit::DestGroupes)
+            dossiers << ExaminerGabarit(gabarit.Texte, gabarit.Sorte).DossierEcrit;
+    return dossiers;
+}
+
 // The lines of the look at the templates, before the first item: the errors, and
-// for a check its warnings too. Those warnings are not counted: a check's counts
-// are those the copy will have, and the copy runs its items without them.
+// for a check its warnings too, each counted as the line it is.
 void AjouterControleGabarits(TExecution &execution)
 {
     TLignesJournal &journal = execution.Hote.Journal();
@@ -1000,7 +1010,7 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
     const TDescriptionCommande &description = Description(commande);
     // Each template once, before any item: one that can give no absolute folder
     // stops the command there, rather than refusing every item in turn.
-    TControleGabarits gabarits = ControlerGabarits(GabaritsUtilises(parametres, elements));
+    TControleGabarits gabarits = ControlerGabarits(GabaritsUtilises(parametres, elements), parametres.DestinationMontee);
     // A copy's workers fit the limit of open files, or the copy does not start:
     // files would otherwise fail one by one for want of descriptors.
     TParametresTransfert ajustes = parametres;
@@ -1008,6 +1018,14 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
         ajustes.Travailleurs = TravailleursPossibles(parametres.Travailleurs);
         if (ajustes.Travailleurs == 0)
             gabarits.Erreurs << LigneDescripteursInsuffisants();
+    }
+    // A copy holds its destinations for its whole run; a check takes no lock.
+    std::vector<TVerrouDestination> verrous;
+    if (!description.Verification && gabarits.Erreurs.isEmpty()) {
+        TResultatTransfert occupe;
+        verrous = VerrouillerDestinations(DossiersDestination(parametres, elements), occupe.DestinationOccupee);
+        if (!occupe.DestinationOccupee.isEmpty())
+            return occupe;
     }
     TAttributionsDossiers attributionsVerification;
     if (description.Verification)
@@ -1039,6 +1057,11 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
 QString ElementVerifie(const QString &element)
 {
     return element + QStringLiteral(" (vérification avant la copie : ne sera pas copié)");
+}
+
+QString MessageDestinationOccupee(const QString &dossier)
+{
+    return QStringLiteral("Une autre copie vers \"%1\" est en cours.").arg(dossier);
 }
 
 QString MessageRienATraiter(TCommandeTransfert commande)

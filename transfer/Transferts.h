@@ -116,7 +116,10 @@ struct TResultatElement
 // A command as it ran: its items, in order, and the totals its closing lines give.
 struct TResultatTransfert
 {
-    bool Execute = false; // false: no item, nothing done
+    bool Execute = false; // false: no item, or DestinationOccupee; nothing done
+    // A copy into this destination folder runs in another program (or window):
+    // this one did nothing at all.
+    QString DestinationOccupee;
     bool Arrete = false;  // stopped between two items
     std::vector<TResultatElement> Elements;
     qint32 Avertissements = 0;
@@ -141,3 +144,5 @@ QString ElementVerifie(const QString &element);
 
 // The error box's text when a command has nothing to process.
 QString MessageRienATraiter(TCommandeTransfert commande);
+// The error box's text when another copy into that destination folder is running.
+QString MessageDestinationOccupee(const QString &dossier);
