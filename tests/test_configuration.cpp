@@ -420,19 +420,27 @@ void TestConfiguration::optionsCopie_data()
     QTest::addColumn<bool>("identiques");
     QTest::addColumn<bool>("plusRecents");
     QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("montee");
     QTest::addColumn<QList<QByteArray>>("lignesEnPlus");
-    QTest::newRow("both off: the nineteen lines") << false << false << 8 << QList<QByteArray>();
-    QTest::newRow("identical files") << true << false << 8
+    QTest::newRow("both off: the nineteen lines") << false << false << 8 << false << QList<QByteArray>();
+    QTest::newRow("identical files") << true << false << 8 << false
                                      << QList<QByteArray>{"<SkipIdenticalFiles>1</SkipIdenticalFiles>"};
-    QTest::newRow("newer files") << false << true << 8 << QList<QByteArray>{"<KeepNewerFiles>1</KeepNewerFiles>"};
-    QTest::newRow("both") << true << true << 8
+    QTest::newRow("newer files") << false << true << 8 << false << QList<QByteArray>{"<KeepNewerFiles>1</KeepNewerFiles>"};
+    QTest::newRow("both") << true << true << 8 << false
                           << QList<QByteArray>{"<SkipIdenticalFiles>1</SkipIdenticalFiles>",
                                                "<KeepNewerFiles>1</KeepNewerFiles>"};
-    QTest::newRow("one file at a time") << false << false << 1 << QList<QByteArray>{"<Workers>1</Workers>"};
-    QTest::newRow("both, 32 at once") << true << true << 32
+    QTest::newRow("one file at a time") << false << false << 1 << false << QList<QByteArray>{"<Workers>1</Workers>"};
+    QTest::newRow("both, 32 at once") << true << true << 32 << false
                                       << QList<QByteArray>{"<SkipIdenticalFiles>1</SkipIdenticalFiles>",
                                                            "<KeepNewerFiles>1</KeepNewerFiles>",
                                                            "<Workers>32</Workers>"};
+    QTest::newRow("mounted destination") << false << false << 8 << true
+                                         << QList<QByteArray>{"<RequireMountedDestination>1</RequireMountedDestination>"};
+    QTest::newRow("all three, 32 at once") << true << true << 32 << true
+                                           << QList<QByteArray>{"<SkipIdenticalFiles>1</SkipIdenticalFiles>",
+                                                                "<KeepNewerFiles>1</KeepNewerFiles>",
+                                                                "<RequireMountedDestination>1</RequireMountedDestination>",
+                                                                "<Workers>32</Workers>"};
 }
 
 // An option's line only when it is on, just before the root's end tag; read back
@@ -442,9 +450,11 @@ void TestConfiguration::optionsCopie()
     QFETCH(bool, identiques);
     QFETCH(bool, plusRecents);
     QFETCH(int, copies);
+    QFETCH(bool, montee);
     QFETCH(QList<QByteArray>, lignesEnPlus);
     IgnorerFichiersIdentiques = identiques;
     ConserverFichiersPlusRecents = plusRecents;
+    DestinationMontee = montee;
     CopiesSimultanees = copies;
     EcrireConfiguration();
     QVERIFY(m_programme->Messages().isEmpty());
@@ -466,11 +476,12 @@ void TestConfiguration::optionsCopie()
     QCOMPARE(contenu.count("\r\n"), 19 + lignesEnPlus.size());
 
     InitialiserReglages();
-    QVERIFY(!IgnorerFichiersIdentiques && !ConserverFichiersPlusRecents);
+    QVERIFY(!IgnorerFichiersIdentiques && !ConserverFichiersPlusRecents && !DestinationMontee);
     QCOMPARE(CopiesSimultanees, 8);
     LireConfiguration();
     QCOMPARE(IgnorerFichiersIdentiques, identiques);
     QCOMPARE(ConserverFichiersPlusRecents, plusRecents);
+    QCOMPARE(DestinationMontee, montee);
     QCOMPARE(CopiesSimultanees, copies);
 }
 

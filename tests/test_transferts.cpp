@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +66,9 @@ private slots:
     void identifiantEnDouble();
     void casseIgnoreeALaDestination_data();
     void casseIgnoreeALaDestination();
+    void destinationMontee_data();
+    void destinationMontee();
+    void copieDejaEnCours();
     void memeSourcePourDeuxUtilisateurs();
     void memeDestinationParUnLien();
     void dossierRefaitAvecLeMemeNumero();
@@ -1016,6 +1020,97 @@ void TestTransferts::casseIgnoreeALaDestination()
              casseIgnoree ? QStringList{DestinationDUnAutre(autre)} : QStringList());
     QCOMPARE(Lire(Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/devoir.txt"))), QByteArray("Jean"));
     QCOMPARE(QFileInfo::exists(autre + QStringLiteral("devoir.txt")), !casseIgnoree);
+}
+
+void TestTransferts::destinationMontee_data()
+{
+    QTest::addColumn<bool>("exigee");  // the setting
+    QTest::addColumn<bool>("montee");  // the destination on a file system mounted for the test
+    QTest::addColumn<bool>("copiee");
+    QTest::newRow("required, on the root file system: refused") << true << false << false;
+    QTest::newRow("required, on a mounted file system") << true << true << true;
+    QTest::newRow("not required, on the root file system") << false << false << true;
+}
+
+// A share not mounted leaves its empty mount point on the system disk: with the
+// setting on, a destination there refuses the whole command before any item, copy
+// and check alike; on a mounted file system the copy runs.
+void TestTransferts::destinationMontee()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("Mounts are made here with Linux calls");
+#else
+    QFETCH(bool, exigee);
+    QFETCH(bool, montee);
+    QFETCH(bool, copiee);
+    struct stat racine, ici;
+    QCOMPARE(::stat("/", &racine), 0);
+    QCOMPARE(::stat(QFile::encodeName(m_dossier->path()).constData(), &ici), 0);
+    if (!montee && ici.st_dev != racine.st_dev)
+        QSKIP("The test's folder is not on the root file system here");
+    std::unique_ptr<TMontageTmpfs> montage;
+    if (montee) {
+        montage = std::make_unique<TMontageTmpfs>(QFile::encodeName(Vemra(QString())), "size=4m");
+        if (!montage->Monte)
+            QSKIP(montage->Erreur.constData());
+    }
+    TEcoleTest ecole;
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    ecole.Eleve(classe, "jdupont");
+    DossierPersonnel(QStringLiteral("6A"), QStringLiteral("1001"));
+    m_parametres.DestinationMontee = exigee;
+    const QString ligne = QStringLiteral("[ERROR] Le dossier \"%1\" du modèle de chemin \"%2\" n'est pas sur un partage "
+                                         "monté : rien n'est copié")
+                              .arg(Vemra(QString()), m_parametres.CheminDestUtilisateurs);
+    for (const TCommandeTransfert commande : {TCommandeTransfert::Verification, TCommandeTransfert::DonneesGroupeSecondaire}) {
+        THoteTest fenetres;
+        fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("1001"));
+        Executer(fenetres, commande, ecole.Utilisateurs(classe));
+        QCOMPARE(fenetres.Lignes.contains(ligne), !copiee);
+        QCOMPARE(fenetres.Lignes.count(Element()), copiee ? 1 : 0);
+        if (!copiee)
+            QCOMPARE(fenetres.Lignes.last(), QStringLiteral("Il y a eu 1 erreur(s)"));
+    }
+    QCOMPARE(QFileInfo::exists(Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/cours.odt"))), copiee);
+#endif
+}
+
+// Another copy (the nightly batch program, another window) holds the destination:
+// this one does nothing at all, and says which folder; a check still runs.
+void TestTransferts::copieDejaEnCours()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("The other copy's lock is taken here with flock");
+#else
+    TEcoleTest ecole;
+    auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
+    ecole.Eleve(classe, "jdupont");
+    DossierPersonnel(QStringLiteral("6A"), QStringLiteral("1001"));
+    QVERIFY(QDir().mkpath(Vemra(QString())));
+    const int autre = ::open(QFile::encodeName(Vemra(QString())).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(autre >= 0);
+    QCOMPARE(::flock(autre, LOCK_EX | LOCK_NB), 0);
+
+    THoteTest fenetres;
+    fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("1001"));
+    const TResultatTransfert occupe =
+        ExecuterTransfert(fenetres, m_parametres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
+    QVERIFY(!occupe);
+    QCOMPARE(QDir::cleanPath(occupe.DestinationOccupee), QDir::cleanPath(Vemra(QString())));
+    QCOMPARE(fenetres.Lignes, QStringList());
+    QVERIFY(QDir(Vemra(QString())).isEmpty());
+    QVERIFY(ExecuterTransfert(fenetres, m_parametres, TCommandeTransfert::Verification, ecole.Utilisateurs(classe)));
+
+    // Once the other copy ends, this one runs, and holds the lock while it runs only.
+    ::close(autre);
+    fenetres.Lignes.clear();
+    QVERIFY(ExecuterTransfert(fenetres, m_parametres, TCommandeTransfert::DonneesGroupeSecondaire,
+                              ecole.Utilisateurs(classe)));
+    QVERIFY(QFileInfo::exists(Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/cours.odt"))));
+    const int apres = ::open(QFile::encodeName(Vemra(QString())).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QCOMPARE(::flock(apres, LOCK_EX | LOCK_NB), 0);
+    ::close(apres);
+#endif
 }
 
 void TestTransferts::identifiantEnDouble()

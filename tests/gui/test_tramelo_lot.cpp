@@ -21,6 +21,11 @@
 
 #include <cerrno>
 #include <csignal>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 #include <memory>
 
 #ifndef GENERATEUR_ECOLE
@@ -112,6 +117,8 @@ private slots:
     void sortiesRefuseesAvantLaPasse_data();
     void sortiesRefuseesAvantLaPasse();
     void baseCoupee();
+    void erreurStandardNommeLeJournal();
+    void copieDejaEnCours();
 
 private:
     QString Ecole() const { return m_dossier.path() + QStringLiteral("/ecole"); }
@@ -249,7 +256,57 @@ void TestTrameloLot::statuts()
     } else {
         QCOMPARE(lot.Lignes.last(),
                  statut == 2 ? QStringLiteral("Il y a eu 3 erreur(s)") : QStringLiteral("Il y a eu 0 erreur(s)"));
+        // Standard error, which cron mails: nothing after a clean pass; otherwise
+        // every warning and error line of the pass, and one closing line.
+        if (statut == 0) {
+            QCOMPARE(lot.Erreurs, QString());
+        } else {
+            QStringList attendu;
+            for (const QString &ligne : lot.Lignes)
+                if (ligne.startsWith(QLatin1String("[WARNING]")) || ligne.startsWith(QLatin1String("[ERROR]")))
+                    attendu << ligne;
+            const QString avertissements = lot.Lignes.at(lot.Lignes.size() - 2).section(u' ', 4, 4);
+            attendu << QStringLiteral("TrameloLot : %1 avertissement(s), %2 erreur(s)")
+                           .arg(avertissements, statut == 2 ? QStringLiteral("3") : QStringLiteral("0"));
+            QVERIFY(attendu.size() > 1);
+            QCOMPARE(lot.Erreurs, attendu.join(u'\n') + u'\n');
+        }
     }
+}
+
+// With --journal, the closing line of standard error names the journal saved.
+void TestTrameloLot::erreurStandardNommeLeJournal()
+{
+    const QString journal = m_dossier.filePath(QStringLiteral("nuit.txt"));
+    const TSortieLot lot = LancerLot({"--config", Config(), "--journal", journal, "verifier"});
+    QCOMPARE(lot.Statut, 1);
+    QVERIFY2(lot.Erreurs.endsWith(QStringLiteral(" ; journal : ") + journal + u'\n'), qPrintable(lot.Erreurs));
+    QVERIFY(QFileInfo(journal).size() > 0);
+}
+
+// Another copy into the same destination runs (its lock held here): refused
+// before any item with status 75 and the window's text, nothing copied.
+void TestTrameloLot::copieDejaEnCours()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("The other copy's lock is taken here with flock");
+#else
+    const int autre = ::open(QFile::encodeName(Vemra()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(autre >= 0);
+    QCOMPARE(::flock(autre, LOCK_EX | LOCK_NB), 0);
+    const TSortieLot lot = LancerLot({"--config", Config(), "utilisateurs"});
+    ::close(autre);
+    QCOMPARE(lot.Statut, 75);
+    QVERIFY2(lot.Erreurs.startsWith(QStringLiteral("Une autre copie vers \"")), qPrintable(lot.Erreurs));
+    QVERIFY(lot.Erreurs.contains(QStringLiteral("\" est en cours.")));
+    QVERIFY(lot.Lignes.isEmpty());
+    QVERIFY(QDir(Vemra()).isEmpty());
+    // A check takes no lock.
+    const int encore = ::open(QFile::encodeName(Vemra()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QCOMPARE(::flock(encore, LOCK_EX | LOCK_NB), 0);
+    QCOMPARE(LancerLot({"--config", Config(), "verifier"}).Statut, 1);
+    ::close(encore);
+#endif
 }
 
 // Stopped between two items as the stop button stops a copy: its stop line, the
@@ -278,6 +335,12 @@ void TestTrameloLot::arretParSigint()
     QVERIFY(lot.waitForFinished(120000));
     QCOMPARE(lot.exitStatus(), QProcess::NormalExit);
     QCOMPARE(lot.exitCode(), 3);
+    // The first signal is said at once, and the stop is in the closing line.
+    const QString erreurs = QString::fromUtf8(lot.readAllStandardError());
+    QVERIFY2(erreurs.startsWith(QStringLiteral("Arrêt demandé : les éléments commencés se terminent ; un second signal "
+                                               "arrête tout de suite.\n")),
+             qPrintable(erreurs));
+    QVERIFY(erreurs.contains(QStringLiteral("[WARNING] Copie arrêtée à la demande : ")));
 
     const QStringList lignes = QString::fromUtf8(lot.readAllStandardOutput()).split(u'\n');
     const QStringList arrets = lignes.filter(QStringLiteral("[WARNING] Copie arrêtée à la demande : "));

@@ -27,7 +27,14 @@
 #include <QTextBlock>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <QStorageInfo>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +87,8 @@ private slots:
     void cleanup();
 
     void unUtilisateur();
+    void gabaritMalTape();
+    void copieDejaEnCours();
     void classeDeTroisDontUnAbsent();
     void sourceManquante();
     void sourceEtLecteurManquants();
@@ -107,6 +116,7 @@ private slots:
     void configurationNonAppliquee_data();
     void copiesSimultaneesNonAppliquees();
     void configurationNonAppliquee();
+    void destinationMonteeDepuisLaPage();
 
 private:
     // The program started again from a folder of the test's own, with the
@@ -309,6 +319,50 @@ void TestTransfertsFenetre::unUtilisateur()
     QVERIFY(!FichePatientez->isVisible());
     QCOMPARE(Controle<TBarreProgression>(Fiche(), "ProgressBar")->value(), 0);
     QVERIFY(m_fenetre->Messages().isEmpty());
+}
+
+// A placeholder mistyped in the settings: the window's copy refuses the whole
+// command, as the engine does, and makes no folder of that name.
+void TestTransfertsFenetre::gabaritMalTape()
+{
+    const QString avant = CheminDestUtilisateurs;
+    CheminDestUtilisateurs = QString(avant).replace(QStringLiteral("%SECONDARY_GROUP%"), QStringLiteral("%SECONDARY_GRUOP%"));
+    QVERIFY(CheminDestUtilisateurs != avant);
+    GabaritsAppliques();
+    CopierUtilisateurs({"COLLEGE", "6A"});
+    const QString erreur = QStringLiteral("[ERROR] Le modèle de chemin \"%1\" contient une variable inconnue : "
+                                          "%SECONDARY_GRUOP%")
+                               .arg(CheminDestUtilisateurs);
+    CheminDestUtilisateurs = avant;
+    GabaritsAppliques();
+    QStringList attendu{Bloc(), erreur, Bloc()};
+    attendu << Conclusion(QStringLiteral("Copie des données de 3 utilisateurs(s) terminée !"), 0, 1);
+    ComparerLignes(Journal(), attendu);
+    QVERIFY(!QFileInfo::exists(Vemra(QStringLiteral("COLLEGE"))));
+}
+
+// Another copy into the destination runs (its lock held here): the window says so
+// in an error box, and copies nothing.
+void TestTransfertsFenetre::copieDejaEnCours()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("The other copy's lock is taken here with flock");
+#else
+    QVERIFY(QDir().mkpath(Vemra(QString())));
+    const int autre = ::open(QFile::encodeName(Vemra(QString())).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(autre >= 0);
+    QCOMPARE(::flock(autre, LOCK_EX | LOCK_NB), 0);
+    CopierUtilisateurs({"COLLEGE", "6A", "M. ALPHA Anne (a1)"});
+    ::close(autre);
+    QCOMPARE(m_fenetre->Messages().size(), 1);
+    QVERIFY2(m_fenetre->Messages().first().startsWith(QStringLiteral("Erreur|Une autre copie vers \"")),
+             qPrintable(m_fenetre->Messages().first()));
+    QCOMPARE(Journal(), QStringList());
+    QVERIFY(!QFileInfo::exists(Vemra(QStringLiteral("COLLEGE"))));
+    // Once it is done, the copy runs.
+    CopierUtilisateurs({"COLLEGE", "6A", "M. ALPHA Anne (a1)"});
+    QVERIFY(QFileInfo::exists(Vemra(QStringLiteral("COLLEGE/6A/a1/Documents/cours/maths.txt"))));
+#endif
 }
 
 void TestTransfertsFenetre::classeDeTroisDontUnAbsent()
@@ -1015,6 +1069,28 @@ void TestTransfertsFenetre::configurationNonAppliquee()
     Controle<QAction>(Fiche(), "PopupVerifier")->trigger();
     QCOMPARE(m_fenetre->Boites().size(), applique ? 1 : 2);
     QCOMPARE(Journal().isEmpty(), !applique);
+}
+
+// The page's option asks, like the others, to be applied before a copy; applied,
+// it is saved, and a destination on the root file system refuses the copy.
+void TestTransfertsFenetre::destinationMonteeDepuisLaPage()
+{
+    QTemporaryDir programme;
+    QVERIFY(programme.isValid());
+    DemarrerDansSonDossier(programme);
+    QVERIFY(!DestinationMontee);
+    Controle<QCheckBox>(Fiche(), "CBDestinationMontee")->setChecked(true);
+    m_fenetre->Repondre(QStringLiteral("Appliquer et continuer"));
+    CopierUtilisateurs({"COLLEGE", "6A", "M. ALPHA Anne (a1)"});
+
+    QCOMPARE(m_fenetre->Boites().size(), 1);
+    QCOMPARE(m_fenetre->Boites().first().Titre, QStringLiteral("Configuration non appliquée"));
+    QVERIFY(DestinationMontee);
+    QVERIFY(Lire(programme.filePath("Tramelo.XML")).contains("<RequireMountedDestination>1</RequireMountedDestination>"));
+    if (QStorageInfo(m_dossier.path()) == QStorageInfo::root()) {
+        QCOMPARE(Journal().filter(QStringLiteral("n'est pas sur un partage monté : rien n'est copié")).size(), 1);
+        QVERIFY(!QFileInfo::exists(Vemra(QStringLiteral("COLLEGE"))));
+    }
 }
 
 QTEST_MAIN(TestTransfertsFenetre)
