@@ -77,64 +77,6 @@ TTemps Garde(TTemps temps, qint64 unite, bool arrondiAuDessus)
     return {garde / 1000000000, long(garde % 1000000000)};
 }
 
-// An NTFS or exFAT image mounted through FUSE for the life of the object, when
-// the machine lets the tests do it (root, /dev/fuse, loop devices, the tools of
-// scripts/setup).
-class TMontage
-{
-public:
-    TMontage(const QString &type, const QString &dossier) : m_point(dossier + "/montage")
-    {
-        const QString image = dossier + "/image";
-        QFile fichier(image);
-        if (::geteuid() != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0 || !fichier.open(QIODevice::WriteOnly) ||
-            !fichier.resize(64 * 1024 * 1024) || !QDir().mkpath(m_point))
-            return;
-        fichier.close();
-        const QStringList outils = type == "ntfs" ? QStringList{"mkntfs", "ntfs-3g", "umount"}
-                                                  : QStringList{"mkfs.exfat", "mount.exfat-fuse", "umount", "losetup"};
-        const QStringList chemins{"/usr/sbin", "/sbin", "/usr/bin", "/bin"};
-        QStringList programmes;
-        for (const QString &outil : outils)
-            programmes << QStandardPaths::findExecutable(outil, chemins);
-        if (programmes.contains(QString()))
-            return;
-        if (type == "ntfs") {
-            m_monte = Executer(programmes[0], {"-F", "-Q", "-q", image}) && Executer(programmes[1], {image, m_point});
-            return;
-        }
-        // exfat-fuse mounts block devices only: the image through a loop device.
-        m_losetup = programmes[3];
-        if (!Executer(programmes[0], {image}) || !Executer(m_losetup, {"-f", "--show", image}, &m_boucle))
-            return;
-        m_monte = Executer(programmes[1], {m_boucle, m_point});
-    }
-    ~TMontage()
-    {
-        if (m_monte)
-            Executer("umount", {m_point});
-        if (!m_boucle.isEmpty())
-            Executer(m_losetup, {"-d", m_boucle});
-    }
-    bool Monte() const { return m_monte; }
-    QString Point() const { return m_point; }
-
-private:
-    static bool Executer(const QString &programme, const QStringList &arguments, QString *sortie = nullptr)
-    {
-        QProcess processus;
-        processus.start(programme, arguments);
-        const bool reussi = processus.waitForFinished(30000) && processus.exitStatus() == QProcess::NormalExit &&
-                            processus.exitCode() == 0;
-        if (reussi && sortie)
-            *sortie = QString::fromLocal8Bit(processus.readAllStandardOutput()).trimmed();
-        return reussi;
-    }
-
-    QString m_point, m_losetup, m_boucle;
-    bool m_monte = false;
-};
-
 #endif
 
 // What became of the file at the destination.
@@ -422,10 +364,10 @@ void TestComparaisonFichiers::resolutionDestination()
     QFETCH(qint64, unite);
     QFETCH(bool, arrondiAuDessus);
     QTemporaryDir tmp;
-    std::unique_ptr<TMontage> montage;
+    std::unique_ptr<TMontageFuse> montage;
     QString dest = tmp.path() + "/dest";
     if (!systeme.isEmpty()) {
-        montage = std::make_unique<TMontage>(systeme, tmp.path());
+        montage = std::make_unique<TMontageFuse>(systeme, tmp.path());
         if (!montage->Monte())
             QSKIP("this machine cannot mount the image");
         dest = montage->Point() + "/dest";

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 #ifdef Q_OS_LINUX
 
 #include <cerrno>
@@ -230,6 +232,7 @@ private slots:
     void lienDurVersUnFichierDeLaClasse();
     void nomsEnLectureSeuleAuxPassesSuivantes_data();
     void nomsEnLectureSeuleAuxPassesSuivantes();
+    void copieCoupeeSansMarque_data();
     void copieCoupeeSansMarque();
 
 private:
@@ -817,30 +820,53 @@ void TestCopieHostile::nomsEnLectureSeuleAuxPassesSuivantes()
     }
 }
 
+void TestCopieHostile::copieCoupeeSansMarque_data()
+{
+    QTest::addColumn<QString>("systeme"); // "exfat": the destination on a real image; otherwise a stand-in
+    QTest::newRow("stand-in without extended attributes") << QString();
+    QTest::newRow("exFAT image (exfat-fuse)") << QStringLiteral("exfat");
+}
+
 // Where the unfinished mark cannot be set (a file system without extended
 // attributes), a copy killed once a file's data are written leaves no file under
 // its own name: a later pass that keeps newer files finds none to keep, and copies
 // it whole.
 void TestCopieHostile::copieCoupeeSansMarque()
 {
+    QFETCH(QString, systeme);
     TDossierTest temporaire;
-    const QByteArray src = temporaire.Chemin + "/iaca/eleve", dest = temporaire.Chemin + "/vemra/eleve";
+    const QByteArray src = temporaire.Chemin + "/iaca/eleve";
+    QByteArray dest = temporaire.Chemin + "/vemra/eleve";
+    std::unique_ptr<TMontageFuse> montage;
+    if (!systeme.isEmpty()) {
+        montage = std::make_unique<TMontageFuse>(systeme, QFile::decodeName(temporaire.Chemin));
+        if (!montage->Monte())
+            QSKIP("No exFAT image can be mounted here");
+        dest = QFile::encodeName(montage->Point()) + "/eleve";
+    }
+    const bool substitut = systeme.isEmpty();
     QVERIFY(Ecrire(src + "/Documents/expose.odt", QByteArray(48 * 1024, 'e')));
     QVERIFY(DonnerDate(QFile::decodeName(src + "/Documents/expose.odt"), 1700000000, 0));
-    CopieInterrompue(src, dest, true);
+    CopieInterrompue(src, dest, substitut);
     QVERIFY(!QFileInfo::exists(QFile::decodeName(dest + "/Documents/expose.odt")));
     QCOMPARE(NomsTemporaires(dest + "/Documents").size(), 1);
 
-    const TRemplacement sansMarque(MarqueImpossible, [](const TDossierNatif &) { return true; });
+    const TRemplacement sansMarque(MarqueImpossible, [substitut](const TDossierNatif &) { return substitut; });
     TOptionsCopie options;
     options.FichiersPlusRecents = true;
     TBilanCopie bilan;
     CopierArborescence(QFile::decodeName(src), QFile::decodeName(dest), bilan, nullptr, options);
     QCOMPARE(bilan.FichiersPlusRecentsConserves, 0);
     QCOMPARE(bilan.FichiersCopies, 1);
-    QCOMPARE(bilan.TemporairesRetires, 1);
     QCOMPARE(Lire(QFile::decodeName(dest + "/Documents/expose.odt")), QByteArray(48 * 1024, 'e'));
-    QCOMPARE(NomsTemporaires(dest + "/Documents"), QList<QByteArray>());
+    // A temporary file without the mark that only root gives it is a pupil's as far
+    // as the copy knows: on a file system without marks it stays, hidden.
+    if (substitut) {
+        QCOMPARE(bilan.TemporairesRetires, 1);
+        QCOMPARE(NomsTemporaires(dest + "/Documents"), QList<QByteArray>());
+    }
+    if (!substitut)
+        return;
 
     // A copy that makes folders there says so, for the journal to tell it once.
     TBilanCopie neuve;

@@ -990,18 +990,38 @@ void TestTransferts::composantVideRefuse()
 // later one; Jean copied again is fine.
 void TestTransferts::casseIgnoreeALaDestination_data()
 {
+    QTest::addColumn<QString>("systeme"); // "exfat": a real image; otherwise a stand-in
     QTest::addColumn<bool>("casseIgnoree");
-    QTest::newRow("destination that ignores letter case") << true;
-    QTest::newRow("destination that keeps letter case") << false;
+    QTest::newRow("stand-in that ignores letter case") << QString() << true;
+    QTest::newRow("stand-in that keeps letter case") << QString() << false;
+    QTest::newRow("exFAT image (exfat-fuse)") << QStringLiteral("exfat") << true;
 }
 
 // Pupils jdupont and JDUPONT: on a destination that takes names in any case (FAT,
-// exFAT, a Windows share; here a stand-in) their folders are one, and the second
-// is refused as a folder already used for someone else. Where case is kept, both
-// are copied, each to a folder of its own.
+// exFAT, a Windows share) their folders are one, and the second is refused as a
+// folder already used for someone else. Where case is kept, both are copied, each
+// to a folder of its own.
 void TestTransferts::casseIgnoreeALaDestination()
 {
+    QFETCH(QString, systeme);
     QFETCH(bool, casseIgnoree);
+    std::unique_ptr<TMontageFuse> montage;
+    std::unique_ptr<TRemplacement<std::function<bool(const TDossierNatif &)>>> substitut;
+    QString vemra = Vemra(QString());
+    if (systeme.isEmpty()) {
+        substitut = std::make_unique<TRemplacement<std::function<bool(const TDossierNatif &)>>>(
+            CasseIgnoreeImposee, [casseIgnoree](const TDossierNatif &) { return casseIgnoree; });
+    } else {
+#ifdef Q_OS_UNIX
+        montage = std::make_unique<TMontageFuse>(systeme, m_dossier->path());
+        if (!montage->Monte())
+            QSKIP("No exFAT image can be mounted here");
+        vemra = Natif(montage->Point() + u'/');
+        m_parametres.CheminDestUtilisateurs = montage->Point() + "/%PRIMARY_GROUP%/%SECONDARY_GROUP%/%USER_ID%/Documents";
+#else
+        QSKIP("Images are mounted here with Linux tools");
+#endif
+    }
     TEcoleTest ecole;
     auto classe = ecole.Classe(ecole.Primaire("COLLEGE"), "6A");
     ecole.Eleve(classe, "jdupont");
@@ -1011,15 +1031,15 @@ void TestTransferts::casseIgnoreeALaDestination()
     THoteTest fenetres;
     fenetres.IACA.insert(QStringLiteral("jdupont"), QStringLiteral("1001"));
     fenetres.IACA.insert(QStringLiteral("JDUPONT"), QStringLiteral("1002"));
-    const TRemplacement casse(CasseIgnoreeImposee, [casseIgnoree](const TDossierNatif &) { return casseIgnoree; });
 
     Executer(fenetres, TCommandeTransfert::DonneesGroupeSecondaire, ecole.Utilisateurs(classe));
 
-    const QString autre = Vemra(QStringLiteral("COLLEGE/6A/JDUPONT/Documents/"));
+    const QString autre = vemra + Natif(QStringLiteral("COLLEGE/6A/JDUPONT/Documents/"));
     QCOMPARE(fenetres.Lignes.filter(QStringLiteral("[ERROR]")),
              casseIgnoree ? QStringList{DestinationDUnAutre(autre)} : QStringList());
-    QCOMPARE(Lire(Vemra(QStringLiteral("COLLEGE/6A/jdupont/Documents/devoir.txt"))), QByteArray("Jean"));
-    QCOMPARE(QFileInfo::exists(autre + QStringLiteral("devoir.txt")), !casseIgnoree);
+    QCOMPARE(Lire(vemra + Natif(QStringLiteral("COLLEGE/6A/jdupont/Documents/devoir.txt"))), QByteArray("Jean"));
+    if (systeme.isEmpty())
+        QCOMPARE(QFileInfo::exists(autre + QStringLiteral("devoir.txt")), !casseIgnoree);
 }
 
 void TestTransferts::destinationMontee_data()

@@ -1224,20 +1224,22 @@ int CasseSelonType(const struct statfs &systeme)
     }
 }
 
-// A probe file of a lower-case name, looked for under its upper-case name.
+// A probe file of a lower-case name, looked for under its upper-case name. Its
+// random name is no one else's in either spelling, so finding it is enough: such
+// file systems may give the same file another number under another spelling.
 bool CasseSondee(int dossier)
 {
     TCheminNatif nom;
     TDescripteur sonde(CreerTemporaire(dossier, nom, 0600));
     if (!sonde.Valide())
         return false;
-    struct stat cree, autre;
+    struct stat autre;
     TCheminNatif majuscules = nom;
     for (char &c : majuscules)
         c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-    const bool ignoree = majuscules != nom && ::fstat(*sonde, &cree) == 0 &&
+    const bool ignoree = majuscules != nom &&
                          ::fstatat(dossier, majuscules.c_str(), &autre, AT_SYMLINK_NOFOLLOW) == 0 &&
-                         IdentiteDe(cree) == IdentiteDe(autre);
+                         S_ISREG(autre.st_mode);
     sonde.Fermer();
     ::unlinkat(dossier, nom.c_str(), 0);
     return ignoree;

@@ -5,6 +5,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
@@ -406,6 +408,56 @@ TMontageTmpfs::~TMontageTmpfs()
 {
     if (Monte)
         ::umount2(Dossier.constData(), MNT_DETACH);
+}
+
+namespace {
+
+bool ExecuterOutil(const QString &programme, const QStringList &arguments, QString *sortie = nullptr)
+{
+    QProcess processus;
+    processus.start(programme, arguments);
+    const bool reussi = processus.waitForFinished(30000) && processus.exitStatus() == QProcess::NormalExit &&
+                        processus.exitCode() == 0;
+    if (reussi && sortie)
+        *sortie = QString::fromLocal8Bit(processus.readAllStandardOutput()).trimmed();
+    return reussi;
+}
+
+} // namespace
+
+TMontageFuse::TMontageFuse(const QString &type, const QString &dossier) : m_point(dossier + "/montage")
+{
+    const QString image = dossier + "/image";
+    QFile fichier(image);
+    if (::geteuid() != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0 || !fichier.open(QIODevice::WriteOnly) ||
+        !fichier.resize(64 * 1024 * 1024) || !QDir().mkpath(m_point))
+        return;
+    fichier.close();
+    const QStringList outils = type == "ntfs" ? QStringList{"mkntfs", "ntfs-3g", "umount"}
+                                              : QStringList{"mkfs.exfat", "mount.exfat-fuse", "umount", "losetup"};
+    const QStringList chemins{"/usr/sbin", "/sbin", "/usr/bin", "/bin"};
+    QStringList programmes;
+    for (const QString &outil : outils)
+        programmes << QStandardPaths::findExecutable(outil, chemins);
+    if (programmes.contains(QString()))
+        return;
+    if (type == "ntfs") {
+        m_monte = ExecuterOutil(programmes[0], {"-F", "-Q", "-q", image}) && ExecuterOutil(programmes[1], {image, m_point});
+        return;
+    }
+    // exfat-fuse mounts block devices only: the image through a loop device.
+    m_losetup = programmes[3];
+    if (!ExecuterOutil(programmes[0], {image}) || !ExecuterOutil(m_losetup, {"-f", "--show", image}, &m_boucle))
+        return;
+    m_monte = ExecuterOutil(programmes[1], {m_boucle, m_point});
+}
+
+TMontageFuse::~TMontageFuse()
+{
+    if (m_monte)
+        ExecuterOutil("umount", {m_point});
+    if (!m_boucle.isEmpty())
+        ExecuterOutil(m_losetup, {"-d", m_boucle});
 }
 
 bool TMontageTmpfs::LectureSeule()

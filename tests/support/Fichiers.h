@@ -169,6 +169,24 @@ private:
     QByteArray Dossier, Options;
 };
 
+// An NTFS or exFAT image mounted through FUSE on dossier/montage for the life of the
+// object, when the machine lets the tests do it (root, /dev/fuse, loop devices, the
+// tools of scripts/setup): Monte() says whether it is.
+class TMontageFuse
+{
+public:
+    TMontageFuse(const QString &type, const QString &dossier);
+    ~TMontageFuse();
+    TMontageFuse(const TMontageFuse &) = delete;
+    TMontageFuse &operator=(const TMontageFuse &) = delete;
+    bool Monte() const { return m_monte; }
+    QString Point() const { return m_point; }
+
+private:
+    QString m_point, m_losetup, m_boucle;
+    bool m_monte = false;
+};
+
 #endif
 
 } // namespace Support
