@@ -135,6 +135,9 @@ struct TEchec
     explicit operator bool() const { return Cause != Aucune; }
 };
 
+// A missing entry, as the system says it.
+bool EstAbsent(const TEchec &echec);
+
 // An open folder of one of the two trees: a directory descriptor on POSIX systems;
 // on Windows a handle that keeps the folder from being moved, and its path.
 class TDossierNatif

@@ -13,7 +13,6 @@
 #include <QDir>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -337,15 +336,6 @@ size_t DescripteursParCopie(int travailleurs)
     // One worker copies on the calling thread: no folders are opened ahead.
     const size_t atelier = travailleurs > 1 ? 2 * PlacesAtelier : 0;
     return 2 * (NiveauxOuverts + 1) + atelier + 4 * fils;
-}
-
-bool EstAbsent(const TEchec &echec)
-{
-#ifdef Q_OS_WIN
-    return echec.Cause == TEchec::Systeme && (echec.Code == 2 || echec.Code == 3); // file or path not found
-#else
-    return echec.Cause == TEchec::Systeme && echec.Code == ENOENT;
-#endif
 }
 
 void CompterPortee(TBilanCopie &bilan, const TEchec &echec)

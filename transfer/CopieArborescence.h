@@ -117,8 +117,6 @@ struct TEchec;
 // Why an entry was not copied, as the copy tells it: the rule, or the system's
 // message for the error.
 QString RaisonNonCopie(const TEchec &echec);
-// A missing entry, as the system says it.
-bool EstAbsent(const TEchec &echec);
 // Counts an entry left out for echec among the failures or the changed files of
 // bilan, when it is one: a system's refusal is a failure, a source that changed or
 // vanished under the copy a changed file, a rule of the copy neither.

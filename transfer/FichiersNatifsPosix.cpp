@@ -794,6 +794,11 @@ TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEn
     return TEchec();
 }
 
+bool EstAbsent(const TEchec &echec)
+{
+    return echec.Cause == TEchec::Systeme && echec.Code == ENOENT;
+}
+
 bool MarquerDossierIncomplet(const TDossierNatif &dossier)
 {
 #if defined(Q_OS_LINUX)

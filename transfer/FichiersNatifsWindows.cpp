@@ -528,6 +528,11 @@ TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEn
 
 bool MarquerDossierIncomplet(const TDossierNatif &) { return false; }
 
+bool EstAbsent(const TEchec &echec)
+{
+    return echec.Cause == TEchec::Systeme && (echec.Code == ERROR_FILE_NOT_FOUND || echec.Code == ERROR_PATH_NOT_FOUND);
+}
+
 bool DossierIncomplet(const TDossierNatif &)
 {
     return false;
