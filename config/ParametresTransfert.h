@@ -7,6 +7,10 @@
 #include <QChar>
 #include <QString>
 
+// The most files copied at once, each by a worker thread of its own (at least one):
+// the one bound of the setting, wherever it is read, shown or used.
+constexpr int TravailleursMax = 64;
+
 // The settings a transfer works with, read once when the command starts.
 struct TParametresTransfert
 {
@@ -23,8 +27,9 @@ struct TParametresTransfert
     // than the root folder's: an unmounted share leaves an empty mount point on the
     // system disk, which a copy would fill.
     bool DestinationMontee = false;
-    // Files copied at once, each by its own worker thread; 1 copies one file after
-    // the other on the calling thread.
+    // "Copies simultanées" (<Workers> in the file): how many files are copied at
+    // once, in as many folders (a worker thread each, never two in one folder) or
+    // items of a command; 1 copies one file after the other on the calling thread.
     int Travailleurs = 1;
 };
 

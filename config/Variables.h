@@ -1,6 +1,8 @@
 #pragma once
 // Settings and program-wide values, with their defaults.
 
+#include "config/ParametresTransfert.h"
+
 #include <QChar>
 #include <QString>
 
@@ -22,7 +24,7 @@ extern QString OrdreChamps;               // "group;last name;first name;IACA id
 extern bool IgnorerFichiersIdentiques;    // a copy leaves alone destination files identical to their source
 extern bool ConserverFichiersPlusRecents; // a copy keeps destination files newer than their source
 extern bool DestinationMontee;            // the destinations must lie on a mounted share, not on "/"
-extern qint32 CopiesSimultanees;          // files a copy writes at once (worker threads), 1 to 64
+extern qint32 CopiesSimultanees;          // files copied at once, in as many folders or items (1 to TravailleursMax)
 
 extern QChar CarSeparateur;               // character of IndexSeparateur
 extern QTreeWidgetItem *NoeudRacine;      // root "Utilisateurs" of the account tree
@@ -40,7 +42,7 @@ inline const QString CheminDestGroupes = QStringLiteral("E:\\VemraData\\CLASSES\
 // Eight files at once: on a share each file costs round trips that other files'
 // can overlap; on a local disk more workers than cores only wait their turn.
 constexpr qint32 CopiesSimultanees = 8;
-constexpr qint32 CopiesSimultaneesMax = 64;
+constexpr qint32 CopiesSimultaneesMax = TravailleursMax;
 }
 
 // Sets the settings to their defaults and derives CheminAppli and FichierConf.

@@ -113,6 +113,7 @@ void TPageConfiguration::Remplir()
     m_ui->CBFichiersIdentiques->setChecked(IgnorerFichiersIdentiques);
     m_ui->CBFichiersPlusRecents->setChecked(ConserverFichiersPlusRecents);
     m_ui->CBDestinationMontee->setChecked(DestinationMontee);
+    m_ui->SEWorkers->setRange(1, Defauts::CopiesSimultaneesMax);
     m_ui->SEWorkers->setValue(CopiesSimultanees);
 
     AjouterPreselections(m_ui->CBCheminDest, PreselectionsCheminDest);

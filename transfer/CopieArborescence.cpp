@@ -2,6 +2,7 @@
 
 #include "transfer/CopieArborescence.h"
 
+#include "config/ParametresTransfert.h"
 #include "transfer/ComparaisonFichiers.h"
 #include "transfer/FichiersNatifs.h"
 #include "transfer/ParcoursArborescence.h"
@@ -166,8 +167,6 @@ constexpr size_t PlacesAtelier = 64;
 // Deeper than this a folder is copied by the walk alone, as with one worker: a
 // worker learns the folders above its own from the whole way down.
 constexpr size_t ProfondeurAtelier = NiveauxOuverts;
-// More threads than this gain nothing, and each holds descriptors of its own.
-constexpr int TravailleursMax = 64;
 
 using TEnsembleIdentites = std::unordered_set<TIdentite, THacheIdentite>;
 

@@ -57,7 +57,7 @@ struct TOptionsCopie
     // folder at a time), while the calling thread counts and tells what they did in
     // the order one thread would have done it. The counters, the entries told as
     // not copied and the tree made are those of a copy on one thread. 1: the whole
-    // copy runs on the calling thread; more than 64 count as 64.
+    // copy runs on the calling thread; more than TravailleursMax count as that.
     int Travailleurs = 1;
     // Asked on the calling thread while a copy with several threads runs (window
     // messages are handled meanwhile): once it answers true, no more files are

@@ -147,7 +147,7 @@ size_t DescripteursPourLesCopies()
 int TravailleursPossibles(int travailleurs)
 {
     const size_t disponibles = DescripteursPourLesCopies();
-    int possibles = std::clamp(travailleurs, 1, 64);
+    int possibles = std::clamp(travailleurs, 1, TravailleursMax);
     while (possibles > 1 && DescripteursParCopie(possibles) > disponibles)
         --possibles;
     return DescripteursParCopie(possibles) <= disponibles ? possibles : 0;
@@ -157,7 +157,7 @@ int TravailleursPossibles(int travailleurs)
 // setting says, as far as the limit of open files leaves each what its tree may take.
 int CopiesSimultaneesPossibles(int travailleurs)
 {
-    const int voulues = std::clamp(travailleurs, 1, 64);
+    const int voulues = std::clamp(travailleurs, 1, TravailleursMax);
     const size_t possibles = DescripteursPourLesCopies() / DescripteursParCopie(voulues);
     return static_cast<int>(std::clamp<size_t>(possibles, 1, static_cast<size_t>(voulues)));
 }
