@@ -448,6 +448,7 @@ void TestBaseUtilisateurs::baseEntiereOuRaisonDonnee_data()
     QTest::newRow("base coupée") << debut + utilisateur("un", "UN") + utilisateur("deux", "DEUX") + "<User><Use"
                                  << 2 << true;
     QTest::newRow("balise mal fermée") << debut + utilisateur("un", "UN") + "</Name>" + fin << 1 << true;
+    QTest::newRow("pas du XML") << QByteArray("Nom;Prenom\nDupont;Jean\n") << 0 << true;
 }
 
 // The reader reads the whole base, or says where and why it stopped.

@@ -242,6 +242,7 @@ private slots:
     void configurationVideOuAbsurde_data();
     void configurationVideOuAbsurde();
     void identifiantInterrompu();
+    void baseCoupeeDansLaFenetre();
 
 private:
     QString Chemin(const QString &nom) const { return m_programme->Chemin(nom); }
@@ -675,6 +676,34 @@ void TestEntreesHostiles::identifiantInterrompu()
     QCOMPARE(textes.filter(QStringLiteral("(dupont)")), QStringList{"M. NOMdupont Prenom (dupont)"});
     QVERIFY(textes.contains(QStringLiteral("AUTRE  (dupont\x01" "2)")));
     QVERIFY(textes.contains(QStringLiteral("M. NOMmartin Prenom (martin)")));
+}
+
+// A base cut short: the window shows what it read, and an error box says where the
+// reading stopped, never half a school in silence.
+void TestEntreesHostiles::baseCoupeeDansLaFenetre()
+{
+    const QString base = Chemin("base.xml");
+    {
+        TEcrivain sortie(base);
+        sortie << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><VemraAdministrator><PrimaryGroups>"
+                  "<PrimaryGroup><Name>G</Name><SecondaryGroups><SecondaryGroup><Name>C</Name><Users>\n"
+                + Utilisateur("dupont", 0, "\n") + Utilisateur("martin", 0, "\n") + "<User><UserId>mor";
+        QVERIFY(sortie.Fermer());
+    }
+    QFile fichier(FichierConf);
+    QVERIFY(fichier.open(QIODevice::WriteOnly));
+    fichier.write("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<CONFIGURATION_Drumelin>\r\n"
+                  "<VemraAdministratorUsersDataBase>" + QFile::encodeName(base) +
+                  "</VemraAdministratorUsersDataBase>\r\n</CONFIGURATION_Drumelin>\r\n");
+    fichier.close();
+
+    TFichePrincipale fiche;
+    QCOMPARE(NbUtilisateurs, 2);
+    const QStringList textes = m_programme->Textes();
+    QCOMPARE(textes.size(), 1);
+    QVERIFY2(textes.first().startsWith(QStringLiteral("La base Vemra Administrator \"%1\" n'a pas pu être lue jusqu'au "
+                                                      "bout (ligne ").arg(base)),
+             qPrintable(textes.first()));
 }
 
 QTEST_MAIN(TestEntreesHostiles)
