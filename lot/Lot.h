@@ -28,10 +28,13 @@ int ExecuterLot(const QStringList &arguments);
 // The exit status of a command that ran.
 int StatutResultat(const TResultatTransfert &resultat);
 
-// The result as the --bilan file holds it: one object per item, and the totals.
+// When a pass ran, and with what options.
 struct TContexteBilan
 {
     QDateTime Debut, Fin;
     QJsonObject Options; // the options in force
 };
-QJsonObject BilanJson(const QString &commande, const TResultatTransfert &resultat, const TContexteBilan &contexte);
+// The result as the --bilan file holds it: one object per item, the totals, and
+// the pass's times, version and options.
+QJsonObject BilanJson(const QString &commande, const TResultatTransfert &resultat,
+                      const TContexteBilan &contexte = TContexteBilan());

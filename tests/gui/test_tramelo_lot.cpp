@@ -7,6 +7,7 @@
 #include "support/FenetreTest.h"
 #include "support/Fichiers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -369,6 +370,18 @@ void TestTrameloLot::bilanContreLeDisque()
     QCOMPARE(lot.Statut, 1);
     const QJsonObject resultat = LireJson(bilan);
     QCOMPARE(resultat.value(QStringLiteral("commande")).toString(), QStringLiteral("utilisateurs"));
+    // When it ran (ISO 8601 with the offset), how long, which program, with what.
+    const QDateTime debut = QDateTime::fromString(resultat.value(QStringLiteral("debut")).toString(), Qt::ISODateWithMs);
+    const QDateTime fin = QDateTime::fromString(resultat.value(QStringLiteral("fin")).toString(), Qt::ISODateWithMs);
+    QVERIFY(debut.isValid() && fin.isValid() && debut <= fin);
+    QVERIFY(qAbs(debut.secsTo(QDateTime::currentDateTime())) < 600);
+    QVERIFY(resultat.value(QStringLiteral("fin")).toString().contains(QRegularExpression(QStringLiteral("(Z|[+-]\\d\\d:\\d\\d)$"))));
+    QVERIFY(resultat.value(QStringLiteral("duree_s")).toDouble() >= 0);
+    QVERIFY(!resultat.value(QStringLiteral("version")).toString().isEmpty());
+    const QJsonObject options = resultat.value(QStringLiteral("options")).toObject();
+    QCOMPARE(options.value(QStringLiteral("configuration")).toString(), Config());
+    QCOMPARE(options.value(QStringLiteral("fichiersIdentiques")).toBool(), false);
+    QVERIFY(options.value(QStringLiteral("travailleurs")).toInt() >= 1);
     const QJsonArray elements = resultat.value(QStringLiteral("elements")).toArray();
     QCOMPARE(elements.size(), 24);
 
