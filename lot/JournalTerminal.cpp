@@ -84,10 +84,12 @@ void TJournalTerminal::Add(const QString &ligne)
     // A document without layout (no display here) tells its styler nothing of its
     // changes: the new line is formatted here, after the lines before it.
     m_styler->rehighlightBlock(bloc);
-    const QByteArray octets = m_couleurs && bloc.layout() ? LigneAnsi(bloc.text(), bloc.layout()->formats())
-                                                          : ligne.toUtf8();
+    const auto ecrite = [&](bool couleurs) {
+        return couleurs && bloc.layout() ? LigneAnsi(bloc.text(), bloc.layout()->formats()) : ligne.toUtf8();
+    };
+    const QByteArray octets = ecrite(m_couleurs);
     if (ligne.startsWith(QLatin1String("[WARNING]")) || ligne.startsWith(QLatin1String("[ERROR]")))
-        Alertes << (CouleursAlertes && bloc.layout() ? LigneAnsi(bloc.text(), bloc.layout()->formats()) : ligne.toUtf8());
+        Alertes << (CouleursAlertes == m_couleurs ? octets : ecrite(CouleursAlertes));
     if (AvantLigne)
         AvantLigne();
     std::fwrite(octets.constData(), 1, size_t(octets.size()), m_sortie);

@@ -314,9 +314,6 @@ TExamenGabarit ExaminerGabarit(const QString &gabarit, TGabarit sorte)
     return examen;
 }
 
-namespace {
-
-// The folder itself, or its nearest parent that exists.
 QString DossierExistant(const QString &dossier)
 {
     QDir courant(dossier);
@@ -325,6 +322,8 @@ QString DossierExistant(const QString &dossier)
             break;
     return courant.path();
 }
+
+namespace {
 
 bool SurUnPartageMonte(const QString &dossier)
 {
@@ -355,12 +354,14 @@ TControleGabarits ControlerGabarits(const std::vector<TGabaritUtilise> &gabarits
         for (const QString &variable : examen.VariablesInconnues)
             controle.Erreurs << QStringLiteral("[ERROR] Le modèle de chemin \"%1\" contient une variable inconnue : %2")
                                     .arg(gabarit.Texte, variable);
-        if (destinationMontee && EstGabaritDestination(gabarit.Sorte) && !examen.NonAbsolu &&
-            !SurUnPartageMonte(examen.DossierEcrit))
+        if (!EstGabaritDestination(gabarit.Sorte) || examen.NonAbsolu)
+            continue;
+        controle.DossiersDestination << examen.DossierEcrit;
+        if (destinationMontee && !SurUnPartageMonte(examen.DossierEcrit))
             controle.Erreurs << QStringLiteral("[ERROR] Le dossier \"%1\" du modèle de chemin \"%2\" n'est pas sur un "
                                                "partage monté : rien n'est copié")
                                     .arg(examen.DossierEcrit, gabarit.Texte);
-        if (EstGabaritDestination(gabarit.Sorte) && !examen.NonAbsolu && !QFileInfo(examen.DossierEcrit).isDir())
+        if (!QFileInfo(examen.DossierEcrit).isDir())
             controle.Avertissements << QStringLiteral("[WARNING] Le dossier \"%1\" du modèle de chemin \"%2\" "
                                                       "n'existe pas : la copie le créera (partage non monté ?)")
                                            .arg(examen.DossierEcrit, gabarit.Texte);

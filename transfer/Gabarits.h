@@ -120,8 +120,13 @@ struct TControleGabarits
     // For a check: the written folder of a destination template that does not exist
     // (the copy would create it there, on the local disk when a share is not mounted).
     QStringList Avertissements;
+    // The written folders of the destination templates whose written part is absolute.
+    QStringList DossiersDestination;
 };
 // destinationMontee: each destination template's written folder (or its nearest
 // existing parent) must lie on a mounted share, not on the root folder's file
 // system (on Windows: on a drive that answers); otherwise one error per template.
 TControleGabarits ControlerGabarits(const std::vector<TGabaritUtilise> &gabarits, bool destinationMontee = false);
+
+// The folder itself, or its nearest parent that exists.
+QString DossierExistant(const QString &dossier);

@@ -820,16 +820,6 @@ std::vector<TGabaritUtilise> GabaritsUtilises(const TParametresTransfert &parame
     return gabarits;
 }
 
-// The written folders of the destination templates a command uses.
-QStringList DossiersDestination(const TParametresTransfert &parametres, const TElementsTransfert &elements)
-{
-    QStringList dossiers;
-    for (const TGabaritUtilise &gabarit : GabaritsUtilises(parametres, elements))
-        if (gabarit.Sorte == TGabarit::DestUtilisateurs || gabarit.Sorte == TGabarit::DestGroupes)
-            dossiers << ExaminerGabarit(gabarit.Texte, gabarit.Sorte).DossierEcrit;
-    return dossiers;
-}
-
 // The lines of the look at the templates, before the first item: the errors, and
 // for a check its warnings too, each counted as the line it is.
 void AjouterControleGabarits(TExecution &execution)
@@ -1023,7 +1013,7 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
     std::vector<TVerrouDestination> verrous;
     if (!description.Verification && gabarits.Erreurs.isEmpty()) {
         TResultatTransfert occupe;
-        verrous = VerrouillerDestinations(DossiersDestination(parametres, elements), occupe.DestinationOccupee);
+        verrous = VerrouillerDestinations(gabarits.DossiersDestination, occupe.DestinationOccupee);
         if (!occupe.DestinationOccupee.isEmpty())
             return occupe;
     }

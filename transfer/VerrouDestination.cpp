@@ -1,5 +1,7 @@
 #include "transfer/VerrouDestination.h"
 
+#include "transfer/Gabarits.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,11 +91,8 @@ std::vector<TVerrouDestination> VerrouillerDestinations(const QStringList &dossi
     std::vector<TVerrouDestination> verrous;
     QStringList pris;
     for (const QString &dossier : dossiers) {
-        QDir existant(dossier);
-        while (!existant.exists() && !existant.isRoot() && existant.cdUp()) {
-        }
         // One lock per folder: a second one on it from this very run would be refused.
-        const QString canonique = QFileInfo(existant.path()).canonicalFilePath();
+        const QString canonique = QFileInfo(DossierExistant(dossier)).canonicalFilePath();
         if (canonique.isEmpty() || pris.contains(canonique))
             continue;
         TVerrouDestination verrou;
