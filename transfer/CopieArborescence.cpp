@@ -4,24 +4,21 @@
 
 #include "config/ParametresTransfert.h"
 #include "transfer/ComparaisonFichiers.h"
+#include "transfer/Executeur.h"
 #include "transfer/FichiersNatifs.h"
 #include "transfer/ParcoursArborescence.h"
 #include "fondations/PompeMessages.h"
-#include "fondations/ReserveFils.h"
 #include "journal/ValeursJournal.h"
 #include "source/Utils.h"
 
 #include <QDir>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <queue>
-#include <thread>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -105,9 +102,10 @@ struct TNiveau
     std::vector<TResultat> Resultats;
     // From this entry on, folders left to the walk may wait to be handed on again.
     size_t AConfier = 0;
-    // Where the walk meets the folder, as the indexes of the entries on the way
-    // down from the top: the workers take the folder the walk will reach first.
-    std::vector<unsigned> Rang;
+    // Where the walk meets the folder: the copy's rank among those of its command,
+    // then the indexes of the entries on the way down from the top. The workers take
+    // the folder the walk will reach first.
+    TRang Rang;
     // Its mode and times are set already: the worker that copied it found nothing
     // left in it for the walk to do.
     bool Fini = false;
@@ -137,9 +135,14 @@ struct TTache
     std::unique_ptr<TNiveau> Dans;
     TCheminNatif Nom;
     TResultat Ouverture;
-    bool Confiee = false;  // handed to the workers
-    bool Reservee = false; // holds one of the workshop's places for open folders
-    bool Finie = false;    // guarded by the workshop's lock
+    // Its entries are copied by a worker, not by the walk; Travail is the job the
+    // walk waits for (none for a folder that a worker opened and copied at once,
+    // within the job that opened it).
+    bool ParTravailleur = false;
+    PTravail Travail;
+    // A place among the folders opened ahead of the walk, held until the walk
+    // reaches the folder.
+    TPlace Place;
 };
 using PTache = std::shared_ptr<TTache>;
 
@@ -189,142 +192,335 @@ TDossiersEnCours DossiersAuDessus(const TNoeud &noeud)
     return dossiers;
 }
 
-// The threads that copies hand their folders to, made the first time a copy asks
-// for them and kept for the next copies.
-TReserveFils &FilsDossiers()
-{
-    static TReserveFils fils;
-    return fils;
-}
-
-// The workers of a copy, and the folders handed to them. Each folder is copied by
-// one worker (no two workers write in one folder); the worker that takes a folder
-// takes the one the walk will reach first, so that the workers stay just ahead of
-// the walk, which waits for each folder in its own order. At most `travailleurs`
-// of the shared threads work for one copy at a time.
-class TAtelier
+// The unit of the times each destination file system of a copy keeps, learned
+// once per file system, whichever thread asks first.
+class TResolutionsDates
 {
 public:
-    TAtelier(int travailleurs, std::function<void(TTache &)> copier);
-    ~TAtelier();
-    TAtelier(const TAtelier &) = delete;
-    TAtelier &operator=(const TAtelier &) = delete;
-
-    void Confier(const PTache &tache);
-    // Waits until a worker has copied the folder, calling pendant about every
-    // 20 ms meanwhile (pendant handles window messages and stop requests).
-    void Attendre(const TTache &tache, const std::function<void()> &pendant);
-    // A place for one more open folder that the walk has not reached; false when
-    // none is left.
-    bool Reserver();
-    void Liberer();
-    // For a folder a worker copies at once, without handing it on.
-    void Finir(TTache &tache);
-
-    // Set by the walk on a stop: the workers copy no more files, and leave the
-    // folders still to copy empty.
-    std::atomic<bool> Annule{false};
+    qint64 De(const TNiveau &niveau)
+    {
+        const std::lock_guard<std::mutex> verrou(Garde);
+        const auto connue = Resolutions.find(niveau.InfosDestination.Identite.Volume);
+        if (connue != Resolutions.end())
+            return connue->second;
+        const qint64 resolution = ResolutionDates(niveau.Destination, true);
+        Resolutions.emplace(niveau.InfosDestination.Identite.Volume, resolution);
+        return resolution;
+    }
 
 private:
-    void Travailler();
-
-    struct TAvantDansLeParcours
-    {
-        bool operator()(const PTache &a, const PTache &b) const { return a->Niveau.Rang > b->Niveau.Rang; }
-    };
-
-    const int Travailleurs;
-    const std::function<void(TTache &)> Copier;
     std::mutex Garde;
-    std::condition_variable Termine;
-    std::priority_queue<PTache, std::vector<PTache>, TAvantDansLeParcours> File;
-    size_t Reserves = 0;
-    int Actifs = 0; // shared threads working for this copy
+    std::unordered_map<unsigned long long, qint64> Resolutions; // by destination volume
 };
 
-TAtelier::TAtelier(int travailleurs, std::function<void(TTache &)> copier)
-    : Travailleurs(travailleurs), Copier(std::move(copier))
+// All that a worker of one copy may use, set by the walk before it hands out the
+// first folder: the options, the threads and the stop (the executor's), the places
+// for folders opened ahead, the destination's units of time. The stack of the
+// walk, its counters, the register of first copies and the observer are not in
+// it: they are the walk's alone.
+struct TContexteCopie
 {
+    const TOptionsCopie &Options;
+    TPlaces &Places;
+    TResolutionsDates &Resolutions;
+    // Null until the copy hands folders to workers.
+    TExecuteur *Executeur = nullptr;
+};
+
+// ---- The copy of one folder's entries, by the walk or by a worker ----
+
+// Whether a destination folder is unfinished, and whether it carries the mark
+// itself: a folder this copy made is marked unless it lies in an unfinished one;
+// the mark of a folder found there is looked at only where the options would leave
+// files in place.
+void MarquerIncomplet(TNiveau &niveau, const TNiveau *parent, const TOptionsCopie &options)
+{
+    const bool dansIncomplet = parent && parent->Incomplet;
+    if (niveau.Neuf && !dansIncomplet)
+        niveau.Marque = MarquerDossierIncomplet(niveau.Destination);
+    else if (!niveau.Neuf && options.LaissentEnPlace())
+        niveau.Marque = DossierIncomplet(niveau.Destination);
+    niveau.Incomplet = dansIncomplet || niveau.Neuf || niveau.Marque;
+    niveau.MarqueTenue = niveau.Marque || (dansIncomplet && parent->MarqueTenue);
 }
 
-TAtelier::~TAtelier()
+// Opens the sub-folder nom on both sides, the destination made when missing, and
+// lists it: a folder to walk, or why not.
+TResultat Descendre(const TOptionsCopie &options, const TNiveau &niveau, const TCheminNatif &nom,
+                    const TDossiersEnCours &enCours)
 {
-    // The shared threads still working for this copy hold it: they end once its
-    // folders are all taken (a stop leaves them empty).
-    std::unique_lock<std::mutex> verrou(Garde);
-    Termine.wait(verrou, [this] { return Actifs == 0; });
-}
-
-void TAtelier::Confier(const PTache &tache)
-{
-    bool appeler = false;
-    {
-        const std::lock_guard<std::mutex> verrou(Garde);
-        File.push(tache);
-        if (Actifs < Travailleurs) {
-            ++Actifs;
-            appeler = true;
+    TResultat resultat{TResultat::NonCopie, TGenreEntree::Dossier, true};
+    const PTache tache = std::make_shared<TTache>();
+    TNiveau &sous = tache->Niveau;
+    const auto echouer = [&](const TEchec &echec, TGenreEntree genre = TGenreEntree::Dossier) {
+        resultat.Genre = genre;
+        resultat.Echec = echec;
+        return resultat;
+    };
+    // A link here is one swapped in since the entry was looked at.
+    if (const TEchec echec = OuvrirSousDossier(niveau.Source, nom, sous.Source, sous.InfosSource))
+        return echouer(echec, echec.Cause == TEchec::Lien ? TGenreEntree::Lien : TGenreEntree::Dossier);
+    const TIdentite identiteSource = sous.InfosSource.Identite;
+    // A mount that leads back into a folder being copied would never end.
+    if (enCours.Source.count(identiteSource))
+        return echouer(TEchec::De(TEchec::Boucle));
+    // The destination itself, found inside the source: it is where the copy goes,
+    // not something to copy.
+    if (enCours.Destination.count(identiteSource))
+        return TResultat();
+    // A folder whose content cannot be read would otherwise show as copied while
+    // none of its files was, and none counted.
+    if (const TEchec echec = ListerDossier(sous.Source, sous.Entrees))
+        return echouer(echec);
+    const auto empiler = [&](const TEchec &echec) {
+        sous.Bloque = bool(echec);
+        if (sous.Bloque) {
+            sous.Destination.Fermer();
+            sous.InfosDestination = TInfosEntree();
         }
-    }
-    if (appeler)
-        FilsDossiers().Soumettre([this] { Travailler(); }, Travailleurs);
+        sous.Noeud = std::make_shared<const TNoeud>(TNoeud{niveau.Noeud, nom, niveau.Noeud->Profondeur + 1,
+                                                           identiteSource, sous.InfosDestination.Identite,
+                                                           sous.Bloque});
+        resultat.Sorte = TResultat::SousDossier;
+        resultat.Echec = echec;
+        resultat.Sous = tache;
+        return resultat;
+    };
+    if (niveau.Bloque)
+        return empiler(TEchec::De(TEchec::DossierNonCree));
+    bool cree = false;
+    if (const TEchec echec = OuvrirDossierDestination(niveau.Destination, niveau.InfosDestination, nom,
+                                                         sous.Destination, sous.InfosDestination, cree))
+        return empiler(echec);
+    // A destination folder that leads back into a folder being copied: filling it
+    // would write over the files being read.
+    if (enCours.Source.count(sous.InfosDestination.Identite))
+        return empiler(TEchec::De(TEchec::DestinationVersSource));
+    if (enCours.Destination.count(sous.InfosDestination.Identite))
+        return empiler(TEchec::De(TEchec::Boucle));
+    if (!cree)
+        resultat.TemporairesRetires = RetirerTemporairesAbandonnes(sous.Destination);
+    sous.Neuf = cree;
+    MarquerIncomplet(sous, &niveau, options);
+    resultat.DossierCopie = true;
+    return empiler(TEchec());
 }
 
-// On a shared thread: copies this copy's folders, the first in the walk's order
-// first, until none is left.
-void TAtelier::Travailler()
+// What becomes of an entry that is neither a folder to open nor a file to copy:
+// gone since the listing, a link, a special file, or a file whose destination
+// folder could not be made. Nothing for a folder or a file to copy (infos then
+// holds what it is).
+std::optional<TResultat> EntreeNonCopiable(const TNiveau &niveau, const TCheminNatif &nom,
+                                           TGenreEntree genreSelonListe, TInfosEntree &infos)
 {
-    for (;;) {
-        PTache tache;
-        {
-            const std::lock_guard<std::mutex> verrou(Garde);
-            if (File.empty()) {
-                --Actifs;
-                // Notified under the lock: the destructor may end this copy's
-                // atelier as soon as it sees no thread working for it.
-                Termine.notify_all();
-                return;
-            }
-            tache = File.top();
-            File.pop();
-        }
-        Copier(*tache);
-        Finir(*tache);
+    TResultat nonCopie{TResultat::NonCopie};
+    if (const TEchec echec = LireInfos(niveau.Source, nom, infos)) {
+        // Gone since the listing: a failed folder or a failed file, as the listing had it.
+        nonCopie.Genre = genreSelonListe;
+        nonCopie.CommeDossier = genreSelonListe == TGenreEntree::Dossier;
+        nonCopie.Echec = echec;
+        return nonCopie;
     }
+    nonCopie.Genre = infos.Genre;
+    switch (infos.Genre) {
+    case TGenreEntree::Lien:
+        // Followed, a link would read what the pupil may not read, or a whole tree
+        // again; recreated, it would lead a later copy astray.
+        nonCopie.CommeDossier = infos.CibleDossier;
+        nonCopie.Echec = TEchec::De(TEchec::Lien);
+        return nonCopie;
+    case TGenreEntree::Dossier:
+        return std::nullopt;
+    case TGenreEntree::Special:
+        // Pipes, sockets and devices are never opened: reading one may wait for ever.
+        nonCopie.Octets = infos.Taille;
+        nonCopie.Echec = TEchec::De(TEchec::Special);
+        return nonCopie;
+    case TGenreEntree::Fichier:
+        break;
+    }
+    if (!niveau.Bloque)
+        return std::nullopt;
+    nonCopie.Octets = infos.Taille;
+    nonCopie.Echec = TEchec::De(TEchec::DossierNonCree);
+    return nonCopie;
 }
 
-void TAtelier::Finir(TTache &tache)
+// A file that the options leave as it stands at the destination: counted, and
+// neither read nor written but for its permissions. Without options, or in a folder
+// this copy made, the destination is not even looked at.
+bool LaisserEnPlace(const TContexteCopie &contexte, const TNiveau &niveau, const TCheminNatif &nom,
+                    const TInfosEntree &infos, TResultat &resultat)
 {
-    {
-        const std::lock_guard<std::mutex> verrou(Garde);
-        tache.Finie = true;
-    }
-    Termine.notify_all();
-}
-
-void TAtelier::Attendre(const TTache &tache, const std::function<void()> &pendant)
-{
-    std::unique_lock<std::mutex> verrou(Garde);
-    while (!Termine.wait_for(verrou, TPompeMessages::IntervalleParDefaut, [&tache] { return tache.Finie; })) {
-        verrou.unlock();
-        pendant();
-        verrou.lock();
-    }
-}
-
-bool TAtelier::Reserver()
-{
-    const std::lock_guard<std::mutex> verrou(Garde);
-    if (Reserves == PlacesAtelier)
+    const TOptionsCopie &options = contexte.Options;
+    if (!options.LaissentEnPlace() || niveau.Incomplet)
         return false;
-    ++Reserves;
-    return true;
+    TInfosEntree destination;
+    const bool presente = !LireInfos(niveau.Destination, nom, destination);
+    const qint64 resolution = presente ? contexte.Resolutions.De(niveau) : 0;
+    switch (DecisionFichier(infos, presente ? &destination : nullptr, options, resolution)) {
+    case TDecisionFichier::Copier:
+        return false;
+    case TDecisionFichier::DejaAJour:
+        // Only its permissions changed at the source: they follow, the content
+        // is left alone (DecisionFichier never leaves such a file with several names).
+        if (DroitsDifferents(infos, destination))
+            ReporterDroitsFichier(niveau.Destination, nom, destination.Identite, infos);
+        resultat.Sorte = TResultat::DejaAJour;
+        resultat.Fichier.NombreDeNoms = infos.NombreDeNoms;
+        resultat.Fichier.Identite = infos.Identite;
+        resultat.Fichier.IdentiteCopie = destination.Identite;
+        return true;
+    case TDecisionFichier::PlusRecentConserve:
+        resultat.Sorte = TResultat::PlusRecent;
+        return true;
+    }
+    return false;
 }
 
-void TAtelier::Liberer()
+// Writes the file's content at the destination.
+TResultat EcrireFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos,
+                        TPompeMessages &pompe)
 {
-    const std::lock_guard<std::mutex> verrou(Garde);
-    --Reserves;
+    TResultat resultat;
+    resultat.Fichier.Taille = infos.Taille;
+    if (const TEchec echec = CopierFichier(niveau.Source, nom, niveau.Destination, niveau.InfosDestination,
+                                           resultat.Fichier, pompe, niveau.Neuf && niveau.MarqueTenue)) {
+        resultat.Sorte = TResultat::NonCopie;
+        resultat.Genre = echec.Cause == TEchec::Lien      ? TGenreEntree::Lien
+                         : echec.Cause == TEchec::Special ? TGenreEntree::Special
+                                                          : TGenreEntree::Fichier;
+        resultat.Octets = resultat.Fichier.Taille;
+        resultat.Echec = echec;
+        return resultat;
+    }
+    resultat.Sorte = TResultat::Copie;
+    return resultat;
+}
+
+// Permissions and times once the content is there, as cp -a does: a folder without
+// write permission could not have been filled, and its time would have changed with
+// every file written into it. The top-level folders are the caller's, but for the
+// permissions of a destination made for this copy (droitsHaut).
+void FinirDossier(const TNiveau &niveau, bool droitsHaut)
+{
+    if (!niveau.Destination.Ouvert())
+        return;
+    if (niveau.Marque)
+        RetirerMarqueDossierIncomplet(niveau.Destination);
+    if (niveau.Noeud->Profondeur > 0)
+        ReporterAttributsDossier(niveau.Destination, niveau.InfosSource);
+    else if (droitsHaut)
+        DonnerDroitsDossier(niveau.Destination, niveau.InfosSource);
+}
+
+TRang RangDe(const TNiveau &niveau, size_t index)
+{
+    TRang rang = niveau.Rang;
+    rang.push_back(static_cast<unsigned>(index));
+    return rang;
+}
+
+// ---- A worker's own part: it copies what it may, and leaves the rest to the walk ----
+
+void CopierTache(const TContexteCopie &contexte, TTache &tache);
+
+// Hands a folder to the workers, among the others by its place in the walk.
+void Confier(const TContexteCopie &contexte, const PTache &tache)
+{
+    tache->ParTravailleur = true;
+    tache->Travail = contexte.Executeur->Confier(tache->Niveau.Rang, [&contexte, tache] { CopierTache(contexte, *tache); });
+}
+
+// A worker opens a sub-folder and hands it to the workers while there is room for
+// one more open folder ahead of the walk; otherwise, and deep down, it leaves the
+// folder to the walk.
+TResultat DescendreTravailleur(const TContexteCopie &contexte, const TNiveau &niveau, const TCheminNatif &nom,
+                               const TDossiersEnCours &enCours)
+{
+    if (niveau.Noeud->Profondeur + 1 >= ProfondeurAtelier)
+        return TResultat{TResultat::DossierAFaire};
+    TPlace place = contexte.Places.Prendre();
+    if (!place)
+        return TResultat{TResultat::DossierAFaire};
+    TResultat resultat = Descendre(contexte.Options, niveau, nom, enCours);
+    if (resultat.Sous)
+        resultat.Sous->Place = std::move(place);
+    return resultat;
+}
+
+// One entry, on a worker: a file with several names is left to the walk, which
+// alone knows the first of its names met.
+TResultat CopierEntreeTravailleur(const TContexteCopie &contexte, TNiveau &niveau, const TEntreeDossier &entree,
+                                  const TDossiersEnCours &enCours, TPompeMessages &pompe)
+{
+    TInfosEntree infos;
+    if (std::optional<TResultat> nonCopie = EntreeNonCopiable(niveau, entree.Nom, entree.GenreSelonListe, infos))
+        return std::move(*nonCopie);
+    if (infos.Genre == TGenreEntree::Dossier)
+        return DescendreTravailleur(contexte, niveau, entree.Nom, enCours);
+    TResultat resultat;
+    if (infos.NombreDeNoms > 1) {
+        resultat.Sorte = TResultat::FichierAFaire;
+        resultat.Infos = infos;
+        return resultat;
+    }
+    if (LaisserEnPlace(contexte, niveau, entree.Nom, infos, resultat))
+        return resultat;
+    return EcrireFichier(niveau, entree.Nom, infos, pompe);
+}
+
+// Whether a worker's result leaves something in the folder to the walk.
+bool ResteAuParcours(const TResultat &resultat)
+{
+    return resultat.Sorte == TResultat::SousDossier || resultat.Sorte == TResultat::FichierAFaire ||
+           resultat.Sorte == TResultat::DossierAFaire;
+}
+
+// On a worker: opens a folder the walk handed on, and copies it.
+void OuvrirEtCopier(const TContexteCopie &contexte, TTache &tache)
+{
+    TPlace place = std::move(tache.Place);
+    if (!contexte.Executeur->Annule())
+        tache.Ouverture = Descendre(contexte.Options, *tache.Dans, tache.Nom, DossiersAuDessus(*tache.Dans->Noeud));
+    tache.Dans.reset();
+    const PTache &sous = tache.Ouverture.Sous;
+    if (!sous)
+        return;
+    sous->Niveau.Rang = tache.Niveau.Rang;
+    sous->Place = std::move(place);
+    sous->ParTravailleur = true;
+    CopierTache(contexte, *sous);
+}
+
+// A worker copies the entries of a folder, and hands on the sub-folders it opens,
+// in the order the walk meets them.
+void CopierTache(const TContexteCopie &contexte, TTache &tache)
+{
+    if (tache.Dans)
+        return OuvrirEtCopier(contexte, tache);
+    TNiveau &niveau = tache.Niveau;
+    const TDossiersEnCours enCours = DossiersAuDessus(*niveau.Noeud);
+    TPompeMessages pompe = TPompeMessages::Inactive();
+    niveau.Resultats.resize(niveau.Entrees.size());
+    bool resteAuParcours = false;
+    size_t i = 0;
+    for (; i < niveau.Entrees.size() && !contexte.Executeur->Annule(); ++i) {
+        TResultat &resultat = niveau.Resultats[i] =
+            CopierEntreeTravailleur(contexte, niveau, niveau.Entrees[i], enCours, pompe);
+        resteAuParcours = resteAuParcours || ResteAuParcours(resultat);
+        if (resultat.Sous && resultat.Sous->Place) {
+            resultat.Sous->Niveau.Rang = RangDe(niveau, i);
+            Confier(contexte, resultat.Sous);
+        }
+    }
+    // Nothing left in the folder for the walk: its content is all there, and it
+    // takes its final mode and times here rather than one after the other on the
+    // walk (two round trips each on a share).
+    if (i == niveau.Entrees.size() && !resteAuParcours && niveau.Noeud->Profondeur > 0) {
+        FinirDossier(niveau, false);
+        niveau.Fini = true;
+    }
 }
 
 } // namespace
@@ -403,16 +599,10 @@ QString RaisonNonCopie(const TEchec &echec)
 
 namespace {
 
-// Where an entry is copied: by the walk, or by a worker, which leaves to the walk
-// what only the walk may do. With the folders above the entry's and the pump of
-// that thread.
-struct TPoste
-{
-    const TDossiersEnCours &EnCours;
-    TPompeMessages &Pompe;
-    bool Travailleur;
-};
+// ---- The walk, on the calling thread ----
 
+// The walk of one copy: it goes down the tree in its order, copies what no worker
+// copied, and counts everything in that order.
 class TCopie
 {
 public:
@@ -435,18 +625,21 @@ public:
                                 const TEchec &echec);
 
 private:
-    // The walk, on the calling thread.
     void TraiterEntree(TNiveau &niveau, const TCheminNatif &nom);
+    TResultat CopierEntree(TNiveau &niveau, const TCheminNatif &nom, TGenreEntree genreSelonListe);
+    TResultat CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos);
     void Compter(TNiveau &niveau, const TCheminNatif &nom, TResultat resultat);
+    void CompterSousDossier(TNiveau &niveau, const TCheminNatif &nom, TResultat &resultat);
     void Empiler(const PTache &tache);
+    void Attendre(const TTravail &travail);
     void ConfierSuivants(TNiveau &niveau);
-    std::vector<unsigned> RangDe(const TNiveau &niveau, size_t index) const;
     void Remonter();
     void RouvrirNiveauParent(TNiveau &parent, const TNiveau &enfant);
     void AbandonnerLaisses(TNiveau &niveau, const TEchec &echec);
     TEchec RouvrirParLesNoms(size_t index);
     void FermerNiveauLointain();
     bool Arrete();
+    void OuvrirAtelierSiUtile(size_t entreesHaut);
     void RetenirPremiereCopie(const TNiveau &niveau, const TCheminNatif &nom, const TFichierCopie &fichier);
     bool LierAPremiereCopie(TNiveau &niveau, const TCheminNatif &nom, const TPremiereCopie &premiere,
                             bool lectureSeule);
@@ -456,19 +649,6 @@ private:
     // The full path of the source entry nom of dossier, as the journal shows it.
     QString CheminSource(const PNoeud &dossier, const TCheminNatif &nom) const;
 
-    // The copy of one entry, by the walk or by a worker.
-    void CopierTache(TTache &tache);
-    void OuvrirEtCopier(TTache &tache);
-    void FinirDossier(const TNiveau &niveau) const;
-    TResultat CopierEntree(TNiveau &niveau, const TCheminNatif &nom, TGenreEntree genreSelonListe, TPoste &poste);
-    TResultat DescendreTravailleur(const TNiveau &niveau, const TCheminNatif &nom, const TPoste &poste);
-    TResultat Descendre(const TNiveau &niveau, const TCheminNatif &nom, const TDossiersEnCours &enCours) const;
-    TResultat CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos, TPoste &poste);
-    bool LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos, TResultat &resultat);
-    qint64 ResolutionDestination(const TNiveau &niveau);
-    void OuvrirAtelierSiUtile(size_t entreesHaut);
-    void MarquerIncomplet(TNiveau &niveau, const TNiveau *parent) const;
-
     TBilanCopie &Bilan;
     const TObservateurNonCopie &Observateur;
     const QString Source;
@@ -477,13 +657,15 @@ private:
     std::deque<TNiveau> Pile;
     TDossiersEnCours DossiersEnCours; // those of the walk's way down
     std::unordered_map<TIdentite, TPremiereCopie, THacheIdentite> PremieresCopies;
-    std::mutex GardeResolutions;
-    std::unordered_map<unsigned long long, qint64> Resolutions; // by destination volume
     bool DroitsDestination = false;
     std::chrono::steady_clock::time_point Debut = std::chrono::steady_clock::now();
-    // A folder was made that the unfinished mark could not be set on (by any thread).
-    mutable std::atomic<bool> SansMarque{false};
-    std::unique_ptr<TAtelier> Atelier; // with more than one worker; last, so that it stops first
+    // What the workers share, and what they may use of it.
+    TPlaces Places{PlacesAtelier};
+    TResolutionsDates Resolutions;
+    TContexteCopie Contexte{Options, Places, Resolutions};
+    // The copy's own threads, when no command lends it its own or when it may be
+    // stopped; last, so that they end first.
+    std::unique_ptr<TExecuteur> ExecuteurPropre;
 };
 
 // Handing a folder to a worker and waiting for it costs two thread switches: more
@@ -494,31 +676,21 @@ private:
 constexpr size_t EntreesPourAtelier = 16;
 constexpr std::chrono::milliseconds DureePourAtelier{10};
 
-// Whether a destination folder is unfinished, and whether it carries the mark
-// itself: a folder this copy made is marked unless it lies in an unfinished one;
-// the mark of a folder found there is looked at only where the options would leave
-// files in place.
-void TCopie::MarquerIncomplet(TNiveau &niveau, const TNiveau *parent) const
-{
-    const bool dansIncomplet = parent && parent->Incomplet;
-    if (niveau.Neuf && !dansIncomplet) {
-        niveau.Marque = MarquerDossierIncomplet(niveau.Destination);
-        if (!niveau.Marque)
-            SansMarque.store(true, std::memory_order_relaxed);
-    } else if (!niveau.Neuf && Options.LaissentEnPlace()) {
-        niveau.Marque = DossierIncomplet(niveau.Destination);
-    }
-    niveau.Incomplet = dansIncomplet || niveau.Neuf || niveau.Marque;
-    niveau.MarqueTenue = niveau.Marque || (dansIncomplet && parent->MarqueTenue);
-}
-
+// A copy that may be stopped cancels its workers' jobs: it has threads of its own,
+// so that no other copy's jobs are cancelled with them.
 void TCopie::OuvrirAtelierSiUtile(size_t entreesHaut)
 {
     const int travailleurs = std::min(Options.Travailleurs, TravailleursMax);
-    if (Atelier || travailleurs <= 1)
+    if (Contexte.Executeur || travailleurs <= 1)
         return;
-    if (entreesHaut >= EntreesPourAtelier || std::chrono::steady_clock::now() - Debut >= DureePourAtelier)
-        Atelier = std::make_unique<TAtelier>(travailleurs, [this](TTache &tache) { CopierTache(tache); });
+    if (entreesHaut < EntreesPourAtelier && std::chrono::steady_clock::now() - Debut < DureePourAtelier)
+        return;
+    if (Options.Executeur && !Options.Arret) {
+        Contexte.Executeur = Options.Executeur;
+        return;
+    }
+    ExecuteurPropre = std::make_unique<TExecuteur>(travailleurs);
+    Contexte.Executeur = ExecuteurPropre.get();
 }
 
 void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif destination,
@@ -530,22 +702,27 @@ void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDoss
     if (!droitsDestination)
         Bilan.TemporairesRetires += RetirerTemporairesAbandonnes(destination);
     const PTache haut = std::make_shared<TTache>();
-    haut->Niveau.Neuf = droitsDestination;
-    haut->Niveau.Noeud = std::make_shared<const TNoeud>(
+    TNiveau &niveau = haut->Niveau;
+    niveau.Neuf = droitsDestination;
+    niveau.Noeud = std::make_shared<const TNoeud>(
         TNoeud{nullptr, TCheminNatif(), 0, infosSource.Identite, infosDestination.Identite, false});
-    haut->Niveau.Source = std::move(source);
-    haut->Niveau.Destination = std::move(destination);
-    haut->Niveau.InfosSource = infosSource;
-    haut->Niveau.InfosDestination = infosDestination;
-    haut->Niveau.Entrees = std::move(entrees);
-    MarquerIncomplet(haut->Niveau, nullptr);
-    OuvrirAtelierSiUtile(haut->Niveau.Entrees.size());
+    niveau.Source = std::move(source);
+    niveau.Destination = std::move(destination);
+    niveau.InfosSource = infosSource;
+    niveau.InfosDestination = infosDestination;
+    niveau.Entrees = std::move(entrees);
+    // The copy's place among those of a command: its folders come after those of
+    // the copies before it.
+    niveau.Rang = {Options.Rang};
+    MarquerIncomplet(niveau, nullptr, Options);
+    Bilan.DossiersSansMarque = Bilan.DossiersSansMarque || (niveau.Neuf && !niveau.MarqueTenue);
+    OuvrirAtelierSiUtile(niveau.Entrees.size());
     Empiler(haut);
     ParcourirArborescence(
         Pile, Pompe, [this] { Remonter(); },
         [this](TNiveau &niveau, const TCheminNatif &nom) { TraiterEntree(niveau, nom); });
-    Atelier.reset();
-    Bilan.DossiersSansMarque = Bilan.DossiersSansMarque || SansMarque.load();
+    Contexte.Executeur = nullptr;
+    ExecuteurPropre.reset();
 }
 
 // The walk's next entry: counted as a worker copied it, or copied here.
@@ -557,19 +734,54 @@ void TCopie::TraiterEntree(TNiveau &niveau, const TCheminNatif &nom)
     }
     if (Arrete())
         return;
-    TPoste poste{DossiersEnCours, Pompe, false};
-    Compter(niveau, nom, CopierEntree(niveau, nom, niveau.Entrees[niveau.Suivante - 1].GenreSelonListe, poste));
+    Compter(niveau, nom, CopierEntree(niveau, nom, niveau.Entrees[niveau.Suivante - 1].GenreSelonListe));
+}
+
+TResultat TCopie::CopierEntree(TNiveau &niveau, const TCheminNatif &nom, TGenreEntree genreSelonListe)
+{
+    TInfosEntree infos;
+    if (std::optional<TResultat> nonCopie = EntreeNonCopiable(niveau, nom, genreSelonListe, infos))
+        return std::move(*nonCopie);
+    if (infos.Genre == TGenreEntree::Dossier)
+        return Descendre(Options, niveau, nom, DossiersEnCours);
+    return CopierUnFichier(niveau, nom, infos);
+}
+
+// A file with several names is copied by the walk alone: the first of its names in
+// the walk's order is copied, the others become names of that copy.
+TResultat TCopie::CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos)
+{
+    TResultat resultat;
+    if (LaisserEnPlace(Contexte, niveau, nom, infos, resultat))
+        return resultat;
+    // Another name of a file already copied: another name of its copy, its size
+    // counted once.
+    if (infos.NombreDeNoms > 1) {
+        const auto premiere = PremieresCopies.find(infos.Identite);
+        if (premiere != PremieresCopies.end() && LierAPremiereCopie(niveau, nom, premiere->second, EnLectureSeule(infos)))
+            return TResultat{TResultat::Lie};
+    }
+    return EcrireFichier(niveau, nom, infos, Pompe);
 }
 
 // With workers, a stop asked for (Options.Arret) reaches them at once, between two
 // files; the walk then counts what was done, and does nothing more.
 bool TCopie::Arrete()
 {
-    if (!Atelier)
+    TExecuteur *executeur = Contexte.Executeur;
+    if (!executeur)
         return false;
-    if (!Atelier->Annule && Options.Arret && Options.Arret())
-        Atelier->Annule = true;
-    return Atelier->Annule;
+    if (!executeur->Annule() && Options.Arret && Options.Arret())
+        executeur->Annuler();
+    return executeur->Annule();
+}
+
+void TCopie::Attendre(const TTravail &travail)
+{
+    Contexte.Executeur->Attendre(travail, [this] {
+        Pompe.SiNecessaire();
+        Arrete();
+    });
 }
 
 void TCopie::Compter(TNiveau &niveau, const TCheminNatif &nom, TResultat resultat)
@@ -602,73 +814,40 @@ void TCopie::Compter(TNiveau &niveau, const TCheminNatif &nom, TResultat resulta
             Observateur(TNonCopie{CheminSource(niveau.Noeud, nom), TGenreNonCopie::Fichier, RaisonPlusRecent});
         break;
     case TResultat::SousDossier:
-        // From here on the folder's content is known: a folder that cannot be made
-        // at the destination has everything in it counted as not copied, one by one.
-        if (resultat.Echec)
-            CompterNonCopie(niveau.Noeud, nom, TGenreEntree::Dossier, true, 0, resultat.Echec);
-        Bilan.TemporairesRetires += resultat.TemporairesRetires;
-        if (resultat.DossierCopie)
-            ++Bilan.DossiersCopies;
-        // Its place in the walk, for the workers that copy below it.
-        if (Atelier && !resultat.Sous->Confiee && niveau.Noeud->Profondeur + 1 < ProfondeurAtelier)
-            resultat.Sous->Niveau.Rang = RangDe(niveau, niveau.Suivante - 1);
-        Empiler(resultat.Sous);
+        CompterSousDossier(niveau, nom, resultat);
         break;
     case TResultat::FichierAFaire:
-        if (!Arrete()) {
-            TPoste poste{DossiersEnCours, Pompe, false};
-            Compter(niveau, nom, CopierUnFichier(niveau, nom, resultat.Infos, poste));
-        }
+        if (!Arrete())
+            Compter(niveau, nom, CopierUnFichier(niveau, nom, resultat.Infos));
         break;
     case TResultat::DossierAFaire:
         if (!Arrete())
-            Compter(niveau, nom, Descendre(niveau, nom, DossiersEnCours));
+            Compter(niveau, nom, Descendre(Options, niveau, nom, DossiersEnCours));
         break;
     case TResultat::DossierConfie:
         // Whatever a stop left undone: what the worker did is counted.
-        Atelier->Attendre(*resultat.Sous, [this] {
-            Pompe.SiNecessaire();
-            Arrete();
-        });
+        Attendre(*resultat.Sous->Travail);
         Compter(niveau, nom, std::move(resultat.Sous->Ouverture));
         break;
     }
 }
 
-TResultat TCopie::CopierEntree(TNiveau &niveau, const TCheminNatif &nom, TGenreEntree genreSelonListe, TPoste &poste)
+void TCopie::CompterSousDossier(TNiveau &niveau, const TCheminNatif &nom, TResultat &resultat)
 {
-    TResultat nonCopie{TResultat::NonCopie};
-    TInfosEntree infos;
-    if (const TEchec echec = LireInfos(niveau.Source, nom, infos)) {
-        // Gone since the listing: a failed folder or a failed file, as the listing had it.
-        nonCopie.Genre = genreSelonListe;
-        nonCopie.CommeDossier = genreSelonListe == TGenreEntree::Dossier;
-        nonCopie.Echec = echec;
-        return nonCopie;
-    }
-    nonCopie.Genre = infos.Genre;
-    switch (infos.Genre) {
-    case TGenreEntree::Lien:
-        // Followed, a link would read what the pupil may not read, or a whole tree
-        // again; recreated, it would lead a later copy astray.
-        nonCopie.CommeDossier = infos.CibleDossier;
-        nonCopie.Echec = TEchec::De(TEchec::Lien);
-        return nonCopie;
-    case TGenreEntree::Dossier:
-        return poste.Travailleur ? DescendreTravailleur(niveau, nom, poste) : Descendre(niveau, nom, poste.EnCours);
-    case TGenreEntree::Special:
-        // Pipes, sockets and devices are never opened: reading one may wait for ever.
-        nonCopie.Octets = infos.Taille;
-        nonCopie.Echec = TEchec::De(TEchec::Special);
-        return nonCopie;
-    case TGenreEntree::Fichier:
-        break;
-    }
-    if (!niveau.Bloque)
-        return CopierUnFichier(niveau, nom, infos, poste);
-    nonCopie.Octets = infos.Taille;
-    nonCopie.Echec = TEchec::De(TEchec::DossierNonCree);
-    return nonCopie;
+    // From here on the folder's content is known: a folder that cannot be made at
+    // the destination has everything in it counted as not copied, one by one.
+    if (resultat.Echec)
+        CompterNonCopie(niveau.Noeud, nom, TGenreEntree::Dossier, true, 0, resultat.Echec);
+    Bilan.TemporairesRetires += resultat.TemporairesRetires;
+    if (resultat.DossierCopie)
+        ++Bilan.DossiersCopies;
+    const TNiveau &sous = resultat.Sous->Niveau;
+    // A folder made where the mark of an unfinished folder does not hold.
+    Bilan.DossiersSansMarque = Bilan.DossiersSansMarque || (sous.Neuf && !sous.MarqueTenue);
+    // Its place in the walk, for the workers that copy below it.
+    if (!resultat.Sous->ParTravailleur && niveau.Noeud->Profondeur + 1 < ProfondeurAtelier)
+        resultat.Sous->Niveau.Rang = RangDe(niveau, niveau.Suivante - 1);
+    Empiler(resultat.Sous);
 }
 
 // A file with several names, copied or found up to date under nom: its other names
@@ -679,80 +858,6 @@ void TCopie::RetenirPremiereCopie(const TNiveau &niveau, const TCheminNatif &nom
         PremieresCopies.insert_or_assign(
             fichier.Identite,
             TPremiereCopie{niveau.Noeud, niveau.InfosDestination.Identite, nom, fichier.IdentiteCopie});
-}
-
-// A worker opens a sub-folder and hands it to the workers while there is room for
-// one more open folder ahead of the walk; otherwise, and deep down, it leaves the
-// folder to the walk.
-TResultat TCopie::DescendreTravailleur(const TNiveau &niveau, const TCheminNatif &nom, const TPoste &poste)
-{
-    if (niveau.Noeud->Profondeur + 1 >= ProfondeurAtelier || !Atelier->Reserver())
-        return TResultat{TResultat::DossierAFaire};
-    TResultat resultat = Descendre(niveau, nom, poste.EnCours);
-    if (resultat.Sous)
-        resultat.Sous->Reservee = true;
-    else
-        Atelier->Liberer();
-    return resultat;
-}
-
-TResultat TCopie::Descendre(const TNiveau &niveau, const TCheminNatif &nom, const TDossiersEnCours &enCours) const
-{
-    TResultat resultat{TResultat::NonCopie, TGenreEntree::Dossier, true};
-    const PTache tache = std::make_shared<TTache>();
-    TNiveau &sous = tache->Niveau;
-    const auto echouer = [&](const TEchec &echec, TGenreEntree genre = TGenreEntree::Dossier) {
-        resultat.Genre = genre;
-        resultat.Echec = echec;
-        return resultat;
-    };
-    // A link here is one swapped in since the entry was looked at.
-    if (const TEchec echec = OuvrirSousDossier(niveau.Source, nom, sous.Source, sous.InfosSource))
-        return echouer(echec, echec.Cause == TEchec::Lien ? TGenreEntree::Lien : TGenreEntree::Dossier);
-    const TIdentite identiteSource = sous.InfosSource.Identite;
-    // A mount that leads back into a folder being copied would never end.
-    if (enCours.Source.count(identiteSource))
-        return echouer(TEchec::De(TEchec::Boucle));
-    // The destination itself, found inside the source: it is where the copy goes,
-    // not something to copy.
-    if (enCours.Destination.count(identiteSource))
-        return TResultat();
-    // A folder whose content cannot be read would otherwise show as copied while
-    // none of its files was, and none counted.
-    if (const TEchec echec = ListerDossier(sous.Source, sous.Entrees))
-        return echouer(echec);
-    const auto empiler = [&](const TEchec &echec) {
-        sous.Bloque = bool(echec);
-        if (sous.Bloque) {
-            sous.Destination.Fermer();
-            sous.InfosDestination = TInfosEntree();
-        }
-        sous.Noeud = std::make_shared<const TNoeud>(TNoeud{niveau.Noeud, nom, niveau.Noeud->Profondeur + 1,
-                                                           identiteSource, sous.InfosDestination.Identite,
-                                                           sous.Bloque});
-        resultat.Sorte = TResultat::SousDossier;
-        resultat.Echec = echec;
-        resultat.Sous = tache;
-        return resultat;
-    };
-    if (niveau.Bloque)
-        return empiler(TEchec::De(TEchec::DossierNonCree));
-    bool cree = false;
-    if (const TEchec echec = OuvrirDossierDestination(niveau.Destination, niveau.InfosDestination, nom,
-                                                         sous.Destination, sous.InfosDestination, cree))
-        return empiler(echec);
-    // A destination folder that leads back into a folder being copied: filling it
-    // would write over the files being read.
-    if (enCours.Source.count(sous.InfosDestination.Identite))
-        return empiler(TEchec::De(TEchec::DestinationVersSource));
-    if (enCours.Destination.count(sous.InfosDestination.Identite))
-        return empiler(TEchec::De(TEchec::Boucle));
-    if (!cree)
-        resultat.TemporairesRetires = RetirerTemporairesAbandonnes(sous.Destination);
-    sous.Neuf = cree;
-    MarquerIncomplet(sous, &niveau);
-    resultat.DossierCopie = true;
-    return empiler(TEchec());
 }
 
 // Folders a worker left to the walk, for want of a place for one more open folder
@@ -769,17 +874,16 @@ void TCopie::ConfierSuivants(TNiveau &niveau)
         TResultat &resultat = niveau.Resultats[i];
         if (resultat.Sorte != TResultat::DossierAFaire)
             continue;
-        if (!Atelier->Reserver())
+        TPlace place = Places.Prendre();
+        if (!place)
             return;
         const PTache tache = std::make_shared<TTache>();
         tache->Dans = std::make_unique<TNiveau>();
         TNiveau &dans = *tache->Dans;
+        // Out of descriptors: the walk opens the folder itself when it gets there.
         if (DupliquerDossier(niveau.Source, dans.Source) ||
-            (!niveau.Bloque && DupliquerDossier(niveau.Destination, dans.Destination))) {
-            // Out of descriptors: the walk opens the folder itself when it gets there.
-            Atelier->Liberer();
+            (!niveau.Bloque && DupliquerDossier(niveau.Destination, dans.Destination)))
             return;
-        }
         dans.Noeud = niveau.Noeud;
         dans.InfosDestination = niveau.InfosDestination;
         dans.Bloque = niveau.Bloque;
@@ -787,92 +891,29 @@ void TCopie::ConfierSuivants(TNiveau &niveau)
         dans.MarqueTenue = niveau.MarqueTenue;
         tache->Nom = niveau.Entrees[i].Nom;
         tache->Niveau.Rang = RangDe(niveau, i);
-        tache->Confiee = true;
+        tache->Place = std::move(place);
         resultat.Sorte = TResultat::DossierConfie;
         resultat.Sous = tache;
-        Atelier->Confier(tache);
+        Confier(Contexte, tache);
     }
-}
-
-std::vector<unsigned> TCopie::RangDe(const TNiveau &niveau, size_t index) const
-{
-    std::vector<unsigned> rang = niveau.Rang;
-    rang.push_back(static_cast<unsigned>(index));
-    return rang;
 }
 
 // Puts a folder on the walk; with workers, once one of them has copied its entries.
 void TCopie::Empiler(const PTache &tache)
 {
     OuvrirAtelierSiUtile(0);
-    if (Atelier) {
-        if (!tache->Confiee && tache->Niveau.Noeud->Profondeur < ProfondeurAtelier && !Arrete()) {
-            tache->Confiee = true;
-            Atelier->Confier(tache);
-        }
-        if (tache->Confiee)
-            Atelier->Attendre(*tache, [this] {
-                Pompe.SiNecessaire();
-                Arrete();
-            });
-        if (tache->Reservee)
-            Atelier->Liberer();
-    }
+    // The place the folder held ahead of the walk is given back once the walk has it.
+    const TPlace place = std::move(tache->Place);
+    if (Contexte.Executeur && !tache->ParTravailleur && tache->Niveau.Noeud->Profondeur < ProfondeurAtelier &&
+        !Arrete())
+        Confier(Contexte, tache);
+    if (tache->Travail)
+        Attendre(*tache->Travail);
     TNiveau &sous = Pile.emplace_back(std::move(tache->Niveau));
     if (!sous.Bloque)
         DossiersEnCours.Destination.insert(sous.InfosDestination.Identite);
     DossiersEnCours.Source.insert(sous.InfosSource.Identite);
     FermerNiveauLointain();
-}
-
-// A worker copies the entries of a folder, and hands on the sub-folders it opens,
-// in the order the walk meets them.
-void TCopie::CopierTache(TTache &tache)
-{
-    if (tache.Dans)
-        return OuvrirEtCopier(tache);
-    TNiveau &niveau = tache.Niveau;
-    const TDossiersEnCours enCours = DossiersAuDessus(*niveau.Noeud);
-    TPompeMessages pompe = TPompeMessages::Inactive();
-    TPoste poste{enCours, pompe, true};
-    niveau.Resultats.resize(niveau.Entrees.size());
-    bool resteAuParcours = false;
-    size_t i = 0;
-    for (; i < niveau.Entrees.size() && !Atelier->Annule; ++i) {
-        const TEntreeDossier &entree = niveau.Entrees[i];
-        TResultat &resultat = niveau.Resultats[i] = CopierEntree(niveau, entree.Nom, entree.GenreSelonListe, poste);
-        resteAuParcours = resteAuParcours || resultat.Sorte == TResultat::SousDossier ||
-                          resultat.Sorte == TResultat::FichierAFaire || resultat.Sorte == TResultat::DossierAFaire;
-        if (resultat.Sous && resultat.Sous->Reservee) {
-            resultat.Sous->Niveau.Rang = RangDe(niveau, i);
-            resultat.Sous->Confiee = true;
-            Atelier->Confier(resultat.Sous);
-        }
-    }
-    // Nothing left in the folder for the walk: its content is all there, and it
-    // takes its final mode and times here rather than one after the other on the
-    // walk (two round trips each on a share).
-    if (i == niveau.Entrees.size() && !resteAuParcours && niveau.Noeud->Profondeur > 0) {
-        FinirDossier(niveau);
-        niveau.Fini = true;
-    }
-}
-
-// On a worker: opens a folder the walk handed on, and copies it.
-void TCopie::OuvrirEtCopier(TTache &tache)
-{
-    if (!Atelier->Annule)
-        tache.Ouverture = Descendre(*tache.Dans, tache.Nom, DossiersAuDessus(*tache.Dans->Noeud));
-    tache.Dans.reset();
-    const PTache &sous = tache.Ouverture.Sous;
-    if (!sous) {
-        Atelier->Liberer();
-        return;
-    }
-    sous->Niveau.Rang = tache.Niveau.Rang;
-    sous->Reservee = sous->Confiee = true;
-    CopierTache(*sous);
-    Atelier->Finir(*sous);
 }
 
 void TCopie::FermerNiveauLointain()
@@ -884,27 +925,11 @@ void TCopie::FermerNiveauLointain()
     lointain.Destination.Fermer();
 }
 
-// Permissions and times once the content is there, as cp -a does: a folder without
-// write permission could not have been filled, and its time would have changed with
-// every file written into it. The top-level folders are the caller's, but for the
-// permissions of a destination made for this copy.
-void TCopie::FinirDossier(const TNiveau &niveau) const
-{
-    if (!niveau.Destination.Ouvert())
-        return;
-    if (niveau.Marque)
-        RetirerMarqueDossierIncomplet(niveau.Destination);
-    if (niveau.Noeud->Profondeur > 0)
-        ReporterAttributsDossier(niveau.Destination, niveau.InfosSource);
-    else if (DroitsDestination)
-        DonnerDroitsDossier(niveau.Destination, niveau.InfosSource);
-}
-
 void TCopie::Remonter()
 {
     TNiveau &niveau = Pile.back();
     if (!niveau.Fini)
-        FinirDossier(niveau);
+        FinirDossier(niveau, DroitsDestination);
     DossiersEnCours.Source.erase(niveau.InfosSource.Identite);
     if (!niveau.Bloque)
         DossiersEnCours.Destination.erase(niveau.InfosDestination.Identite);
@@ -915,6 +940,7 @@ void TCopie::Remonter()
     }
     Pile.pop_back();
 }
+
 
 void TCopie::RouvrirNiveauParent(TNiveau &parent, const TNiveau &enfant)
 {
@@ -985,84 +1011,6 @@ TEchec TCopie::RouvrirParLesNoms(size_t index)
     return TEchec();
 }
 
-// A file with several names is copied by the walk alone: the first of its names in
-// the walk's order is copied, the others become names of that copy.
-TResultat TCopie::CopierUnFichier(TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos, TPoste &poste)
-{
-    TResultat resultat;
-    if (poste.Travailleur && infos.NombreDeNoms > 1) {
-        resultat.Sorte = TResultat::FichierAFaire;
-        resultat.Infos = infos;
-        return resultat;
-    }
-    if (LaisserEnPlace(niveau, nom, infos, resultat))
-        return resultat;
-    // Another name of a file already copied: another name of its copy, its size
-    // counted once.
-    if (infos.NombreDeNoms > 1) {
-        const auto premiere = PremieresCopies.find(infos.Identite);
-        if (premiere != PremieresCopies.end() && LierAPremiereCopie(niveau, nom, premiere->second, EnLectureSeule(infos)))
-            return TResultat{TResultat::Lie};
-    }
-    resultat.Fichier.Taille = infos.Taille;
-    if (const TEchec echec = CopierFichier(niveau.Source, nom, niveau.Destination, niveau.InfosDestination,
-                                           resultat.Fichier, poste.Pompe,
-                                           niveau.Neuf && niveau.MarqueTenue)) {
-        resultat.Sorte = TResultat::NonCopie;
-        resultat.Genre = echec.Cause == TEchec::Lien      ? TGenreEntree::Lien
-                         : echec.Cause == TEchec::Special ? TGenreEntree::Special
-                                                          : TGenreEntree::Fichier;
-        resultat.Octets = resultat.Fichier.Taille;
-        resultat.Echec = echec;
-        return resultat;
-    }
-    resultat.Sorte = TResultat::Copie;
-    return resultat;
-}
-
-// The unit of the times the destination folder's file system keeps, learned once
-// per file system of the copy.
-qint64 TCopie::ResolutionDestination(const TNiveau &niveau)
-{
-    const std::lock_guard<std::mutex> verrou(GardeResolutions);
-    const auto connue = Resolutions.find(niveau.InfosDestination.Identite.Volume);
-    if (connue != Resolutions.end())
-        return connue->second;
-    const qint64 resolution = ResolutionDates(niveau.Destination, true);
-    Resolutions.emplace(niveau.InfosDestination.Identite.Volume, resolution);
-    return resolution;
-}
-
-// A file that the options leave as it stands at the destination: counted, and
-// neither read nor written but for its permissions. Without options, or in a folder
-// this copy made, the destination is not even looked at.
-bool TCopie::LaisserEnPlace(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &infos,
-                            TResultat &resultat)
-{
-    if (!Options.LaissentEnPlace() || niveau.Incomplet)
-        return false;
-    TInfosEntree destination;
-    const bool presente = !LireInfos(niveau.Destination, nom, destination);
-    const qint64 resolution = presente ? ResolutionDestination(niveau) : 0;
-    switch (DecisionFichier(infos, presente ? &destination : nullptr, Options, resolution)) {
-    case TDecisionFichier::Copier:
-        return false;
-    case TDecisionFichier::DejaAJour:
-        // Only its permissions changed at the source: they follow, the content
-        // is left alone (DecisionFichier never leaves such a file with several names).
-        if (DroitsDifferents(infos, destination))
-            ReporterDroitsFichier(niveau.Destination, nom, destination.Identite, infos);
-        resultat.Sorte = TResultat::DejaAJour;
-        resultat.Fichier.NombreDeNoms = infos.NombreDeNoms;
-        resultat.Fichier.Identite = infos.Identite;
-        resultat.Fichier.IdentiteCopie = destination.Identite;
-        return true;
-    case TDecisionFichier::PlusRecentConserve:
-        resultat.Sorte = TResultat::PlusRecent;
-        return true;
-    }
-    return false;
-}
 
 bool TCopie::LierAPremiereCopie(TNiveau &niveau, const TCheminNatif &nom, const TPremiereCopie &premiere,
                                 bool lectureSeule)

@@ -41,6 +41,7 @@ void AjouterAuBilan(TBilanCopie &totaux, const TBilanCopie &bilan);
 
 struct TInfosEntree;
 struct TDossierElement;
+class TExecuteur;
 
 // What a copy does with the files already at the destination; by default it
 // replaces them all.
@@ -64,6 +65,12 @@ struct TOptionsCopie
     // copied, and the copy returns with what was copied counted. A copy on one
     // thread runs to its end.
     std::function<bool()> Arret = nullptr;
+    // The threads of the command the copy belongs to, shared by its items' copies
+    // (at most Travailleurs of them); Rang places this copy's folders among theirs,
+    // the smaller first. Without them, or with Arret (whose stop cancels every job
+    // of the threads), the copy makes threads of its own for its run.
+    TExecuteur *Executeur = nullptr;
+    unsigned Rang = 0;
     // The copy runs on a thread of its own for a caller on the window's thread: it
     // handles no window message, and leaves to that caller to let copies make files
     // again after an immediate stop (AccepterTemporaires), which it does on its own

@@ -1,10 +1,10 @@
 #include "transfer/Transferts.h"
 
 #include "fondations/PompeMessages.h"
-#include "fondations/ReserveFils.h"
 #include "fondations/TraitementMessages.h"
 #include "journal/ValeursJournal.h"
 #include "transfer/CopieArborescence.h"
+#include "transfer/Executeur.h"
 #include "transfer/FichiersNatifs.h"
 #include "transfer/Gabarits.h"
 #include "transfer/VerificationArborescence.h"
@@ -18,7 +18,6 @@
 #include <chrono>
 #include <deque>
 #include <functional>
-#include <future>
 #include <memory>
 
 namespace {
@@ -77,56 +76,36 @@ struct TCopieEnCours
     TOptionsCopie Options;
     TBilanCopie Bilan;
     std::vector<TNonCopie> NonCopies;
-    std::future<void> Fin;
 };
 using PCopieEnCours = std::shared_ptr<TCopieEnCours>;
 
-// What the items of a command write to the journal and the register, in the items'
-// order. With several workers an item's copy runs on a thread of its own while the
-// next items are prepared (their folders found, checked and recorded as used on the
-// calling thread, one after the other, as with one worker): what comes after a
-// copy under way waits until that copy is done and has told its own, so that the
-// journal, the register and every count read as with one worker.
-class TSortieOrdonnee
+// What a copy command runs at once, and the threads it runs on, which end with the
+// command. With several workers an item's copy runs on a thread of its own while
+// the next items are prepared (their folders found, checked and recorded as used on
+// the calling thread, one after the other, as with one worker); what the items
+// write to the journal and the register goes through Suite, in the items' order,
+// so that the journal, the register and every count read as with one worker.
+struct TCopiesCommande
 {
-public:
-    // At most that many items' copies at once (1: each on the calling thread).
-    void Permettre(int copies) { Limite = copies; }
-    int CopiesPermises() const { return Limite; }
+    TCopiesCommande(int travailleurs, int copies)
+        : Dossiers(travailleurs), Elements(copies), CopiesPermises(copies)
+    {
+    }
+    // The workers that every item's copy hands its folders to.
+    TExecuteur Dossiers;
+    // The items' copies that run at once.
+    TExecuteur Elements;
+    TSuiteOrdonnee Suite{Elements};
+    const int CopiesPermises; // 1: each item's copy on the calling thread
+    bool Longues = false;
+
     // Whether the next item's copy runs on a thread of its own: handing it over
     // costs more than the copy of a pupil's few files on a local disk, and saves
     // most of the time on a share, where each file costs round trips. Copies run
     // on the calling thread until one of them takes DureeCopieLongue.
-    bool EnParallele() const { return Limite > 1 && Longues; }
+    bool EnParallele() const { return CopiesPermises > 1 && Longues; }
     void NoterDureeCopie(std::chrono::steady_clock::duration duree) { Longues = Longues || duree >= DureeCopieLongue; }
     static constexpr std::chrono::milliseconds DureeCopieLongue{2};
-
-    // Done at once when nothing waits, otherwise after what does.
-    void Faire(std::function<void()> action);
-    // A copy under way, and what it tells once done.
-    void Suivre(PCopieEnCours copie, std::function<void()> compteRendu);
-    // Does what no unfinished copy holds back any more.
-    void Avancer();
-    // Waits, window messages handled meanwhile, until the first copy under way is
-    // done, and does what it held back.
-    void AttendreUne();
-    void Vider()
-    {
-        while (!File.empty())
-            AttendreUne();
-    }
-    int CopiesEnCours() const { return Copies; }
-
-private:
-    struct TEtape
-    {
-        std::function<void()> Action;
-        PCopieEnCours Copie; // the copy the action waits for, if any
-    };
-    std::deque<TEtape> File;
-    int Copies = 0;
-    int Limite = 1;
-    bool Longues = false;
 };
 
 // The program's own descriptors: its libraries, the journal, the windows, the
@@ -170,53 +149,6 @@ QString LigneDescripteursInsuffisants()
                           "perte : il en faut au moins %2 (ulimit -n)")
         .arg(DescripteursPermis())
         .arg(DescripteursParCopie(1) + DescripteursReserves);
-}
-
-// The threads that run items' copies: not those the copies hand their folders to,
-// which a copy waits for.
-TReserveFils &FilsElements()
-{
-    static TReserveFils fils;
-    return fils;
-}
-
-void TSortieOrdonnee::Faire(std::function<void()> action)
-{
-    if (File.empty())
-        return action();
-    File.push_back(TEtape{std::move(action), nullptr});
-}
-
-void TSortieOrdonnee::Suivre(PCopieEnCours copie, std::function<void()> compteRendu)
-{
-    ++Copies;
-    File.push_back(TEtape{std::move(compteRendu), std::move(copie)});
-}
-
-void TSortieOrdonnee::Avancer()
-{
-    while (!File.empty()) {
-        TEtape &premiere = File.front();
-        if (premiere.Copie) {
-            if (premiere.Copie->Fin.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-                return;
-            premiere.Copie->Fin.get();
-            --Copies;
-        }
-        const std::function<void()> action = std::move(premiere.Action);
-        File.pop_front();
-        action();
-    }
-}
-
-void TSortieOrdonnee::AttendreUne()
-{
-    Avancer();
-    if (File.empty())
-        return;
-    while (File.front().Copie->Fin.wait_for(TPompeMessages::IntervalleParDefaut) != std::future_status::ready)
-        TraiterMessages();
-    Avancer();
 }
 
 // One of an item's folders, opened once (OuvrirDossierElement): the copy, the
@@ -333,11 +265,12 @@ void RendreCompte(TLignesJournal &journal, const QString &element, const QString
     bilanElement = bilan;
 }
 
-// Starts an item's copy on a thread of its own; once it is done, sortie tells what it
-// did, in the items' order.
-void LancerCopie(THoteTransfert &hote, TSortieOrdonnee &sortie, const QString &element, TDossierOuvert &source,
-                 TDossierOuvert &destination, const TOptionsCopie &options, TCompteurs &compteurs,
-                 TResultatElement &resultat)
+// Starts the copy of the item of that rank on a thread of its own; once it is done,
+// the command's suite tells what it did, in the items' order. Its result is found
+// again by its rank then: the items' results grow meanwhile.
+void LancerCopie(THoteTransfert &hote, TCopiesCommande &copies, size_t rang, const QString &element,
+                 TDossierOuvert &source, TDossierOuvert &destination, const TOptionsCopie &options,
+                 TCompteurs &compteurs, std::vector<TResultatElement> &resultats)
 {
     const PCopieEnCours copie = std::make_shared<TCopieEnCours>();
     copie->Source = std::move(source.Element);
@@ -347,17 +280,17 @@ void LancerCopie(THoteTransfert &hote, TSortieOrdonnee &sortie, const QString &e
     // Here rather than on the copy's thread: an immediate stop, on this thread,
     // then finds every copy that may make a file already begun.
     AccepterTemporaires();
-    TCopieEnCours *enCours = copie.get(); // it outlives the work: sortie waits for it
-    const auto travail = std::make_shared<std::packaged_task<void()>>([enCours, chemin = source.Chemin] {
-        CopierArborescence(
-            chemin, enCours->Source, enCours->Destination, enCours->Bilan,
-            [enCours](const TNonCopie &entree) { enCours->NonCopies.push_back(entree); }, enCours->Options);
-    });
-    copie->Fin = travail->get_future();
-    FilsElements().Soumettre([travail] { (*travail)(); }, sortie.CopiesPermises());
-    sortie.Suivre(copie, [&hote, &compteurs, &resultat, copie, element, chemin = destination.Chemin] {
+    const PTravail travail =
+        copies.Elements.Confier({static_cast<unsigned>(rang)}, [copie, chemin = source.Chemin] {
+            TCopieEnCours &enCours = *copie;
+            CopierArborescence(
+                chemin, enCours.Source, enCours.Destination, enCours.Bilan,
+                [&enCours](const TNonCopie &entree) { enCours.NonCopies.push_back(entree); }, enCours.Options);
+        });
+    copies.Suite.Apres(travail, [&hote, &compteurs, &resultats, rang, copie, element, chemin = destination.Chemin] {
         for (const TNonCopie &entree : copie->NonCopies)
             hote.NonCopie(element, entree);
+        TResultatElement &resultat = resultats[rang];
         TJournalResultat journal(hote.Journal(), resultat);
         RendreCompte(journal, element, chemin, copie->Bilan, copie->Options, compteurs, resultat.Bilan);
     });
@@ -365,10 +298,11 @@ void LancerCopie(THoteTransfert &hote, TSortieOrdonnee &sortie, const QString &e
 
 // Copies the source into the destination when both folders are there; otherwise
 // one error, with a line for each missing folder. True when the copy ran, or began
-// on a thread of its own (sortie then tells the rest once it is done).
+// on a thread of its own (the command's suite then tells the rest once it is done).
+// The item is the last of resultats.
 bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString &element, TDossierOuvert &source,
-                   TDossierOuvert &destination, const TOptionsCopie &options, TCompteurs &compteurs,
-                   TResultatElement &resultat, TSortieOrdonnee &sortie)
+                   TDossierOuvert &destination, TOptionsCopie options, TCompteurs &compteurs,
+                   std::vector<TResultatElement> &resultats, TCopiesCommande &copies)
 {
     if (source.Echec || destination.Echec) {
         SignalerDossiersManquants(journal, source.Chemin, !source.Echec, destination.Chemin, !destination.Echec,
@@ -378,10 +312,13 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
     // Deliberate: "*.*" after the source folder, on every system.
     journal.Add(QStringLiteral("Copie de \"") + CheminMontre(source.Chemin) + QStringLiteral("*.*\" vers \"") +
                 CheminMontre(destination.Chemin) + QStringLiteral("\""));
+    const size_t rang = resultats.size() - 1;
+    options.Executeur = &copies.Dossiers;
+    options.Rang = static_cast<unsigned>(rang);
     // A stop is taken between items, whatever the number of workers: an item is
     // copied whole, and its report tells what happened to each of its files.
-    if (sortie.EnParallele()) {
-        LancerCopie(hote, sortie, element, source, destination, options, compteurs, resultat);
+    if (copies.EnParallele()) {
+        LancerCopie(hote, copies, rang, element, source, destination, options, compteurs, resultats);
         return true;
     }
     TBilanCopie bilan;
@@ -389,8 +326,8 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
     CopierArborescence(
         source.Chemin, source.Element, destination.Element, bilan,
         [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, options);
-    sortie.NoterDureeCopie(std::chrono::steady_clock::now() - debut);
-    RendreCompte(journal, element, destination.Chemin, bilan, options, compteurs, resultat.Bilan);
+    copies.NoterDureeCopie(std::chrono::steady_clock::now() - debut);
+    RendreCompte(journal, element, destination.Chemin, bilan, options, compteurs, resultats[rang].Bilan);
     return true;
 }
 
@@ -573,7 +510,7 @@ struct TExecution
     TCompteurs Compteurs;
     TResultatTransfert Resultat;
     // Several items' copies run at once only in the copy commands over several items.
-    TSortieOrdonnee Sortie;
+    TCopiesCommande Copies;
 };
 
 // The host's journal, which also keeps the warning and error lines of the item
@@ -581,19 +518,19 @@ struct TExecution
 class TJournalElement : public TLignesJournal
 {
 public:
-    TJournalElement(TLignesJournal &journal, TSortieOrdonnee &sortie, TResultatElement &resultat)
-        : m_journal(journal), m_sortie(sortie), m_resultat(resultat)
+    TJournalElement(TLignesJournal &journal, TSuiteOrdonnee &suite, TResultatElement &resultat)
+        : m_journal(journal), m_suite(suite), m_resultat(resultat)
     {
     }
     void Add(const QString &ligne) override
     {
-        m_sortie.Faire([&journal = m_journal, ligne] { journal.Add(ligne); });
+        m_suite.Faire([&journal = m_journal, ligne] { journal.Add(ligne); });
         RetenirLigne(m_resultat, ligne);
     }
 
 private:
     TLignesJournal &m_journal;
-    TSortieOrdonnee &m_sortie;
+    TSuiteOrdonnee &m_suite;
     TResultatElement &m_resultat;
 };
 
@@ -605,7 +542,7 @@ void SignalerRefus(TExecution &execution, const QString &element, const TNonCopi
     if (execution.Description.Verification)
         hote.NonCopiePrevue(element, refus);
     else
-        execution.Sortie.Faire([&hote, element, refus] { hote.NonCopie(element, refus); });
+        execution.Copies.Suite.Faire([&hote, element, refus] { hote.NonCopie(element, refus); });
 }
 
 // An item whose folders, as they were opened, go through a link or were already
@@ -670,8 +607,8 @@ void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResul
     const bool pret = verification ? VerifierDossier(execution.Hote, journal, copie.Element, execution.Parametres,
                                                      dossierSource, dossierDest, compteurs, resultat.Bilan)
                                    : CopierDossier(execution.Hote, journal, copie.Element, dossierSource, dossierDest,
-                                                   OptionsCopie(execution.Parametres), compteurs, resultat,
-                                                   execution.Sortie);
+                                                   OptionsCopie(execution.Parametres), compteurs,
+                                                   execution.Resultat.Elements, execution.Copies);
     if (!pret)
         return;
     resultat.Devenir = TDevenirElement::Copie;
@@ -792,7 +729,7 @@ void TraiterElement(TExecution &execution, const TElementTransfert &element)
 {
     execution.Resultat.Elements.push_back(ResultatElement(element));
     TResultatElement &resultat = execution.Resultat.Elements.back();
-    TJournalElement journal(execution.Hote.Journal(), execution.Sortie, resultat);
+    TJournalElement journal(execution.Hote.Journal(), execution.Copies.Suite, resultat);
     if (element.Utilisateur)
         TraiterUtilisateur(execution, journal, resultat, *element.Utilisateur);
     else if (element.Groupe)
@@ -919,11 +856,8 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
     TLignesJournal &journal = hote.Journal();
     journal.Add(LigneBloc());
     AjouterControleGabarits(execution);
-    // Items' results stay where they are while their copies run.
-    execution.Resultat.Elements.reserve(elements.size());
-    TSortieOrdonnee &sortie = execution.Sortie;
-    if (!description.Verification)
-        sortie.Permettre(CopiesSimultaneesPossibles(execution.Parametres.Travailleurs));
+    TCopiesCommande &copies = execution.Copies;
+    const auto pendant = [] { TraiterMessages(); };
     int traites = 0;
     for (const TElementTransfert &element : elements) {
         TraiterMessages();
@@ -932,14 +866,14 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
         TraiterElement(execution, element);
         ++traites;
         // Room for the next item's copy beside those under way.
-        while (sortie.CopiesEnCours() >= sortie.CopiesPermises() && !hote.ArretDemande())
-            sortie.AttendreUne();
-        sortie.Avancer();
+        while (copies.Suite.TravauxEnCours() >= copies.CopiesPermises && !hote.ArretDemande())
+            copies.Suite.AttendreUn(pendant);
+        copies.Suite.Avancer();
         if (hote.ArretDemande())
             break;
     }
     // The copies begun are done, and told, before the run ends.
-    sortie.Vider();
+    copies.Suite.Vider(pendant);
     // A run cut short says so, where it stopped: the closing lines still give the
     // number of items there were to process. A stop asked for during the last item
     // counts too, though nothing was left to skip.
@@ -1020,10 +954,17 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
     TAttributionsDossiers attributionsVerification;
     if (description.Verification)
         attributionsVerification = hote.Attributions();
-    TExecution execution{hote,        ajustes,
-                         description, description.Verification ? attributionsVerification : hote.Attributions(),
-                         gabarits,    TCompteurs(),
-                         TResultatTransfert(), TSortieOrdonnee()};
+    // Items' copies at once only in the copy commands over several items.
+    const int copiesSimultanees =
+        description.Lot && !description.Verification ? CopiesSimultaneesPossibles(ajustes.Travailleurs) : 1;
+    TExecution execution{hote,
+                         ajustes,
+                         description,
+                         description.Verification ? attributionsVerification : hote.Attributions(),
+                         gabarits,
+                         TCompteurs(),
+                         TResultatTransfert(),
+                         {std::max(ajustes.Travailleurs, 1), copiesSimultanees}};
     if (!gabarits.Erreurs.isEmpty()) {
         // No item was processed: each one is refused with the command.
         ExecuterSansElement(execution, static_cast<int>(elements.size()));
