@@ -33,7 +33,7 @@ const QLatin1StringView CleOrdreChamps("FieldsOrder");
 const QLatin1StringView CleFichiersIdentiques("SkipIdenticalFiles");
 const QLatin1StringView CleFichiersPlusRecents("KeepNewerFiles");
 const QLatin1StringView CleDestinationMontee("RequireMountedDestination");
-const QLatin1StringView CleCopiesSimultanees("Workers");
+const QLatin1StringView CleTravailleurs("Workers");
 
 QString TexteCourant(const TXmlParser &scanner)
 {
@@ -41,12 +41,15 @@ QString TexteCourant(const TXmlParser &scanner)
 }
 
 // The setting a path key stands for, or null for any other name.
-QString *ReglageDeCle(const TXmlParser &scanner)
+QString *ReglageDeCle(const TXmlParser &scanner, TReglages &reglages)
 {
     const std::pair<QLatin1StringView, QString *> cles[] = {
-        {CleBaseUtilisateurs, &FichierBaseUtilisateurs}, {CleFichierCSV, &FichierSourceCSV},
-        {CleDestUtilisateurs, &CheminDestUtilisateurs},  {CleSourceUtilisateurs, &CheminSourceUtilisateurs},
-        {CleSourceGroupes, &CheminSourceGroupes},        {CleDestGroupes, &CheminDestGroupes}};
+        {CleBaseUtilisateurs, &reglages.FichierBaseUtilisateurs},
+        {CleFichierCSV, &reglages.FichierSourceCSV},
+        {CleDestUtilisateurs, &reglages.CheminDestUtilisateurs},
+        {CleSourceUtilisateurs, &reglages.CheminSourceUtilisateurs},
+        {CleSourceGroupes, &reglages.CheminSourceGroupes},
+        {CleDestGroupes, &reglages.CheminDestGroupes}};
     for (const auto &[cle, reglage] : cles) {
         if (scanner.EstNom(cle))
             return reglage;
@@ -55,14 +58,14 @@ QString *ReglageDeCle(const TXmlParser &scanner)
 }
 
 // The option a key stands for, or null for any other name.
-bool *OptionDeCle(const TXmlParser &scanner)
+bool *OptionDeCle(const TXmlParser &scanner, TReglages &reglages)
 {
     if (scanner.EstNom(CleFichiersIdentiques))
-        return &IgnorerFichiersIdentiques;
+        return &reglages.IgnorerFichiersIdentiques;
     if (scanner.EstNom(CleFichiersPlusRecents))
-        return &ConserverFichiersPlusRecents;
+        return &reglages.ConserverFichiersPlusRecents;
     if (scanner.EstNom(CleDestinationMontee))
-        return &DestinationMontee;
+        return &reglages.DestinationMontee;
     return nullptr;
 }
 
@@ -76,7 +79,7 @@ QString Echapper(const QString &texte)
         .replace(QLatin1Char('>'), QLatin1String("&gt;"));
 }
 
-QStringList LignesConfiguration()
+QStringList LignesConfiguration(const TReglages &reglages)
 {
     const QString racine = QStringLiteral("CONFIGURATION_") + Constantes::NomRacineConfiguration;
     QStringList lignes = {
@@ -88,27 +91,27 @@ QStringList LignesConfiguration()
         QStringLiteral("</Info>"),
         QString(),
         QString(),
-        BaliseTexte(CleBaseUtilisateurs, Echapper(FichierBaseUtilisateurs)),
-        BaliseTexte(CleFichierCSV, Echapper(FichierSourceCSV)),
-        BaliseTexte(CleDestUtilisateurs, Echapper(CheminDestUtilisateurs)),
-        BaliseTexte(CleSourceUtilisateurs, Echapper(CheminSourceUtilisateurs)),
-        BaliseTexte(CleSourceGroupes, Echapper(CheminSourceGroupes)),
-        BaliseTexte(CleDestGroupes, Echapper(CheminDestGroupes)),
+        BaliseTexte(CleBaseUtilisateurs, Echapper(reglages.FichierBaseUtilisateurs)),
+        BaliseTexte(CleFichierCSV, Echapper(reglages.FichierSourceCSV)),
+        BaliseTexte(CleDestUtilisateurs, Echapper(reglages.CheminDestUtilisateurs)),
+        BaliseTexte(CleSourceUtilisateurs, Echapper(reglages.CheminSourceUtilisateurs)),
+        BaliseTexte(CleSourceGroupes, Echapper(reglages.CheminSourceGroupes)),
+        BaliseTexte(CleDestGroupes, Echapper(reglages.CheminDestGroupes)),
         QStringLiteral("<%1>").arg(CleParametresTexte),
-        BaliseEntier(CleSeparateur, IndexSeparateur),
-        BaliseTexte(CleOrdreChamps, Echapper(OrdreChamps)),
+        BaliseEntier(CleSeparateur, reglages.IndexSeparateur),
+        BaliseTexte(CleOrdreChamps, Echapper(reglages.OrdreChamps)),
         QStringLiteral("</%1>").arg(CleParametresTexte),
     };
     // The options only when on, so that a file of the default settings keeps its
     // nineteen lines.
-    if (IgnorerFichiersIdentiques)
+    if (reglages.IgnorerFichiersIdentiques)
         lignes << BaliseEntier(CleFichiersIdentiques, 1);
-    if (ConserverFichiersPlusRecents)
+    if (reglages.ConserverFichiersPlusRecents)
         lignes << BaliseEntier(CleFichiersPlusRecents, 1);
-    if (DestinationMontee)
+    if (reglages.DestinationMontee)
         lignes << BaliseEntier(CleDestinationMontee, 1);
-    if (CopiesSimultanees != Defauts::CopiesSimultanees)
-        lignes << BaliseEntier(CleCopiesSimultanees, CopiesSimultanees);
+    if (reglages.Travailleurs != Defauts::Travailleurs)
+        lignes << BaliseEntier(CleTravailleurs, reglages.Travailleurs);
     lignes << QStringLiteral("</%1>").arg(racine);
     return lignes;
 }
@@ -116,17 +119,17 @@ QStringList LignesConfiguration()
 // The number of files copied at once as a hand-edited file may hold it: not an
 // integer, the default; out of range, the nearest bound, even beyond what an
 // integer of the program holds.
-qint32 CopiesSimultaneesLues(const QString &texte)
+qint32 TravailleursLus(const QString &texte)
 {
     const QString nombre = texte.trimmed();
     bool entier = false;
     const qint32 valeur = nombre.toInt(&entier);
     if (entier)
-        return std::clamp(valeur, 1, Defauts::CopiesSimultaneesMax);
+        return std::clamp(valeur, 1, TravailleursMax);
     static const QRegularExpression chiffres(QStringLiteral("^[+-]?[0-9]+$"));
     if (chiffres.match(nombre).hasMatch())
-        return nombre.startsWith(u'-') ? 1 : Defauts::CopiesSimultaneesMax;
-    return Defauts::CopiesSimultanees;
+        return nombre.startsWith(u'-') ? 1 : TravailleursMax;
+    return Defauts::Travailleurs;
 }
 
 void SignalerEchecEcriture(int code)
@@ -143,7 +146,7 @@ QString TexteEnregistrable(const QString &texte)
     return resultat;
 }
 
-void LireParametresBaseTexte(TXmlParser &scanner)
+void LireParametresBaseTexte(TXmlParser &scanner, TReglages &reglages)
 {
     while (scanner.Scan()) {
         if (scanner.CurPartType == TPartType::ptEndTag && scanner.EstNom(CleParametresTexte))
@@ -151,58 +154,81 @@ void LireParametresBaseTexte(TXmlParser &scanner)
         if (scanner.CurPartType != TPartType::ptContent)
             continue;
         if (scanner.EstNom(CleOrdreChamps)) {
-            OrdreChamps = TexteCourant(scanner);
+            reglages.OrdreChamps = TexteCourant(scanner);
         } else if (scanner.EstNom(CleSeparateur)) {
             bool ok = false;
             const qint32 valeur = TexteCourant(scanner).toInt(&ok);
-            IndexSeparateur = ok ? valeur : 0;
+            reglages.IndexSeparateur = ok ? valeur : 0;
         }
     }
 }
 
-static void LireParametres(TXmlParser &scanner)
+void LireParametresBaseTexte(TXmlParser &scanner)
+{
+    LireParametresBaseTexte(scanner, Reglages);
+}
+
+static void LireParametres(TXmlParser &scanner, TReglages &reglages)
 {
     while (scanner.Scan()) {
         if (scanner.CurPartType == TPartType::ptStartTag && scanner.EstNom(CleParametresTexte)) {
-            LireParametresBaseTexte(scanner);
+            LireParametresBaseTexte(scanner, reglages);
         } else if (scanner.CurPartType == TPartType::ptContent) {
-            if (QString *reglage = ReglageDeCle(scanner))
+            if (QString *reglage = ReglageDeCle(scanner, reglages))
                 *reglage = TexteCourant(scanner);
-            else if (bool *option = OptionDeCle(scanner))
+            else if (bool *option = OptionDeCle(scanner, reglages))
                 *option = TexteCourant(scanner).toInt() != 0;  // not an integer: off
-            else if (scanner.EstNom(CleCopiesSimultanees))
-                CopiesSimultanees = CopiesSimultaneesLues(TexteCourant(scanner));
+            else if (scanner.EstNom(CleTravailleurs))
+                reglages.Travailleurs = TravailleursLus(TexteCourant(scanner));
         }
     }
 }
 
-void LireConfiguration()
+TReglages LireReglages(const QString &fichier, TReglages depart)
 {
-    if (!QFileInfo(FichierConf).isFile())
-        return;
+    if (!QFileInfo(fichier).isFile())
+        return depart;
     try {
         TXmlParser scanner;
         scanner.Normalize = true;
-        scanner.LoadFromFile(FichierConf);
-        LireParametres(scanner);
+        scanner.LoadFromFile(fichier);
+        LireParametres(scanner, depart);
     } catch (...) {
         // An unreadable file leaves the settings read so far; nothing is reported.
     }
+    return depart;
 }
 
-void LireConfigurationDepuis(const QByteArray &contenu)
+TReglages LireReglagesDepuis(const QByteArray &contenu, TReglages depart)
 {
     TXmlParser scanner;
     scanner.Normalize = true;
     scanner.LoadFromBuffer(contenu);
-    LireParametres(scanner);
+    LireParametres(scanner, depart);
+    return depart;
+}
+
+void LireConfiguration()
+{
+    Reglages = LireReglages(FichierConf, Reglages);
+}
+
+void LireConfigurationDepuis(const QByteArray &contenu)
+{
+    Reglages = LireReglagesDepuis(contenu, Reglages);
+}
+
+QByteArray ContenuReglages(const TReglages &reglages)
+{
+    QByteArray contenu;
+    for (const QString &ligne : LignesConfiguration(reglages))
+        contenu += CodePageAnsi::DepuisUnicode(ligne) + "\r\n";
+    return contenu;
 }
 
 void EcrireConfiguration()
 {
-    QByteArray contenu;
-    for (const QString &ligne : LignesConfiguration())
-        contenu += CodePageAnsi::DepuisUnicode(ligne) + "\r\n";
+    const QByteArray contenu = ContenuReglages(Reglages);
 
     // Written to a temporary file and renamed over the old one only when complete;
     // in place when the folder refuses the temporary file but the file can be

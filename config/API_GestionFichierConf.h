@@ -4,9 +4,20 @@
 #include <QByteArray>
 #include <QString>
 
+#include "config/Reglages.h"
+
 class TXmlParser;
 
-// Reads FichierConf over the settings; a missing or unreadable file changes nothing.
+// The settings a configuration file holds, over depart: what the file does not hold
+// stays as in depart. A missing or unreadable file gives depart; a file cut short,
+// what was read before the fault.
+TReglages LireReglages(const QString &fichier, TReglages depart);
+// The same over a configuration file's content already in memory.
+TReglages LireReglagesDepuis(const QByteArray &contenu, TReglages depart);
+// The file's content for these settings.
+QByteArray ContenuReglages(const TReglages &reglages);
+
+// Reads FichierConf over the settings in force; a missing or unreadable file changes nothing.
 void LireConfiguration();
 
 // The same reading over a configuration file's content already in memory.
@@ -15,8 +26,10 @@ void LireConfigurationDepuis(const QByteArray &contenu);
 // Reads a TextDataBaseParams section from the scanner, positioned just after its
 // start tag; returns after its end tag or at the end of the document.
 void LireParametresBaseTexte(TXmlParser &scanner);
+// The same into a settings value.
+void LireParametresBaseTexte(TXmlParser &scanner, TReglages &reglages);
 
-// Writes the settings to FichierConf, whole or not at all. A file that cannot be
+// Writes the settings in force to FichierConf, whole or not at all. A file that cannot be
 // written shows the error box and leaves the previous file as it was. A file
 // that can be written in a folder that cannot (no temporary file beside it) is
 // written in place.

@@ -7,8 +7,8 @@
 #include <QChar>
 #include <QString>
 
-// The most files copied at once, each by a worker thread of its own (at least one):
-// the one bound of the setting, wherever it is read, shown or used.
+// The most files copied at once, each by a worker thread (at least one): the one
+// bound of the setting, wherever it is read, shown or used.
 constexpr int TravailleursMax = 64;
 
 // The settings a transfer works with, read once when the command starts.
@@ -27,9 +27,9 @@ struct TParametresTransfert
     // than the root folder's: an unmounted share leaves an empty mount point on the
     // system disk, which a copy would fill.
     bool DestinationMontee = false;
-    // "Copies simultanées" (<Workers> in the file): how many files are copied at
-    // once, in as many folders (a worker thread each, never two in one folder) or
-    // items of a command; 1 copies one file after the other on the calling thread.
+    // How many files are copied at once, each by a worker thread: an item's folders
+    // go to the workers (never two in one folder), and a command copies as many of
+    // its items at once; 1 copies one file after the other on the calling thread.
     int Travailleurs = 1;
 };
 
@@ -37,10 +37,7 @@ struct TParametresTransfert
 // two empty entries, 31 and 32.
 constexpr int NombreChampsExport = 32;
 
-// The four templates and the two options in force.
+// The same, of the settings in force (Reglages).
 TParametresTransfert ParametresTransfertReglages();
-// The export's separator in force: the character of IndexSeparateur.
 QChar SeparateurReglages();
-// The five field numbers of OrdreChamps, each on its own: a field that is not an
-// integer is field 1, a number outside 1..NombreChampsExport is 0 (none).
 TNumerosChamps NumerosChampsReglages();

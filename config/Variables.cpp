@@ -8,20 +8,21 @@
 
 QString CheminAppli;
 QString FichierConf;
-QString FichierBaseUtilisateurs;
-QString FichierSourceCSV;
-QString CheminSourceUtilisateurs;
-QString CheminDestUtilisateurs;
-QString CheminSourceGroupes;
-QString CheminDestGroupes;
-qint32 IndexSeparateur = 0;
-QString OrdreChamps;
-bool IgnorerFichiersIdentiques = false;
-bool ConserverFichiersPlusRecents = false;
-bool DestinationMontee = false;
-qint32 CopiesSimultanees = Defauts::CopiesSimultanees;
+TReglages Reglages;
+// Bound to the fields of Reglages before any code runs: addresses of a global.
+QString &FichierBaseUtilisateurs = Reglages.FichierBaseUtilisateurs;
+QString &FichierSourceCSV = Reglages.FichierSourceCSV;
+QString &CheminSourceUtilisateurs = Reglages.CheminSourceUtilisateurs;
+QString &CheminDestUtilisateurs = Reglages.CheminDestUtilisateurs;
+QString &CheminSourceGroupes = Reglages.CheminSourceGroupes;
+QString &CheminDestGroupes = Reglages.CheminDestGroupes;
+qint32 &IndexSeparateur = Reglages.IndexSeparateur;
+QString &OrdreChamps = Reglages.OrdreChamps;
+bool &IgnorerFichiersIdentiques = Reglages.IgnorerFichiersIdentiques;
+bool &ConserverFichiersPlusRecents = Reglages.ConserverFichiersPlusRecents;
+bool &DestinationMontee = Reglages.DestinationMontee;
+qint32 &Travailleurs = Reglages.Travailleurs;
 QChar CarSeparateur = QChar(0);
-QTreeWidgetItem *NoeudRacine = nullptr;
 qint32 NbUtilisateurs = 0;
 bool ArretDemande = false;
 QString DossierProgrammeImpose;
@@ -40,14 +41,9 @@ void InitialiserReglages()
 {
     CheminAppli = DossierProgramme();
     FichierConf = CheminAppli + Constantes::NomFichierConfiguration;
-    FichierBaseUtilisateurs.clear();
-    OrdreChamps = Defauts::OrdreChamps;
-    CheminDestUtilisateurs = Defauts::CheminDestUtilisateurs;
-    CheminSourceUtilisateurs = Defauts::CheminSourceUtilisateurs;
-    CheminSourceGroupes = Defauts::CheminSourceGroupes;
-    CheminDestGroupes = Defauts::CheminDestGroupes;
-    IgnorerFichiersIdentiques = false;
-    ConserverFichiersPlusRecents = false;
-    DestinationMontee = false;
-    CopiesSimultanees = Defauts::CopiesSimultanees;
+    // The export and its separator stay as they were.
+    TReglages defaut;
+    defaut.FichierSourceCSV = Reglages.FichierSourceCSV;
+    defaut.IndexSeparateur = Reglages.IndexSeparateur;
+    Reglages = defaut;
 }

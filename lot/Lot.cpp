@@ -94,9 +94,10 @@ extern "C" void RecevoirSignal(int)
 class THoteLot : public THoteTransfert
 {
 public:
-    THoteLot(TJournalTerminal &journal, const TElementsTransfert &elements, const QStringList &lignesExport)
+    THoteLot(TJournalTerminal &journal, const TElementsTransfert &elements, const QStringList &lignesExport,
+             const TReglages &reglages)
         : m_journal(journal), m_elements(elements),
-          m_index(lignesExport, SeparateurReglages(), NumerosChampsReglages()), m_progression(EstTerminal(stderr))
+          m_index(lignesExport, SeparateurDe(reglages), NumerosChampsDe(reglages)), m_progression(EstTerminal(stderr))
     {
         if (m_progression) {
             m_journal.AvantLigne = [this] { EffacerProgression(); };
@@ -442,27 +443,28 @@ int ExecuterLot(const QStringList &arguments)
         FichierConf = options.Configuration;
     if (!Lisible(QStringLiteral("fichier de configuration"), FichierConf))
         return StatutLot::Illisible;
-    LireConfiguration();
-    TParametresTransfert parametres = ParametresTransfertReglages();
+    const TReglages reglages = LireReglages(FichierConf, TReglages());
+    TParametresTransfert parametres = ParametresDeTransfert(reglages);
     parametres.FichiersIdentiques = parametres.FichiersIdentiques || options.FichiersIdentiques;
     parametres.FichiersPlusRecents = parametres.FichiersPlusRecents || options.FichiersPlusRecents;
     parametres.DestinationMontee = parametres.DestinationMontee || options.DestinationMontee;
 
-    if (!Lisible(QStringLiteral("base Vemra Administrator"), FichierBaseUtilisateurs))
+    if (!Lisible(QStringLiteral("base Vemra Administrator"), reglages.FichierBaseUtilisateurs))
         return StatutLot::Illisible;
-    const TBaseComptes base = LireBaseComptes(FichierBaseUtilisateurs);
+    const TBaseComptes base = LireBaseComptes(reglages.FichierBaseUtilisateurs);
     if (!base.Erreur.isEmpty()) {
-        Ecrire(stderr, QStringLiteral("TrameloLot : %1\n").arg(TexteBaseIncomplete(FichierBaseUtilisateurs, base.Erreur)));
+        Ecrire(stderr, QStringLiteral("TrameloLot : %1\n")
+                           .arg(TexteBaseIncomplete(reglages.FichierBaseUtilisateurs, base.Erreur)));
         return StatutLot::Illisible;
     }
     // The export serves the users' lookup; a command over shared folders alone
     // does without it.
     QStringList lignesExport;
     if (options.Commande != QLatin1String("partages")) {
-        if (!Lisible(QStringLiteral("export IACA"), FichierSourceCSV))
+        if (!Lisible(QStringLiteral("export IACA"), reglages.FichierSourceCSV))
             return StatutLot::Illisible;
         try {
-            lignesExport = LireLignesExport(FichierSourceCSV);
+            lignesExport = LireLignesExport(reglages.FichierSourceCSV);
         } catch (const ErreurTramelo &echec) {
             Ecrire(stderr, QStringLiteral("TrameloLot : %1\n").arg(echec.Texte()));
             return StatutLot::Illisible;
@@ -494,7 +496,7 @@ int ExecuterLot(const QStringList &arguments)
 #endif
     TJournalTerminal journal(stdout, EstTerminal(stdout));
     journal.CouleursAlertes = EstTerminal(stderr);
-    THoteLot hote(journal, elements, lignesExport);
+    THoteLot hote(journal, elements, lignesExport, reglages);
 #ifndef Q_OS_WIN
     // The second request stops at once: the temporary file of the copy under way
     // goes, and nothing else is written.

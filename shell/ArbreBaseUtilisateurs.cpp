@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+QTreeWidgetItem *NoeudRacine = nullptr;
+
 namespace {
 
 // Role under which the root keeps the base its nodes show.

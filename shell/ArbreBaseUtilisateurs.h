@@ -15,6 +15,9 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
+// Root "Utilisateurs" of the main window's account tree.
+extern QTreeWidgetItem *NoeudRacine;
+
 // Reads the user base at chemin (LireBaseComptes) and shows its groups and users
 // under racine, in the base's order, then expands racine by one level. Returns
 // NbUtilisateurs. Raises nothing and shows nothing: erreur, when given, receives

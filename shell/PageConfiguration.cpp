@@ -104,27 +104,28 @@ TPageConfiguration::~TPageConfiguration() = default;
 
 void TPageConfiguration::Remplir()
 {
-    m_ui->EFichierSourceCSV->setText(FichierSourceCSV);
-    m_ui->EFichierUsersVemraAdm->setText(FichierBaseUtilisateurs);
-    m_ui->CBCheminDest->setEditText(CheminDestUtilisateurs);
-    m_ui->ESourceIACA->setText(CheminSourceUtilisateurs);
-    m_ui->ECheminSourceGroupes->setText(CheminSourceGroupes);
-    m_ui->CBCheminDestGroupes->setEditText(CheminDestGroupes);
-    m_ui->CBFichiersIdentiques->setChecked(IgnorerFichiersIdentiques);
-    m_ui->CBFichiersPlusRecents->setChecked(ConserverFichiersPlusRecents);
-    m_ui->CBDestinationMontee->setChecked(DestinationMontee);
-    m_ui->SEWorkers->setRange(1, Defauts::CopiesSimultaneesMax);
-    m_ui->SEWorkers->setValue(CopiesSimultanees);
+    const TReglages &reglages = Reglages;
+    m_ui->EFichierSourceCSV->setText(reglages.FichierSourceCSV);
+    m_ui->EFichierUsersVemraAdm->setText(reglages.FichierBaseUtilisateurs);
+    m_ui->CBCheminDest->setEditText(reglages.CheminDestUtilisateurs);
+    m_ui->ESourceIACA->setText(reglages.CheminSourceUtilisateurs);
+    m_ui->ECheminSourceGroupes->setText(reglages.CheminSourceGroupes);
+    m_ui->CBCheminDestGroupes->setEditText(reglages.CheminDestGroupes);
+    m_ui->CBFichiersIdentiques->setChecked(reglages.IgnorerFichiersIdentiques);
+    m_ui->CBFichiersPlusRecents->setChecked(reglages.ConserverFichiersPlusRecents);
+    m_ui->CBDestinationMontee->setChecked(reglages.DestinationMontee);
+    m_ui->SEWorkers->setRange(1, TravailleursMax);
+    m_ui->SEWorkers->setValue(reglages.Travailleurs);
 
     AjouterPreselections(m_ui->CBCheminDest, PreselectionsCheminDest);
     AjouterPreselections(m_ui->CBCheminDestGroupes, PreselectionsCheminDestGroupes);
 
     // An index outside the list (only from a hand-edited file) selects no entry;
     // CodeSeparateur then gives ";", the default separator.
-    SelectionnerEntree(m_ui->CBSeparateur, IndexSeparateur);
-    CarSeparateur = SeparateurReglages();
+    SelectionnerEntree(m_ui->CBSeparateur, reglages.IndexSeparateur);
+    CarSeparateur = SeparateurDe(reglages);
 
-    const TNumerosChamps numeros = NumerosChampsReglages();
+    const TNumerosChamps numeros = NumerosChampsDe(reglages);
     const std::array<int, 5> ordre{numeros.Groupe, numeros.Nom, numeros.Prenom, numeros.IdentifiantIACA,
                                    numeros.DateDeNaissance};
     const std::array<QComboBox *, 5> listes = ListesChamps(*m_ui);
@@ -132,25 +133,32 @@ void TPageConfiguration::Remplir()
         SelectionnerEntree(listes[k], ordre[k] - 1);
 }
 
-void TPageConfiguration::Appliquer()
+TReglages TPageConfiguration::ReglagesDeLaPage() const
 {
     // The texts as they stand, but for the characters the file cannot hold: in
     // memory as in the file, so the next start reads back the same.
-    FichierBaseUtilisateurs = TexteApplique(m_ui->EFichierUsersVemraAdm);
-    FichierSourceCSV = TexteApplique(m_ui->EFichierSourceCSV);
-    CheminDestUtilisateurs = TexteApplique(m_ui->CBCheminDest);
-    CheminSourceUtilisateurs = TexteApplique(m_ui->ESourceIACA);
-    CheminSourceGroupes = TexteApplique(m_ui->ECheminSourceGroupes);
-    CheminDestGroupes = TexteApplique(m_ui->CBCheminDestGroupes);
-    IndexSeparateur = m_ui->CBSeparateur->currentIndex();
-    CarSeparateur = CodeSeparateur(IndexSeparateur);
+    TReglages reglages = Reglages;
+    reglages.FichierBaseUtilisateurs = TexteApplique(m_ui->EFichierUsersVemraAdm);
+    reglages.FichierSourceCSV = TexteApplique(m_ui->EFichierSourceCSV);
+    reglages.CheminDestUtilisateurs = TexteApplique(m_ui->CBCheminDest);
+    reglages.CheminSourceUtilisateurs = TexteApplique(m_ui->ESourceIACA);
+    reglages.CheminSourceGroupes = TexteApplique(m_ui->ECheminSourceGroupes);
+    reglages.CheminDestGroupes = TexteApplique(m_ui->CBCheminDestGroupes);
+    reglages.IndexSeparateur = m_ui->CBSeparateur->currentIndex();
     const TNumerosChamps numeros = NumerosChamps();
-    OrdreChamps = QString::asprintf("%d;%d;%d;%d;%d", numeros.Groupe, numeros.Nom, numeros.Prenom,
-                                    numeros.IdentifiantIACA, numeros.DateDeNaissance);
-    IgnorerFichiersIdentiques = m_ui->CBFichiersIdentiques->isChecked();
-    ConserverFichiersPlusRecents = m_ui->CBFichiersPlusRecents->isChecked();
-    DestinationMontee = m_ui->CBDestinationMontee->isChecked();
-    CopiesSimultanees = m_ui->SEWorkers->value();
+    reglages.OrdreChamps = QString::asprintf("%d;%d;%d;%d;%d", numeros.Groupe, numeros.Nom, numeros.Prenom,
+                                             numeros.IdentifiantIACA, numeros.DateDeNaissance);
+    reglages.IgnorerFichiersIdentiques = m_ui->CBFichiersIdentiques->isChecked();
+    reglages.ConserverFichiersPlusRecents = m_ui->CBFichiersPlusRecents->isChecked();
+    reglages.DestinationMontee = m_ui->CBDestinationMontee->isChecked();
+    reglages.Travailleurs = m_ui->SEWorkers->value();
+    return reglages;
+}
+
+void TPageConfiguration::Appliquer()
+{
+    Reglages = ReglagesDeLaPage();
+    CarSeparateur = SeparateurDe(Reglages);
     EcrireConfiguration();
 }
 
@@ -202,21 +210,9 @@ void TPageConfiguration::ActiverCommandes(bool actives)
 
 bool TPageConfiguration::DiffereDesReglages() const
 {
-    // As Appliquer would take them: without the characters the file cannot hold.
-    const auto differe = [](const QString &texte, const QString &reglage) {
-        return TexteEnregistrable(texte) != reglage;
-    };
-    return differe(m_ui->EFichierUsersVemraAdm->text(), FichierBaseUtilisateurs) ||
-           differe(m_ui->EFichierSourceCSV->text(), FichierSourceCSV) ||
-           differe(m_ui->CBCheminDest->currentText(), CheminDestUtilisateurs) ||
-           differe(m_ui->ESourceIACA->text(), CheminSourceUtilisateurs) ||
-           differe(m_ui->ECheminSourceGroupes->text(), CheminSourceGroupes) ||
-           differe(m_ui->CBCheminDestGroupes->currentText(), CheminDestGroupes) ||
-           m_ui->CBSeparateur->currentIndex() != IndexSeparateur ||
-           m_ui->CBFichiersIdentiques->isChecked() != IgnorerFichiersIdentiques ||
-           m_ui->CBFichiersPlusRecents->isChecked() != ConserverFichiersPlusRecents ||
-           m_ui->CBDestinationMontee->isChecked() != DestinationMontee ||
-           m_ui->SEWorkers->value() != CopiesSimultanees;
+    TReglages page = ReglagesDeLaPage();
+    page.OrdreChamps = Reglages.OrdreChamps;
+    return page != Reglages;
 }
 
 void TPageConfiguration::ApercevoirLigne(const QString &ligne)

@@ -3,6 +3,7 @@
 // to the configuration file, and its two file pickers. Its layout is in
 // resources/PageConfiguration.ui.
 
+#include "config/Reglages.h"
 #include "source/ExportIACA.h"
 
 #include <QWidget>
@@ -25,8 +26,10 @@ public:
 
     // Shows the settings, with the presets offered by the two path combos.
     void Remplir();
-    // The page's texts, separator, field numbers and options to the settings,
-    // then to the configuration file.
+    // The settings as the page shows them: its texts, separator, field numbers
+    // and options over the settings in force.
+    TReglages ReglagesDeLaPage() const;
+    // Those settings put in force whole, then written to the configuration file.
     void Appliquer();
     // The pickers: ask for the file with the open dialog; when one is chosen it is
     // shown and becomes FichierSourceCSV (or FichierBaseUtilisateurs), and true is

@@ -5,6 +5,7 @@
 #include "accounts/TypesAppli.h"
 #include "journal/JournalEnregistre.h"
 #include "journal/LignesJournal.h"
+#include "shell/ArbreBaseUtilisateurs.h"
 #include "transfer/Transferts.h"
 
 #include <QIcon>

@@ -67,6 +67,8 @@ private slots:
     void optionsCopie();
     void lectureOptionsCopie_data();
     void lectureOptionsCopie();
+    void valeurRelue_data();
+    void valeurRelue();
 
 private:
     // The program's folder is a temporary one, the message boxes are recorded.
@@ -455,7 +457,7 @@ void TestConfiguration::optionsCopie()
     IgnorerFichiersIdentiques = identiques;
     ConserverFichiersPlusRecents = plusRecents;
     DestinationMontee = montee;
-    CopiesSimultanees = copies;
+    Travailleurs = copies;
     EcrireConfiguration();
     QVERIFY(m_programme->Messages().isEmpty());
     QList<QByteArray> elements = {
@@ -477,12 +479,12 @@ void TestConfiguration::optionsCopie()
 
     InitialiserReglages();
     QVERIFY(!IgnorerFichiersIdentiques && !ConserverFichiersPlusRecents && !DestinationMontee);
-    QCOMPARE(CopiesSimultanees, 8);
+    QCOMPARE(Travailleurs, 8);
     LireConfiguration();
     QCOMPARE(IgnorerFichiersIdentiques, identiques);
     QCOMPARE(ConserverFichiersPlusRecents, plusRecents);
     QCOMPARE(DestinationMontee, montee);
-    QCOMPARE(CopiesSimultanees, copies);
+    QCOMPARE(Travailleurs, copies);
 }
 
 void TestConfiguration::lectureOptionsCopie_data()
@@ -517,13 +519,51 @@ void TestConfiguration::lectureOptionsCopie()
     QFETCH(int, copies);
     // Set beforehand: what the file says (or its silence) is what counts.
     IgnorerFichiersIdentiques = ConserverFichiersPlusRecents = true;
-    CopiesSimultanees = 5;
+    Travailleurs = 5;
     InitialiserReglages();
     QVERIFY(Ecrire(FichierConf, contenu));
     LireConfiguration();
     QCOMPARE(IgnorerFichiersIdentiques, identiques);
     QCOMPARE(ConserverFichiersPlusRecents, plusRecents);
-    QCOMPARE(CopiesSimultanees, copies);
+    QCOMPARE(Travailleurs, copies);
+}
+
+Q_DECLARE_METATYPE(TReglages)
+
+void TestConfiguration::valeurRelue_data()
+{
+    QTest::addColumn<TReglages>("reglages");
+    QTest::newRow("défauts") << TReglages();
+    TReglages tous;
+    tous.FichierBaseUtilisateurs = "/srv/vemra/base & <élèves>.xml";
+    tous.FichierSourceCSV = "/srv/iaca/export.csv";
+    tous.CheminSourceUtilisateurs = "/iaca/%SECONDARY_GROUP%/%IACA_USER_ID%";
+    tous.CheminDestUtilisateurs = "/vemra/%PRIMARY_GROUP%/%USER_ID%";
+    tous.CheminSourceGroupes = "/iaca/classes/%SECONDARY_GROUP%";
+    tous.CheminDestGroupes = "/vemra/classes/%SECONDARY_GROUP%";
+    tous.IndexSeparateur = 2;
+    tous.OrdreChamps = "1;2;3;4;5";
+    tous.IgnorerFichiersIdentiques = tous.ConserverFichiersPlusRecents = tous.DestinationMontee = true;
+    tous.Travailleurs = 3;
+    QTest::newRow("tout changé") << tous;
+}
+
+// A settings value written and read back is the same value, and neither step
+// touches the settings in force.
+void TestConfiguration::valeurRelue()
+{
+    QFETCH(TReglages, reglages);
+    InitialiserReglages();
+    const TReglages enVigueur = Reglages;
+    const TReglages relus = LireReglagesDepuis(ContenuReglages(reglages), TReglages());
+    QVERIFY(relus == reglages);
+    QVERIFY(Reglages == enVigueur);
+    // Each setting's own name is its field in the value in force.
+    Travailleurs = 7;
+    CheminDestGroupes = "/ailleurs";
+    QCOMPARE(Reglages.Travailleurs, 7);
+    QCOMPARE(Reglages.CheminDestGroupes, QString("/ailleurs"));
+    QCOMPARE(ParametresTransfertReglages().CheminDestGroupes, QString("/ailleurs"));
 }
 
 QTEST_MAIN(TestConfiguration)

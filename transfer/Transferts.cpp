@@ -134,7 +134,7 @@ int TravailleursPossibles(int travailleurs)
 
 // Items whose copies may run at once, each with that many workers: as many as the
 // setting says, as far as the limit of open files leaves each what its tree may take.
-int CopiesSimultaneesPossibles(int travailleurs)
+int ElementsSimultanesPossibles(int travailleurs)
 {
     const int voulues = std::clamp(travailleurs, 1, TravailleursMax);
     const size_t possibles = DescripteursPourLesCopies() / DescripteursParCopie(voulues);
@@ -956,7 +956,7 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
         attributionsVerification = hote.Attributions();
     // Items' copies at once only in the copy commands over several items.
     const int copiesSimultanees =
-        description.Lot && !description.Verification ? CopiesSimultaneesPossibles(ajustes.Travailleurs) : 1;
+        description.Lot && !description.Verification ? ElementsSimultanesPossibles(ajustes.Travailleurs) : 1;
     TExecution execution{hote,
                          ajustes,
                          description,

@@ -994,7 +994,7 @@ void TestTransfertsFenetre::copiesSimultaneesNonAppliquees()
     QTemporaryDir programme;
     QVERIFY(programme.isValid());
     DemarrerDansSonDossier(programme);
-    QCOMPARE(CopiesSimultanees, 8);
+    QCOMPARE(Travailleurs, 8);
     QCOMPARE(Controle<QSpinBox>(Fiche(), "SEWorkers")->value(), 8);
 
     Controle<QSpinBox>(Fiche(), "SEWorkers")->setValue(2);
@@ -1004,7 +1004,7 @@ void TestTransfertsFenetre::copiesSimultaneesNonAppliquees()
 
     QCOMPARE(m_fenetre->Boites().size(), 1);
     QCOMPARE(m_fenetre->Boites().first().Titre, QStringLiteral("Configuration non appliquée"));
-    QCOMPARE(CopiesSimultanees, 2);
+    QCOMPARE(Travailleurs, 2);
     QVERIFY(Lire(programme.filePath("Tramelo.XML")).contains("<Workers>2</Workers>"));
     QCOMPARE(Journal().last(), QStringLiteral("Il y a eu 0 erreur(s)"));
 }
