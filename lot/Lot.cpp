@@ -107,27 +107,24 @@ public:
 
     TLignesJournal &Journal() override { return m_journal; }
 
-    void DemarrerProgression(int maximum) override
+    // The progress line on standard error: the item under way among them all.
+    void CommandeCommencee(TCommandeTransfert, int elements) override
     {
-        m_maximum = maximum;
+        m_maximum = elements;
         m_position = 0;
         m_chrono.start();
     }
-    void AvancerProgression() override
+    void ElementCommence(int rang) override
     {
-        ++m_position;
+        m_position = rang + 1;
         DessinerProgression();
     }
-    void RemettreProgressionAZero() override
+    void CommandeTerminee(TCommandeTransfert) override
     {
         EffacerProgression();
         m_position = 0;
         m_maximum = 0;
     }
-    void MontrerEnCours() override {}
-    void FermerEnCours() override { EffacerProgression(); }
-    void MontrerPatientez() override {}
-    void FermerPatientez() override {}
 
     TIdentifiantIACA IdentifiantIACA(const TUtilisateur &utilisateur) override
     {

@@ -69,24 +69,35 @@ public:
 
     TLignesJournal &Journal() override { return m_fiche.LignesJournal(); }
 
-    void DemarrerProgression(int maximum) override
+    // A command over several items runs under the progress window, its bar moved
+    // item by item; a command over one under the wait window. Showing the progress
+    // window clears ArretDemande; its stop button sets it.
+    void CommandeCommencee(TCommandeTransfert commande, int elements) override
     {
+        m_barreSuivie = CommandeSurPlusieursElements(commande);
+        if (!m_barreSuivie)
+            return FichePatientez->Montrer();
         m_progression.setValue(0);
-        m_progression.setMaximum(maximum);
+        m_progression.setMaximum(elements);
         m_progression.DebuterSuivi();
+        FicheEnCours->Montrer();
     }
-    void AvancerProgression() override { m_progression.setValue(m_progression.value() + 1); }
-    void RemettreProgressionAZero() override
+    void ElementCommence(int) override
     {
-        m_progression.ArreterSuivi();
-        m_progression.setValue(0);
+        if (m_barreSuivie)
+            m_progression.setValue(m_progression.value() + 1);
     }
-
-    // Showing the progress window clears ArretDemande; its stop button sets it.
-    void MontrerEnCours() override { FicheEnCours->Montrer(); }
-    void FermerEnCours() override { FicheEnCours->Fermer(); }
-    void MontrerPatientez() override { FichePatientez->Montrer(); }
-    void FermerPatientez() override { FichePatientez->Fermer(); }
+    void CommandeTerminee(TCommandeTransfert commande) override
+    {
+        if (ProgressionRemiseAZero(commande)) {
+            m_progression.ArreterSuivi();
+            m_progression.setValue(0);
+        }
+        if (m_barreSuivie)
+            FicheEnCours->Fermer();
+        else
+            FichePatientez->Fermer();
+    }
 
     TIdentifiantIACA IdentifiantIACA(const TUtilisateur &utilisateur) override
     {
@@ -116,6 +127,7 @@ private:
     TFichePrincipale &m_fiche;
     TBarreProgression &m_progression;
     TDessinEspace m_dessinProgression;
+    bool m_barreSuivie = false; // the running command moves the progress bar item by item
 };
 
 template <typename T>

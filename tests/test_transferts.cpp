@@ -313,6 +313,13 @@ void TestTransferts::plusieursTravailleurs()
         }
         QCOMPARE(parLesTravailleurs > 0, travailleurs > 1);
         QCOMPARE(ensemble, travailleurs > 1 && hostiles);
+        // Items whose copies ran at once are told ended in their order, each once.
+        QList<int> rangs;
+        for (int i = 0; i < identifiants.size(); ++i)
+            rangs << i;
+        QCOMPARE(hote.Commences, rangs);
+        QCOMPARE(hote.Termines, rangs);
+        QCOMPARE(hote.DevenirsTermines, QList<int>(rangs.size(), int(TDevenirElement::Copie)));
         if (!hostiles)
             QCOMPARE(hote.NonCopies, QStringList());
         // The journal's lines, then the register of what was not copied.

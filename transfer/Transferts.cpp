@@ -503,6 +503,7 @@ const TDescriptionCommande &Description(TCommandeTransfert commande)
 struct TExecution
 {
     THoteTransfert &Hote;
+    TCommandeTransfert Commande;
     const TParametresTransfert &Parametres;
     const TDescriptionCommande &Description;
     TAttributionsDossiers &Attributions;
@@ -828,19 +829,19 @@ void ExecuterSeul(TExecution &execution, const TElementTransfert &element)
     // A stop asked for before this command (the window keeps the last one until
     // its progress window shows again) is not this command's.
     const bool arretAvant = hote.ArretDemande();
-    hote.MontrerPatientez();
+    hote.CommandeCommencee(execution.Commande, 1);
     if (description.BlocOuverture)
         hote.Journal().Add(LigneBloc());
     TraiterMessages();
+    hote.ElementCommence(0);
     TraiterElement(execution, element);
+    hote.ElementTermine(0, execution.Resultat.Elements.back());
     // The item is copied whole; a stop asked for meanwhile still says the run was stopped.
     if (!arretAvant && hote.ArretDemande())
         SignalerArret(execution, 1, 1);
     hote.Journal().Add(LigneBloc());
     AjouterConclusion(hote.Journal(), LigneFin(description, 1, execution.Compteurs), execution.Compteurs);
-    if (description.RemiseAZero)
-        hote.RemettreProgressionAZero();
-    hote.FermerPatientez();
+    hote.CommandeTerminee(execution.Commande);
 }
 
 // A command over several items, under the progress window, until a stop is asked for.
@@ -850,8 +851,7 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
     const TDescriptionCommande &description = execution.Description;
     TCompteurs &compteurs = execution.Compteurs;
     const int nombre = static_cast<int>(elements.size());
-    hote.DemarrerProgression(nombre);
-    hote.MontrerEnCours();
+    hote.CommandeCommencee(execution.Commande, nombre);
     TraiterMessages();
     TLignesJournal &journal = hote.Journal();
     journal.Add(LigneBloc());
@@ -861,9 +861,13 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
     int traites = 0;
     for (const TElementTransfert &element : elements) {
         TraiterMessages();
-        hote.AvancerProgression();
+        hote.ElementCommence(traites);
         TraiterMessages();
         TraiterElement(execution, element);
+        // Told once its lines are, after the items before it.
+        copies.Suite.Faire([&execution, rang = traites] {
+            execution.Hote.ElementTermine(rang, execution.Resultat.Elements[size_t(rang)]);
+        });
         ++traites;
         // Room for the next item's copy beside those under way.
         while (copies.Suite.TravauxEnCours() >= copies.CopiesPermises && !hote.ArretDemande())
@@ -891,9 +895,7 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
         journal.Add(LigneBloc());
     }
     AjouterConclusion(journal, LigneFin(description, nombre, compteurs), compteurs);
-    if (description.RemiseAZero)
-        hote.RemettreProgressionAZero();
-    hote.FermerEnCours();
+    hote.CommandeTerminee(execution.Commande);
 }
 
 // A command whose templates can give no absolute folder: their lines between the
@@ -958,6 +960,7 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
     const int copiesSimultanees =
         description.Lot && !description.Verification ? ElementsSimultanesPossibles(ajustes.Travailleurs) : 1;
     TExecution execution{hote,
+                         commande,
                          ajustes,
                          description,
                          description.Verification ? attributionsVerification : hote.Attributions(),
@@ -993,6 +996,16 @@ QString ElementVerifie(const QString &element)
 QString MessageDestinationOccupee(const QString &dossier)
 {
     return QStringLiteral("Une autre copie vers \"%1\" est en cours.").arg(dossier);
+}
+
+bool CommandeSurPlusieursElements(TCommandeTransfert commande)
+{
+    return Description(commande).Lot;
+}
+
+bool ProgressionRemiseAZero(TCommandeTransfert commande)
+{
+    return Description(commande).RemiseAZero;
 }
 
 QString MessageRienATraiter(TCommandeTransfert commande)

@@ -17,7 +17,10 @@
 
 #include <vector>
 
-// What a transfer uses of the program around it.
+enum class TCommandeTransfert;
+struct TResultatElement;
+
+// What a transfer uses of the program around it, and what it tells of its run.
 class THoteTransfert
 {
 public:
@@ -26,16 +29,23 @@ public:
     // The journal; lines are appended at its end.
     virtual TLignesJournal &Journal() = 0;
 
-    // The main window's progress bar, repainted at once after each change.
-    virtual void DemarrerProgression(int maximum) = 0; // position 0, then this maximum
-    virtual void AvancerProgression() = 0;             // position + 1
-    virtual void RemettreProgressionAZero() = 0;       // position 0, maximum kept
-
-    // The progress window (with its stop button) and the wait window.
-    virtual void MontrerEnCours() = 0;
-    virtual void FermerEnCours() = 0;
-    virtual void MontrerPatientez() = 0;
-    virtual void FermerPatientez() = 0;
+    // The run as it goes, for the program to show what it will of it; nothing by
+    // default. A command with items that runs tells that it began (with the
+    // number of its items), each item before it is processed (rang from 0), each
+    // item once its lines are all told (its result then complete), and its end,
+    // after its closing lines. A command refused before any item tells nothing.
+    virtual void CommandeCommencee(TCommandeTransfert commande, int elements)
+    {
+        Q_UNUSED(commande);
+        Q_UNUSED(elements);
+    }
+    virtual void ElementCommence(int rang) { Q_UNUSED(rang); }
+    virtual void ElementTermine(int rang, const TResultatElement &resultat)
+    {
+        Q_UNUSED(rang);
+        Q_UNUSED(resultat);
+    }
+    virtual void CommandeTerminee(TCommandeTransfert commande) { Q_UNUSED(commande); }
 
     // The user's IACA identifier from the export: empty when the user is not there,
     // or ambiguous when lines give the user different identifiers.
@@ -137,6 +147,13 @@ struct TResultatTransfert
 // command's whole report; the result gives the same per item and in total.
 TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTransfert &parametres,
                                      TCommandeTransfert commande, const TElementsTransfert &elements);
+
+// Whether a command runs over several items (stopped between two of them, ending
+// with totals) rather than over one.
+bool CommandeSurPlusieursElements(TCommandeTransfert commande);
+// Whether a progress shown for the command goes back to nothing at its end: every
+// command but one class's shared folder's.
+bool ProgressionRemiseAZero(TCommandeTransfert commande);
 
 // The item as a check's entries are registered under: marked as checked, so that
 // they are told apart from what a copy did not copy.

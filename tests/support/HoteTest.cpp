@@ -17,46 +17,46 @@ void THoteTest::Add(const QString &ligne)
     Trace << ligne;
 }
 
-void THoteTest::DemarrerProgression(int maximum)
+// As the main window shows a command: the progress window and its bar for several
+// items, the wait window for one.
+void THoteTest::CommandeCommencee(TCommandeTransfert commande, int elements)
 {
-    Maximum = maximum;
+    m_plusieurs = CommandeSurPlusieursElements(commande);
+    if (!m_plusieurs) {
+        Trace << QStringLiteral("@MontrerPatientez");
+        return;
+    }
+    Maximum = elements;
     FixerPosition(0);
-    Trace << QStringLiteral("@Progression 0/%1").arg(maximum);
+    Trace << QStringLiteral("@Progression 0/%1").arg(elements);
+    m_arret = false;
+    Trace << QStringLiteral("@MontrerEnCours");
 }
 
-void THoteTest::AvancerProgression()
+void THoteTest::ElementCommence(int rang)
 {
+    Commences << rang;
+    if (!m_plusieurs)
+        return;
     FixerPosition(Position + 1);
     Trace << QStringLiteral("@Progression %1").arg(Position);
     if (Position == ArretALAvance)
         m_arret = true;
 }
 
-void THoteTest::RemettreProgressionAZero()
+void THoteTest::ElementTermine(int rang, const TResultatElement &resultat)
 {
-    FixerPosition(0);
-    Trace << QStringLiteral("@Progression 0");
+    Termines << rang;
+    DevenirsTermines << int(resultat.Devenir);
 }
 
-void THoteTest::MontrerEnCours()
+void THoteTest::CommandeTerminee(TCommandeTransfert commande)
 {
-    m_arret = false;
-    Trace << QStringLiteral("@MontrerEnCours");
-}
-
-void THoteTest::FermerEnCours()
-{
-    Trace << QStringLiteral("@FermerEnCours");
-}
-
-void THoteTest::MontrerPatientez()
-{
-    Trace << QStringLiteral("@MontrerPatientez");
-}
-
-void THoteTest::FermerPatientez()
-{
-    Trace << QStringLiteral("@FermerPatientez");
+    if (ProgressionRemiseAZero(commande)) {
+        FixerPosition(0);
+        Trace << QStringLiteral("@Progression 0");
+    }
+    Trace << (m_plusieurs ? QStringLiteral("@FermerEnCours") : QStringLiteral("@FermerPatientez"));
 }
 
 TIdentifiantIACA THoteTest::IdentifiantIACA(const TUtilisateur &utilisateur)

@@ -48,19 +48,19 @@ public:
     QStringList NonCopies;
     QStringList NonCopiesPrevues;
 
+    // The items told begun, and told ended with what became of them, in the order told.
+    QList<int> Commences, Termines, DevenirsTermines;
+
     // The folders used so far; a test shares it between hosts as the main window
     // keeps it between commands.
     std::shared_ptr<TAttributionsDossiers> Dossiers = std::make_shared<TAttributionsDossiers>();
 
     void Add(const QString &ligne) override;
     TLignesJournal &Journal() override { return *this; }
-    void DemarrerProgression(int maximum) override;
-    void AvancerProgression() override;
-    void RemettreProgressionAZero() override;
-    void MontrerEnCours() override;
-    void FermerEnCours() override;
-    void MontrerPatientez() override;
-    void FermerPatientez() override;
+    void CommandeCommencee(TCommandeTransfert commande, int elements) override;
+    void ElementCommence(int rang) override;
+    void ElementTermine(int rang, const TResultatElement &resultat) override;
+    void CommandeTerminee(TCommandeTransfert commande) override;
     TIdentifiantIACA IdentifiantIACA(const TUtilisateur &utilisateur) override;
     TAttributionsDossiers &Attributions() override { return *Dossiers; }
     bool ArretDemande() override { return m_arret; }
@@ -70,6 +70,7 @@ public:
 private:
     void FixerPosition(int position);
     bool m_arret = false;
+    bool m_plusieurs = false; // the running command is over several items
 };
 
 } // namespace Support
