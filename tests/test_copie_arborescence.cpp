@@ -209,6 +209,8 @@ private slots:
     void destinationImpossible();
     void fichierImpossible();
     void tempsEtDroits();
+    void attributsDossierDejaJustes_data();
+    void attributsDossierDejaJustes();
     void dossierCreeOuExistant_data();
     void dossierCreeOuExistant();
     void rapport_data();
@@ -445,6 +447,63 @@ void TestCopieArborescence::dossierCreeOuExistant()
         QVERIFY2(ligne.contains(QStringLiteral(" %1:%2").arg(proprietaire).arg(groupe)), qPrintable(ligne));
 #else
     QSKIP("Permission bits and owners are POSIX attributes");
+#endif
+}
+
+void TestCopieArborescence::attributsDossierDejaJustes_data()
+{
+    QTest::addColumn<int>("droits"); // given to the source folder before the second pass; 0: none
+    QTest::addColumn<qint64>("date"); // its new modification time; 0: none
+    QTest::addColumn<bool>("change"); // whether the destination folder is changed at all
+    QTest::newRow("rien n'a changé") << 0 << qint64(0) << false;
+    QTest::newRow("droits changés") << 0700 << qint64(0) << true;
+    QTest::newRow("date changée") << 0 << qint64(1300000000) << true;
+}
+
+// A second pass sets a destination folder's mode and times only where they differ
+// from its source's: a folder as the first pass left it is not touched (its change
+// time stays), one whose source changed takes the change.
+void TestCopieArborescence::attributsDossierDejaJustes()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, droits);
+    QFETCH(qint64, date);
+    QFETCH(bool, change);
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + "/src", dest = tmp.path() + "/dest";
+    QVERIFY(Ecrire(src + "/sous/a", "a"));
+    QCOMPARE(::chmod(QFile::encodeName(src + "/sous").constData(), 0750), 0);
+    QVERIFY(DonnerDate(src + "/sous", 1200000000, 6));
+    TOptionsCopie options;
+    options.FichiersIdentiques = true;
+    TBilanCopie premiere;
+    CopierArborescence(src, dest, premiere, nullptr, options);
+    QCOMPARE(premiere.FichiersCopies, 1);
+    // Once more as it is: the unit of the destination's times may be learned by a
+    // probe file the first time, written in the folder.
+    TBilanCopie encore;
+    CopierArborescence(src, dest, encore, nullptr, options);
+    QCOMPARE(encore.FichiersDejaAJour, 1);
+    const QByteArray sous = QFile::encodeName(dest + "/sous");
+    struct stat avant;
+    QCOMPARE(::stat(sous.constData(), &avant), 0);
+    if (droits)
+        QCOMPARE(::chmod(QFile::encodeName(src + "/sous").constData(), mode_t(droits)), 0);
+    if (date)
+        QVERIFY(DonnerDate(src + "/sous", date, 0));
+    // Any attribute set would move the change time past this.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    TBilanCopie seconde;
+    CopierArborescence(src, dest, seconde, nullptr, options);
+    QCOMPARE(seconde.FichiersDejaAJour, 1);
+    struct stat apres;
+    QCOMPARE(::stat(sous.constData(), &apres), 0);
+    const bool changee = apres.st_ctim.tv_sec != avant.st_ctim.tv_sec || apres.st_ctim.tv_nsec != avant.st_ctim.tv_nsec;
+    QCOMPARE(changee, change);
+    QCOMPARE(int(apres.st_mode & 07777), droits ? droits : 0750);
+    QCOMPARE(qint64(apres.st_mtim.tv_sec), date ? date : qint64(1200000000));
+#else
+    QSKIP("Change times are POSIX attributes");
 #endif
 }
 

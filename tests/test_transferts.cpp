@@ -1015,9 +1015,13 @@ void TestTransferts::casseIgnoreeALaDestination()
     std::unique_ptr<TMontageFuse> montage;
     std::unique_ptr<TRemplacement<std::function<bool(const TDossierNatif &)>>> substitut;
     QString vemra = Vemra(QString());
+    int questions = 0; // how often the stand-in is asked
     if (systeme.isEmpty()) {
         substitut = std::make_unique<TRemplacement<std::function<bool(const TDossierNatif &)>>>(
-            CasseIgnoreeImposee, [casseIgnoree](const TDossierNatif &) { return casseIgnoree; });
+            CasseIgnoreeImposee, [casseIgnoree, &questions](const TDossierNatif &) {
+                ++questions;
+                return casseIgnoree;
+            });
     } else {
 #ifdef Q_OS_UNIX
         montage = std::make_unique<TMontageFuse>(systeme, m_dossier->path());
@@ -1045,8 +1049,11 @@ void TestTransferts::casseIgnoreeALaDestination()
     QCOMPARE(fenetres.Lignes.filter(QStringLiteral("[ERROR]")),
              casseIgnoree ? QStringList{DestinationDUnAutre(autre)} : QStringList());
     QCOMPARE(Lire(vemra + Natif(QStringLiteral("COLLEGE/6A/jdupont/Documents/devoir.txt"))), QByteArray("Jean"));
-    if (systeme.isEmpty())
+    if (systeme.isEmpty()) {
         QCOMPARE(QFileInfo::exists(autre + QStringLiteral("devoir.txt")), !casseIgnoree);
+        // Asked once for the command's one destination file system.
+        QCOMPARE(questions, 1);
+    }
 }
 
 void TestTransferts::destinationMontee_data()

@@ -256,7 +256,8 @@ TEchec ListerDossier(const TDossierNatif &dossier, std::vector<TEntreeDossier> &
 TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEntree &infos);
 
 // Gives a copied folder the permission bits (DonnerDroitsDossier) and times of its
-// source, once its content is there. Failures are ignored.
+// source, once its content is there: only those that differ from what the folder
+// has (its times when its modification time differs). Failures are ignored.
 void ReporterAttributsDossier(const TDossierNatif &dossier, const TInfosEntree &source);
 
 // Removes from dossier the temporary files that an earlier copy, stopped before

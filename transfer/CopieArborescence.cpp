@@ -192,27 +192,6 @@ TDossiersEnCours DossiersAuDessus(const TNoeud &noeud)
     return dossiers;
 }
 
-// The unit of the times each destination file system of a copy keeps, learned
-// once per file system, whichever thread asks first.
-class TResolutionsDates
-{
-public:
-    qint64 De(const TNiveau &niveau)
-    {
-        const std::lock_guard<std::mutex> verrou(Garde);
-        const auto connue = Resolutions.find(niveau.InfosDestination.Identite.Volume);
-        if (connue != Resolutions.end())
-            return connue->second;
-        const qint64 resolution = ResolutionDates(niveau.Destination, true);
-        Resolutions.emplace(niveau.InfosDestination.Identite.Volume, resolution);
-        return resolution;
-    }
-
-private:
-    std::mutex Garde;
-    std::unordered_map<unsigned long long, qint64> Resolutions; // by destination volume
-};
-
 // All that a worker of one copy may use, set by the walk before it hands out the
 // first folder: the options, the threads and the stop (the executor's), the places
 // for folders opened ahead, the destination's units of time. The stack of the
@@ -357,7 +336,8 @@ bool LaisserEnPlace(const TContexteCopie &contexte, const TNiveau &niveau, const
         return false;
     TInfosEntree destination;
     const bool presente = !LireInfos(niveau.Destination, nom, destination);
-    const qint64 resolution = presente ? contexte.Resolutions.De(niveau) : 0;
+    const qint64 resolution =
+        presente ? contexte.Resolutions.De(niveau.Destination, niveau.InfosDestination.Identite.Volume) : 0;
     switch (DecisionFichier(infos, presente ? &destination : nullptr, options, resolution)) {
     case TDecisionFichier::Copier:
         return false;
@@ -525,6 +505,17 @@ void CopierTache(const TContexteCopie &contexte, TTache &tache)
 
 } // namespace
 
+long long TResolutionsDates::De(const TDossierNatif &dossier, unsigned long long volume)
+{
+    const std::lock_guard<std::mutex> verrou(Garde);
+    const auto connue = Resolutions.find(volume);
+    if (connue != Resolutions.end())
+        return connue->second;
+    const long long resolution = ResolutionDates(dossier, true);
+    Resolutions.emplace(volume, resolution);
+    return resolution;
+}
+
 size_t DescripteursParCopie(int travailleurs)
 {
     const size_t fils = static_cast<size_t>(std::clamp(travailleurs, 1, TravailleursMax)) + 1;
@@ -661,8 +652,8 @@ private:
     std::chrono::steady_clock::time_point Debut = std::chrono::steady_clock::now();
     // What the workers share, and what they may use of it.
     TPlaces Places{PlacesAtelier};
-    TResolutionsDates Resolutions;
-    TContexteCopie Contexte{Options, Places, Resolutions};
+    TResolutionsDates ResolutionsPropres;
+    TContexteCopie Contexte{Options, Places, Options.Resolutions ? *Options.Resolutions : ResolutionsPropres};
     // The copy's own threads, when no command lends it its own or when it may be
     // stopped; last, so that they end first.
     std::unique_ptr<TExecuteur> ExecuteurPropre;

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+#include <mutex>
+#include <unordered_map>
 
 struct TBilanCopie
 {
@@ -41,7 +43,21 @@ void AjouterAuBilan(TBilanCopie &totaux, const TBilanCopie &bilan);
 
 struct TInfosEntree;
 struct TDossierElement;
+class TDossierNatif;
 class TExecuteur;
+
+// The unit of the times each destination file system keeps (ResolutionDates),
+// learned once per file system, whichever thread asks first. A command's copies
+// share one: the file systems stay those of its run.
+class TResolutionsDates
+{
+public:
+    long long De(const TDossierNatif &dossier, unsigned long long volume);
+
+private:
+    std::mutex Garde;
+    std::unordered_map<unsigned long long, long long> Resolutions; // by volume
+};
 
 // What a copy does with the files already at the destination; by default it
 // replaces them all.
@@ -71,6 +87,9 @@ struct TOptionsCopie
     // of the threads), the copy makes threads of its own for its run.
     TExecuteur *Executeur = nullptr;
     unsigned Rang = 0;
+    // The destinations' units of time, shared by a command's copies; without, the
+    // copy learns them for itself.
+    TResolutionsDates *Resolutions = nullptr;
     // The copy runs on a thread of its own for a caller on the window's thread: it
     // handles no window message, and leaves to that caller to let copies make files
     // again after an immediate stop (AccepterTemporaires), which it does on its own

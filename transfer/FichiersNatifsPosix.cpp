@@ -838,7 +838,16 @@ void DonnerDroitsDossier(const TDossierNatif &dossier, const TInfosEntree &sourc
 
 void ReporterAttributsDossier(const TDossierNatif &dossier, const TInfosEntree &source)
 {
-    DonnerDroitsDossier(dossier, source);
+    // A second pass finds most folders as the first one left them: what already
+    // holds is not set again (two round trips a folder on a share, where the
+    // folder's own attributes are most often known without asking).
+    struct stat etat;
+    const bool connu = ::fstat(dossier.Fd, &etat) == 0;
+    if (!connu || (etat.st_mode & 07777) != DroitsPortesDossier(source.Mode))
+        DonnerDroitsDossier(dossier, source);
+    if (connu && etat.st_mtim.tv_sec == source.Modification.tv_sec &&
+        etat.st_mtim.tv_nsec == source.Modification.tv_nsec)
+        return;
     const struct timespec temps[2] = {source.Acces, source.Modification};
     (void)::futimens(dossier.Fd, temps);
 }

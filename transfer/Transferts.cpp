@@ -18,6 +18,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -96,6 +97,8 @@ struct TCopiesCommande
     // The items' copies that run at once.
     TExecuteur Elements;
     TSuiteOrdonnee Suite{Elements};
+    // The destinations' units of time, learned once per file system for the run.
+    TResolutionsDates Resolutions;
     const int CopiesPermises; // 1: each item's copy on the calling thread
     bool Longues = false;
 
@@ -172,8 +175,17 @@ struct TDossierOuvert
     void Ouvrir() { Echec = OuvrirDossierElement(Chemin, DebutVariable, false, Element); }
     // Makes what is missing of it, from where the opening stopped.
     void Creer() { Echec = CreerDossierElement(Chemin, DebutVariable, Element); }
-    // A probe file may be written in it (a copy), or only its type looked at (a check).
-    void ApprendreCasse(bool sonder) { CasseIgnoree = !Echec && ::CasseIgnoree(Element.Dossier, sonder); }
+    // A probe file may be written in it (a copy), or only its type looked at (a
+    // check); learned once per file system of the command (casses, by volume).
+    void ApprendreCasse(bool sonder, std::map<unsigned long long, bool> &casses)
+    {
+        CasseIgnoree = false;
+        if (Echec)
+            return;
+        const auto connue = casses.find(Element.Infos.Identite.Volume);
+        CasseIgnoree = connue != casses.end() ? connue->second : ::CasseIgnoree(Element.Dossier, sonder);
+        casses.emplace(Element.Infos.Identite.Volume, CasseIgnoree);
+    }
     // The folder's identity on disk as it was opened; null when it was not.
     const TIdentite *Identite() const { return Echec ? nullptr : &Element.Infos.Identite; }
     unsigned long long Naissance() const { return Echec ? 0 : Element.Naissance; }
@@ -315,6 +327,7 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
     const size_t rang = resultats.size() - 1;
     options.Executeur = &copies.Dossiers;
     options.Rang = static_cast<unsigned>(rang);
+    options.Resolutions = &copies.Resolutions;
     // A stop is taken between items, whatever the number of workers: an item is
     // copied whole, and its report tells what happened to each of its files.
     if (copies.EnParallele()) {
@@ -512,6 +525,8 @@ struct TExecution
     TResultatTransfert Resultat;
     // Several items' copies run at once only in the copy commands over several items.
     TCopiesCommande Copies;
+    // Whether each destination file system of the run ignores letter case, by volume.
+    std::map<unsigned long long, bool> Casses = {};
 };
 
 // The host's journal, which also keeps the warning and error lines of the item
@@ -595,12 +610,12 @@ void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResul
     }
     const bool verification = execution.Description.Verification;
     TDossierOuvert dossierSource(source), dossierDest(destination);
-    dossierDest.ApprendreCasse(!verification);
+    dossierDest.ApprendreCasse(!verification, execution.Casses);
     if (Refuser(execution, journal, copie, dossierSource, dossierDest))
         return;
     if (!verification && dossierDest.Echec) {
         dossierDest.Creer();
-        dossierDest.ApprendreCasse(true);
+        dossierDest.ApprendreCasse(true, execution.Casses);
         // What was made, or found there meanwhile, is checked as what was found at first.
         if (Refuser(execution, journal, copie, dossierSource, dossierDest))
             return;
