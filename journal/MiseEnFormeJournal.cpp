@@ -1,5 +1,7 @@
 #include "journal/MiseEnFormeJournal.h"
 
+#include "journal/advVemraLog.h"
+
 #include <QFileInfo>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -25,4 +27,20 @@ QString ContenuJournal(const QString &fichier, const TEnTeteJournal &entete, con
 {
     return EstPageWeb(fichier) ? JournalEnHtml(entete, LignesMisesEnForme(document), registre)
                                : JournalEnTexte(entete, document.toPlainText().split(u'\n'), registre);
+}
+
+QString ContenuJournal(const QString &fichier, const TEnTeteJournal &entete, const QStringList &lignes,
+                       const TRegistreNonCopies &registre)
+{
+    if (!EstPageWeb(fichier))
+        return JournalEnTexte(entete, lignes, registre);
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    TAdvVemraLogMemoStyler styler;
+    styler.setDocument(&document);
+    document.setPlainText(lignes.join(u'\n'));
+    // A document without layout tells its styler nothing: every line is formatted
+    // here, each after the lines before it.
+    styler.rehighlight();
+    return ContenuJournal(fichier, entete, document, registre);
 }

@@ -20,3 +20,7 @@ bool EstPageWeb(const QString &fichier);
 // styler's colours, or plain text, by the file's name.
 QString ContenuJournal(const QString &fichier, const TEnTeteJournal &entete, const QTextDocument &document,
                        const TRegistreNonCopies &registre);
+// The same for a journal kept as plain lines: formatted by the styler, as the pane
+// formats them, only for a web page.
+QString ContenuJournal(const QString &fichier, const TEnTeteJournal &entete, const QStringList &lignes,
+                       const TRegistreNonCopies &registre);

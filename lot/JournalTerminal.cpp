@@ -63,38 +63,47 @@ QByteArray LigneAnsi(const QString &ligne, const QList<QTextLayout::FormatRange>
     return sortie;
 }
 
-TJournalTerminal::TJournalTerminal(FILE *sortie, bool couleurs)
-    : m_sortie(sortie), m_couleurs(couleurs), m_styler(std::make_unique<TAdvVemraLogMemoStyler>())
-{
-    m_document.setUndoRedoEnabled(false);
-    m_styler->setDocument(&m_document);
-}
+TJournalTerminal::TJournalTerminal(FILE *sortie, bool couleurs) : m_sortie(sortie), m_couleurs(couleurs) {}
 
 TJournalTerminal::~TJournalTerminal() = default;
 
-void TJournalTerminal::Add(const QString &ligne)
+QByteArray TJournalTerminal::EnCouleurs(const QString &ligne)
 {
+    if (!m_document) {
+        m_document = std::make_unique<QTextDocument>();
+        m_document->setUndoRedoEnabled(false);
+        m_styler = std::make_unique<TAdvVemraLogMemoStyler>();
+        m_styler->setDocument(m_document.get());
+    }
     // As the journal pane adds a line: a new block at the end.
-    QTextCursor fin(&m_document);
+    QTextCursor fin(m_document.get());
     fin.movePosition(QTextCursor::End);
-    if (!m_document.isEmpty())
+    if (!m_document->isEmpty())
         fin.insertBlock();
     fin.insertText(ligne);
-    const QTextBlock bloc = m_document.lastBlock();
+    const QTextBlock bloc = m_document->lastBlock();
     // A document without layout (no display here) tells its styler nothing of its
     // changes: the new line is formatted here, after the lines before it.
     m_styler->rehighlightBlock(bloc);
-    const auto ecrite = [&](bool couleurs) {
-        return couleurs && bloc.layout() ? LigneAnsi(bloc.text(), bloc.layout()->formats()) : ligne.toUtf8();
-    };
-    const QByteArray octets = ecrite(m_couleurs);
-    if (ligne.startsWith(QLatin1String("[WARNING]")) || ligne.startsWith(QLatin1String("[ERROR]")))
-        Alertes << (CouleursAlertes == m_couleurs ? octets : ecrite(CouleursAlertes));
+    return bloc.layout() ? LigneAnsi(bloc.text(), bloc.layout()->formats()) : ligne.toUtf8();
+}
+
+void TJournalTerminal::Add(const QString &ligne)
+{
+    m_lignes << ligne;
+    const bool alerte = ligne.startsWith(QLatin1String("[WARNING]")) || ligne.startsWith(QLatin1String("[ERROR]"));
+    const QByteArray simple = ligne.toUtf8();
+    const QByteArray enCouleurs = m_couleurs || CouleursAlertes ? EnCouleurs(ligne) : QByteArray();
+    const QByteArray &octets = m_couleurs ? enCouleurs : simple;
+    if (alerte)
+        Alertes << (CouleursAlertes ? enCouleurs : simple);
     if (AvantLigne)
         AvantLigne();
     std::fwrite(octets.constData(), 1, size_t(octets.size()), m_sortie);
     std::fputc('\n', m_sortie);
-    std::fflush(m_sortie);
+    // A terminal shows each line as it comes; a file or a pipe takes them in blocks.
+    if (m_couleurs)
+        std::fflush(m_sortie);
     if (ApresLigne)
         ApresLigne();
 }

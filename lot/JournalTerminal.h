@@ -1,12 +1,13 @@
 #pragma once
 // The batch's journal: each line written to standard output as it comes, in the
 // styler's colours (ANSI sequences) when standard output is a terminal, and kept
-// in a document the styler formats as the journal pane's, so that it can be saved
-// as the window saves its journal.
+// as plain lines, so that it can be saved as the window saves its journal. Only a
+// terminal's colours need the styler's document: without them none is made.
 
 #include "journal/LignesJournal.h"
 
 #include <QList>
+#include <QStringList>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -24,7 +25,7 @@ public:
 
     void Add(const QString &ligne) override;
 
-    const QTextDocument &Document() const { return m_document; }
+    const QStringList &Lignes() const { return m_lignes; }
 
     // Every "[WARNING]" and "[ERROR]" line written so far, as standard error shows
     // them (in colour when it is a terminal).
@@ -37,9 +38,14 @@ public:
     std::function<void()> ApresLigne;
 
 private:
+    // The line in the styler's colours, formatted after the lines before it.
+    QByteArray EnCouleurs(const QString &ligne);
+
     FILE *m_sortie;
     bool m_couleurs;
-    QTextDocument m_document;
+    QStringList m_lignes;
+    // Made at the first line when colours are wanted; every line goes in from then on.
+    std::unique_ptr<QTextDocument> m_document;
     std::unique_ptr<TAdvVemraLogMemoStyler> m_styler;
 };
 

@@ -503,6 +503,7 @@ int ExecuterLot(const QStringList &arguments)
         if (SignauxRecus < 2)
             return;
         RetirerTemporaireEnCours();
+        std::fflush(stdout); // the journal's lines still in its buffer
         Ecrire(stderr, QStringLiteral("\nTrameloLot : arrêt immédiat\n"));
         std::_Exit(StatutLot::Arrete);
     });
@@ -522,7 +523,7 @@ int ExecuterLot(const QStringList &arguments)
     const TEnTeteJournal entete{Constantes::Version, QDateTime::currentDateTime(), QSysInfo::machineHostName()};
     if (sortieJournal &&
         !EcrireFichier(*sortieJournal,
-                       ContenuJournal(options.Journal, entete, journal.Document(), hote.NonCopies).toUtf8()))
+                       ContenuJournal(options.Journal, entete, journal.Lignes(), hote.NonCopies).toUtf8()))
         statut = std::max(statut, StatutLot::Erreurs);
     if (sortieBilan &&
         !EcrireFichier(*sortieBilan,

@@ -2,6 +2,7 @@
 // the undo stack, and the menu command that saves it to a file (the dialog
 // answered by the test).
 
+#include "journal/MiseEnFormeJournal.h"
 #include "journal/advVemraLog.h"
 #include "shell/PanneauJournal.h"
 #include "support/ApparenceJournal.h"
@@ -36,6 +37,7 @@ private slots:
     void nouvelleLigneDessinee();
     void lignesHorsDeLaPileAnnulation();
     void commandeDuMenu();
+    void pageDesLignesCommeDuPanneau();
     void dossierNonInscriptible();
 };
 
@@ -292,6 +294,39 @@ void TestPanneauJournal::commandeDuMenu()
     action->trigger();
     QCOMPARE(dialogue.Demandes().size(), 3);
     QCOMPARE(QDir(fenetre.Dossier()).entryList(QDir::Files).size(), 2);
+}
+
+// A journal kept as plain lines (the batch program's) gives the web page of the
+// same lines in the pane, colour for colour.
+void TestPanneauJournal::pageDesLignesCommeDuPanneau()
+{
+    TFenetreTest fenetre;
+    TFichePrincipale &fiche = fenetre.Demarrer();
+    fiche.FormCreate();
+    const QStringList lignes{QString(100, u'#'),
+                             QString(100, u'-'),
+                             QStringLiteral("[INFO] Copie des données de M. DUPONT Jean (jdupont) du groupe secondaire 6A"),
+                             QStringLiteral("Copie de \"/iaca/PERSO/E6A/4567/*.*\" vers \"/vemra/6A/jdupont\""),
+                             QStringLiteral("[STORAGE_COPY] /vemra/6A/jdupont || Nombre de fichiers copiés : 12"),
+                             QStringLiteral("[WARNING] l'utilisateur ne figure pas dans la base IACA"),
+                             QStringLiteral("[ERROR] Le dossier source \"/iaca/x\" est introuvable !"),
+                             QString(100, u'#'),
+                             QStringLiteral("Copie des données de 2 utilisateurs(s) terminée !"),
+                             QStringLiteral("Il y a eu 1 avertissement(s)"),
+                             QStringLiteral("Il y a eu 1 erreur(s)")};
+    for (const QString &ligne : lignes)
+        fiche.AjouterJournal(ligne);
+    QCoreApplication::processEvents();
+    const auto *panneau = Controle<QPlainTextEdit>(fiche, "MJournal");
+    QVERIFY(panneau);
+    const TEnTeteJournal entete{QStringLiteral("1.0"), QDateTime(QDate(2026, 12, 14), QTime(20, 0)),
+                                QStringLiteral("poste")};
+    const TRegistreNonCopies registre;
+    const QString duPanneau = ContenuJournal(QStringLiteral("j.html"), entete, *panneau->document(), registre);
+    QVERIFY(duPanneau.contains(QStringLiteral("[STORAGE_COPY]")));
+    QCOMPARE(ContenuJournal(QStringLiteral("j.html"), entete, lignes, registre), duPanneau);
+    QCOMPARE(ContenuJournal(QStringLiteral("j.txt"), entete, lignes, registre),
+             ContenuJournal(QStringLiteral("j.txt"), entete, *panneau->document(), registre));
 }
 
 // A folder that cannot be written: the box with the path, no file, nothing
