@@ -177,12 +177,16 @@ static QByteArray IdentifiantDuNoeud(const QTreeWidgetItem *noeud)
 int MarquerIdentifiantsEnDouble(QTreeWidgetItem *racine)
 {
     const std::vector<QTreeWidgetItem *> noeuds = NoeudsUtilisateurs(racine);
+    std::vector<QByteArray> identifiants;
+    identifiants.reserve(noeuds.size());
     QHash<QByteArray, int> occurrences;
+    occurrences.reserve(qsizetype(noeuds.size()));
     for (const QTreeWidgetItem *noeud : noeuds)
-        ++occurrences[IdentifiantDuNoeud(noeud)];
+        ++occurrences[identifiants.emplace_back(IdentifiantDuNoeud(noeud))];
     int marques = 0;
-    for (QTreeWidgetItem *noeud : noeuds) {
-        if (occurrences.value(IdentifiantDuNoeud(noeud)) < 2)
+    for (size_t i = 0; i < noeuds.size(); ++i) {
+        QTreeWidgetItem *noeud = noeuds[i];
+        if (occurrences.value(identifiants[i]) < 2)
             continue;
         noeud->setForeground(0, CouleurIdentifiantEnDouble);
         noeud->setToolTip(0, TexteIdentifiantEnDouble);

@@ -8,8 +8,11 @@
 
 namespace {
 
-// Role under which a user's node keeps the texts the search looks into.
+// Roles under which a user's node keeps its IACA identifier as the lookup last
+// found it, and the texts the search looks into. The latter is made by the first
+// search that needs it, not at every lookup: most reloads are never searched.
 constexpr int RoleTexteRecherche = Qt::UserRole + 4;
+constexpr int RoleIdentifiantIACA = Qt::UserRole + 5;
 
 // Sets a role only when it changes: an unchanged node is not repainted.
 void FixerSiDifferent(QTreeWidgetItem *noeud, int role, const QVariant &valeur)
@@ -45,6 +48,20 @@ QString TexteRecherche(const TUtilisateur &utilisateur, const QString &identifia
                                      .join(u'\n'));
 }
 
+// The texts the search looks into, made once for the identifier last found.
+QString TexteRechercheDe(QTreeWidgetItem *noeud)
+{
+    const QVariant garde = noeud->data(0, RoleTexteRecherche);
+    if (garde.isValid())
+        return garde.toString();
+    const auto *utilisateur = static_cast<const TUtilisateur *>(DonneesNoeud(noeud));
+    if (!utilisateur)
+        return QString();
+    const QString texte = TexteRecherche(*utilisateur, noeud->data(0, RoleIdentifiantIACA).toString());
+    noeud->setData(0, RoleTexteRecherche, texte);
+    return texte;
+}
+
 QString TexteGroupe(int utilisateurs, int absents)
 {
     return QStringLiteral("%1 utilisateur(s), dont %2 absent(s) de l'export IACA").arg(utilisateurs).arg(absents);
@@ -69,7 +86,11 @@ void MarquerSelonExport(QTreeWidgetItem *racine, const TRechercheIACA &recherche
                 const TStatutIACA statut = StatutIACA(resultat);
                 absents += statut == TStatutIACA::Absent;
                 MarquerUtilisateur(noeud, statut);
-                FixerSiDifferent(noeud, RoleTexteRecherche, TexteRecherche(*utilisateur, resultat.Identifiant));
+                if (noeud->data(0, RoleIdentifiantIACA).toString() != resultat.Identifiant ||
+                    !noeud->data(0, RoleIdentifiantIACA).isValid()) {
+                    noeud->setData(0, RoleIdentifiantIACA, resultat.Identifiant);
+                    FixerSiDifferent(noeud, RoleTexteRecherche, QVariant());
+                }
             }
             FixerSiDifferent(classe, Qt::ToolTipRole, TexteGroupe(classe->childCount(), absents));
             utilisateursPrimaire += classe->childCount();
@@ -103,7 +124,7 @@ std::vector<QTreeWidgetItem *> FiltrerUtilisateurs(QTreeWidgetItem *racine, cons
             bool classeMontree = false;
             for (int u = 0; u < classe->childCount(); ++u) {
                 QTreeWidgetItem *noeud = classe->child(u);
-                const bool montre = noeud->data(0, RoleTexteRecherche).toString().contains(cherche);
+                const bool montre = TexteRechercheDe(noeud).contains(cherche);
                 noeud->setHidden(!montre);
                 if (montre)
                     trouves.push_back(noeud);

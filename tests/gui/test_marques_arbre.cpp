@@ -153,9 +153,18 @@ void TestMarquesArbre::groupesEtExportModifie()
     QCOMPARE(NoeudRacine->toolTip(0), QString());
     QCOMPARE(Noeud("6A")->childCount(), 5);
 
+    // Searched before the edit: her IACA identifier is not known yet.
+    auto *recherche = Controle<QLineEdit>(Fiche(), "ERecherche");
+    recherche->setText("1002");
+    QCOMPARE(UtilisateursMontres(), QStringList());
+    recherche->clear();
     Controle<QPlainTextEdit>(Fiche(), "MCSV")->appendPlainText(LigneZoe);
     QTRY_COMPARE(infobulle("Mme DURAND Zoé (zdurand)"), QString());
     QVERIFY(!Noeud("Mme DURAND Zoé (zdurand)")->data(0, Qt::ForegroundRole).isValid());
+    // Searched again, by the identifier the export now gives her.
+    recherche->setText("1002");
+    QCOMPARE(UtilisateursMontres(), QStringList{"Mme DURAND Zoé (zdurand)"});
+    recherche->clear();
     QCOMPARE(infobulle("6A"), QStringLiteral("5 utilisateur(s), dont 1 absent(s) de l'export IACA"));
 
     // The birth date read from field 6 ("x"): nobody is found any more.
