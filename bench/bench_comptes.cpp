@@ -3,13 +3,16 @@
 // file itself a block at a time, every token taken and nothing done with it); or
 // gives the peak memory of one load.
 //
-// Usage: bench_comptes <user base> <runs>
+// Usage: bench_comptes <user base> <runs> [<export>]   (with the export: the window's reload)
 //        bench_comptes --memory <user base>         the table's row of peak memory
 //        bench_comptes --memory-bare <user base>    (its reference, in a process of its own)
 
 #include "Mesures.h"
 
+#include "accounts/CleUtilisateurIACA.h"
 #include "shell/ArbreBaseUtilisateurs.h"
+#include "shell/MarquesArbre.h"
+#include "source/ExportIACA.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -63,14 +67,32 @@ qint64 PasseNue(const QString &chemin)
     return parties;
 }
 
-int Chronometrer(const QString &chemin, int essais)
+// With an export, the load is the window's reload: the tree, then the marks of
+// duplicate identifiers and of the users the export's index (built beforehand, as
+// the window keeps it) does not find.
+int Chronometrer(const QString &chemin, int essais, const QString &export_)
 {
     TArbreComptes arbre;
     int utilisateurs = 0;
+    std::unique_ptr<TIndexExportIACA> index;
+    if (!export_.isEmpty()) {
+        TNumerosChamps numeros;
+        numeros.Groupe = 5;
+        numeros.Nom = 3;
+        numeros.Prenom = 2;
+        numeros.IdentifiantIACA = 1;
+        numeros.DateDeNaissance = 7;
+        index = std::make_unique<TIndexExportIACA>(LireLignesExport(export_), u';', numeros);
+    }
     const auto charger = [&] {
         arbre.Vider();
         const double debut = Mesures::SecondesProcesseur();
         utilisateurs = LireBaseUtilisateurs(chemin, &arbre.Arbre, arbre.Racine);
+        if (index) {
+            MarquerIdentifiantsEnDouble(arbre.Racine);
+            MarquerSelonExport(arbre.Racine,
+                               [&](const TUtilisateur &utilisateur) { return index->Chercher(CleUtilisateur(utilisateur)); });
+        }
         return Mesures::SecondesProcesseur() - debut;
     };
     const auto passe = [&] {
@@ -82,8 +104,14 @@ int Chronometrer(const QString &chemin, int essais)
     const auto [essaisCharge, essaisPasse] = Mesures::Alterner(essais, charger, passe);
     if (utilisateurs <= 0)
         Echec(QStringLiteral("no user read from %1").arg(chemin));
-    Mesures::LigneRapport(QStringLiteral("load of %1 users (reader, tree, sort) / bare QXmlStreamReader pass").arg(utilisateurs),
-                          Mesures::Mediane(essaisCharge), Mesures::Mediane(essaisPasse), 3, essais);
+    if (index)
+        Mesures::LigneRapport(
+            QStringLiteral("reload of %1 users with their export's marks / bare QXmlStreamReader pass").arg(utilisateurs),
+            Mesures::Mediane(essaisCharge), Mesures::Mediane(essaisPasse), 2, essais);
+    else
+        Mesures::LigneRapport(
+            QStringLiteral("load of %1 users (reader, tree, sort) / bare QXmlStreamReader pass").arg(utilisateurs),
+            Mesures::Mediane(essaisCharge), Mesures::Mediane(essaisPasse), 3, essais);
     return 0;
 }
 
@@ -121,8 +149,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 3)
-        Echec(QStringLiteral("usage: bench_comptes <user base> <runs> | --memory[-bare] <user base>"));
+    if (arguments.size() != 3 && arguments.size() != 4)
+        Echec(QStringLiteral("usage: bench_comptes <user base> <runs> [<export>] | --memory[-bare] <user base>"));
     if (arguments.at(1) == QLatin1String("--memory"))
         return Memoire(arguments.at(2));
     if (arguments.at(1) == QLatin1String("--memory-bare")) {
@@ -132,5 +160,6 @@ int main(int argc, char *argv[])
         std::printf("%.3f\n", Mesures::PicMemoireMio());
         return 0;
     }
-    return Chronometrer(arguments.at(1), std::max(1, arguments.at(2).toInt()));
+    return Chronometrer(arguments.at(1), std::max(1, arguments.at(2).toInt()),
+                        arguments.size() == 4 ? arguments.at(3) : QString());
 }
