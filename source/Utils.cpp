@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -140,9 +141,14 @@ QString ExtraireChampPointVirgule(const QString &ligne, int numero)
 
 QString MajusculesAscii(const QString &texte)
 {
+    // A text with nothing to change is shared, not copied (dates, class names).
+    const auto minuscule = [](QChar c) { return c.unicode() >= u'a' && c.unicode() <= u'z'; };
+    const qsizetype premiere = std::find_if(texte.cbegin(), texte.cend(), minuscule) - texte.cbegin();
+    if (premiere == texte.size())
+        return texte;
     QString resultat = texte;
     QChar *c = resultat.data();
-    for (qsizetype i = 0; i < resultat.size(); ++i) {
+    for (qsizetype i = premiere; i < resultat.size(); ++i) {
         const char16_t u = c[i].unicode();
         if (u >= u'a' && u <= u'z')
             c[i] = QChar(char16_t(u - (u'a' - u'A')));
