@@ -10,6 +10,7 @@
 #include "support/Remplacements.h"
 #include "transfer/AppelsFichiersNatifs.h"
 #include "transfer/Transferts.h"
+#include "transfer/VerificationArborescence.h"
 
 #include <QDir>
 #include <QFile>
@@ -324,6 +325,27 @@ void TestTransferts::plusieursTravailleurs()
             QCOMPARE(hote.NonCopies, QStringList());
         // The journal's lines, then the register of what was not copied.
         journaux << (hote.Lignes + hote.NonCopies).replaceInStrings(vemra, QStringLiteral("/vemra/"));
+        if (hostiles) {
+            // The check of what was copied, each item's unit of time taking 3 ms to
+            // learn: past the first item, the items are checked several at once.
+            std::atomic<int> verifiesAilleurs{0};
+            const TRemplacement unite(ResolutionDatesImposee, [&](const TDossierNatif &) {
+                if (std::this_thread::get_id() != appelant)
+                    ++verifiesAilleurs;
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                return 1LL;
+            });
+            const TRemplacement espace(CrochetEspaceLibre, [](const QString &) { return qint64(1) << 40; });
+            m_parametres.FichiersIdentiques = true;
+            THoteTest verification;
+            verification.IACA = modele.IACA;
+            QVERIFY(Executer(verification, TCommandeTransfert::Verification, ecole.Utilisateurs(classe)));
+            m_parametres.FichiersIdentiques = false;
+            QCOMPARE(verifiesAilleurs > 0, travailleurs > 1);
+            QCOMPARE(verification.Termines, rangs);
+            journaux.last() << (verification.Lignes + verification.NonCopiesPrevues)
+                                   .replaceInStrings(vemra, QStringLiteral("/vemra/"));
+        }
         QStringList arbre;
         for (const QString &identifiant : identifiants)
             arbre << identifiant

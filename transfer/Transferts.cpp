@@ -344,34 +344,36 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
     return true;
 }
 
-// What CopierDossier would do, found without creating or writing anything: the
-// same error lines for folders the copy would find missing (a destination it could
-// not create among them), otherwise what the copy would copy and leave out. True
-// when the item is ready to be copied.
-bool VerifierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString &element,
-                     const TParametresTransfert &parametres, TDossierOuvert &source, TDossierOuvert &destination,
-                     TCompteurs &compteurs, TBilanCopie &bilanElement)
+// A check's walk of one item's folders, and what it found.
+struct TVerificationEnCours
 {
-    const TDestinationPrevue prevue = PrevoirDestination(destination.Chemin, destination.Echec, destination.Element);
-    const bool destinationPresente = prevue.Existe || prevue.Creable;
-    const bool sourcePresente = !source.Echec;
-    if (!(destinationPresente && sourcePresente)) {
-        SignalerDossiersManquants(journal, source.Chemin, sourcePresente, destination.Chemin, destinationPresente,
-                                  compteurs);
-        return false;
+    TDossierElement Source, Destination;
+    bool DestinationExiste = false;
+    TOptionsVerification Options;
+    TBilanVerification Bilan;
+    std::vector<TNonCopie> NonCopies;
+
+    void Verifier(const QString &chemin, const TObservateurNonCopie &nonCopie)
+    {
+        VerifierArborescence(chemin, Source, DestinationExiste ? &Destination : nullptr, Options, Bilan, nonCopie);
     }
-    TBilanVerification bilan;
-    VerifierArborescence(source.Chemin, source.Element, prevue.Existe ? &destination.Element : nullptr,
-                         {parametres.FichiersIdentiques, parametres.FichiersPlusRecents}, bilan,
-                         [&hote, &element](const TNonCopie &entree) { hote.NonCopiePrevue(element, entree); });
+};
+using PVerificationEnCours = std::shared_ptr<TVerificationEnCours>;
+
+// What a check found for an item ready to be copied: its lines, and its counts in
+// the totals and in the item's result.
+void RendreCompteVerification(TLignesJournal &journal, const QString &element, const QString &source,
+                              const QString &destination, const TDestinationPrevue &prevue,
+                              const TBilanVerification &bilan, TCompteurs &compteurs, TBilanCopie &bilanElement)
+{
     const TBilanCopie &copie = bilan.Copie;
     journal.Add(QStringLiteral("[INFO] Prêt : %1 dossier(s), %2 fichier(s), %3 Ko à copier")
                     .arg(copie.DossiersCopies)
                     .arg(copie.FichiersCopies)
                     .arg(EnKo(copie.OctetsCopies)));
     // The folders as the copy's own "Copie de" line will name them.
-    journal.Add(QStringLiteral("Copie prévue de \"") + CheminMontre(source.Chemin) + QStringLiteral("\" vers \"") +
-                CheminMontre(destination.Chemin) + QStringLiteral("\""));
+    journal.Add(QStringLiteral("Copie prévue de \"") + CheminMontre(source) + QStringLiteral("\" vers \"") +
+                CheminMontre(destination) + QStringLiteral("\""));
     // A warning line is counted as one, so that the closing lines add up to what was written.
     if (const qint64 nonCopies = copie.DossiersNonCopies + copie.FichiersNonCopies) {
         ++compteurs.Avertissements;
@@ -380,7 +382,7 @@ bool VerifierDossier(THoteTransfert &hote, TLignesJournal &journal, const QStrin
     }
     SignalerEchecsCopie(journal, element, copie, compteurs);
     if (prevue.Existe)
-        journal.Add(QStringLiteral("[INFO] Le dossier destination \"") + CheminMontre(destination.Chemin) +
+        journal.Add(QStringLiteral("[INFO] Le dossier destination \"") + CheminMontre(destination) +
                     QStringLiteral("\" existe déjà : son contenu sera complété, les fichiers de même nom remplacés"));
     if (copie.FichiersDejaAJour)
         journal.Add(QStringLiteral("[INFO] %1 fichier(s) déjà à jour ne seront pas recopiés").arg(copie.FichiersDejaAJour));
@@ -392,6 +394,68 @@ bool VerifierDossier(THoteTransfert &hote, TLignesJournal &journal, const QStrin
     ++compteurs.Prets;
     // The room the copy would take: holes of sparse files stay holes.
     compteurs.Espaces.Ajouter(prevue.DossierExistant, bilan.OctetsAlloues);
+}
+
+// Starts the check of the item of that rank on a thread of its own; once it is
+// done, the command's suite tells what it found, in the items' order.
+void LancerVerification(THoteTransfert &hote, TCopiesCommande &copies, size_t rang, const QString &element,
+                        const QString &source, const QString &destination, const TDestinationPrevue &prevue,
+                        const PVerificationEnCours &verification, TCompteurs &compteurs,
+                        std::vector<TResultatElement> &resultats)
+{
+    verification->Options.FilAnnexe = true;
+    const PTravail travail = copies.Elements.Confier({static_cast<unsigned>(rang)}, [verification, source] {
+        TVerificationEnCours &enCours = *verification;
+        enCours.Verifier(source, [&enCours](const TNonCopie &entree) { enCours.NonCopies.push_back(entree); });
+    });
+    copies.Suite.Apres(travail, [&hote, &compteurs, &resultats, rang, verification, element, source, destination,
+                                 prevue] {
+        for (const TNonCopie &entree : verification->NonCopies)
+            hote.NonCopiePrevue(element, entree);
+        TResultatElement &resultat = resultats[rang];
+        TJournalResultat journal(hote.Journal(), resultat);
+        RendreCompteVerification(journal, element, source, destination, prevue, verification->Bilan, compteurs,
+                                 resultat.Bilan);
+    });
+}
+
+// What CopierDossier would do, found without creating or writing anything: the
+// same error lines for folders the copy would find missing (a destination it could
+// not create among them), otherwise what the copy would copy and leave out. True
+// when the item is ready to be copied. As copies do, checks that take long run
+// several at once, their lines told in the items' order. The item is the last of
+// resultats.
+bool VerifierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString &element,
+                     const TParametresTransfert &parametres, TDossierOuvert &source, TDossierOuvert &destination,
+                     TCompteurs &compteurs, std::vector<TResultatElement> &resultats, TCopiesCommande &copies)
+{
+    const TDestinationPrevue prevue = PrevoirDestination(destination.Chemin, destination.Echec, destination.Element);
+    const bool destinationPresente = prevue.Existe || prevue.Creable;
+    const bool sourcePresente = !source.Echec;
+    if (!(destinationPresente && sourcePresente)) {
+        SignalerDossiersManquants(journal, source.Chemin, sourcePresente, destination.Chemin, destinationPresente,
+                                  compteurs);
+        return false;
+    }
+    const PVerificationEnCours verification = std::make_shared<TVerificationEnCours>();
+    verification->Source = std::move(source.Element);
+    verification->DestinationExiste = prevue.Existe;
+    if (prevue.Existe)
+        verification->Destination = std::move(destination.Element);
+    verification->Options.FichiersIdentiques = parametres.FichiersIdentiques;
+    verification->Options.FichiersPlusRecents = parametres.FichiersPlusRecents;
+    const size_t rang = resultats.size() - 1;
+    if (copies.EnParallele()) {
+        LancerVerification(hote, copies, rang, element, source.Chemin, destination.Chemin, prevue, verification,
+                           compteurs, resultats);
+        return true;
+    }
+    const auto debut = std::chrono::steady_clock::now();
+    verification->Verifier(source.Chemin,
+                           [&hote, &element](const TNonCopie &entree) { hote.NonCopiePrevue(element, entree); });
+    copies.NoterDureeCopie(std::chrono::steady_clock::now() - debut);
+    RendreCompteVerification(journal, element, source.Chemin, destination.Chemin, prevue, verification->Bilan,
+                             compteurs, resultats[rang].Bilan);
     return true;
 }
 
@@ -556,7 +620,7 @@ void SignalerRefus(TExecution &execution, const QString &element, const TNonCopi
 {
     THoteTransfert &hote = execution.Hote;
     if (execution.Description.Verification)
-        hote.NonCopiePrevue(element, refus);
+        execution.Copies.Suite.Faire([&hote, element, refus] { hote.NonCopiePrevue(element, refus); });
     else
         execution.Copies.Suite.Faire([&hote, element, refus] { hote.NonCopie(element, refus); });
 }
@@ -621,7 +685,8 @@ void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResul
             return;
     }
     const bool pret = verification ? VerifierDossier(execution.Hote, journal, copie.Element, execution.Parametres,
-                                                     dossierSource, dossierDest, compteurs, resultat.Bilan)
+                                                     dossierSource, dossierDest, compteurs,
+                                                     execution.Resultat.Elements, execution.Copies)
                                    : CopierDossier(execution.Hote, journal, copie.Element, dossierSource, dossierDest,
                                                    OptionsCopie(execution.Parametres), compteurs,
                                                    execution.Resultat.Elements, execution.Copies);
@@ -971,9 +1036,8 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
     TAttributionsDossiers attributionsVerification;
     if (description.Verification)
         attributionsVerification = hote.Attributions();
-    // Items' copies at once only in the copy commands over several items.
-    const int copiesSimultanees =
-        description.Lot && !description.Verification ? ElementsSimultanesPossibles(ajustes.Travailleurs) : 1;
+    // Items' copies (or checks) at once only in the commands over several items.
+    const int copiesSimultanees = description.Lot ? ElementsSimultanesPossibles(ajustes.Travailleurs) : 1;
     TExecution execution{hote,
                          commande,
                          ajustes,

@@ -141,7 +141,8 @@ class TVerification
 public:
     TVerification(TBilanVerification &bilan, const TOptionsVerification &options, const QString &source,
                   const TObservateurNonCopie &observateur)
-        : Bilan(bilan), Options(options), Source(source), Observateur(observateur)
+        : Bilan(bilan), Options(options), Source(source), Observateur(observateur),
+          Pompe(options.FilAnnexe ? TPompeMessages::Inactive() : TPompeMessages())
     {}
 
     void Verifier(TDossierNatif source, const TInfosEntree &infosSource, TDossierNatif *destination,
