@@ -336,11 +336,14 @@ void TestTransferts::plusieursTravailleurs()
                 return 1LL;
             });
             const TRemplacement espace(CrochetEspaceLibre, [](const QString &) { return qint64(1) << 40; });
+            // The copies' own settings stay as they were for the next copy.
+            const TParametresTransfert copies = m_parametres;
             m_parametres.FichiersIdentiques = true;
             THoteTest verification;
             verification.IACA = modele.IACA;
-            QVERIFY(Executer(verification, TCommandeTransfert::Verification, ecole.Utilisateurs(classe)));
-            m_parametres.FichiersIdentiques = false;
+            const bool execute = Executer(verification, TCommandeTransfert::Verification, ecole.Utilisateurs(classe));
+            m_parametres = copies;
+            QVERIFY(execute);
             QCOMPARE(verifiesAilleurs > 0, travailleurs > 1);
             QCOMPARE(verification.Termines, rangs);
             journaux.last() << (verification.Lignes + verification.NonCopiesPrevues)

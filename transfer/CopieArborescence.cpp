@@ -102,9 +102,11 @@ struct TNiveau
     std::vector<TResultat> Resultats;
     // From this entry on, folders left to the walk may wait to be handed on again.
     size_t AConfier = 0;
-    // Where the walk meets the folder: the copy's rank among those of its command,
-    // then the indexes of the entries on the way down from the top. The workers take
-    // the folder the walk will reach first.
+    // Where the walk meets the folder, as the indexes of the entries on the way
+    // down from the top: the workers take the folder the walk will reach first.
+    // Copies of a command that run at once share the workers; their folders are
+    // taken by the same order, so that every copy under way goes on (a copy's
+    // first folders come before another's deeper ones).
     TRang Rang;
     // Its mode and times are set already: the worker that copied it found nothing
     // left in it for the walk to do.
@@ -702,9 +704,6 @@ void TCopie::Copier(TDossierNatif source, const TInfosEntree &infosSource, TDoss
     niveau.InfosSource = infosSource;
     niveau.InfosDestination = infosDestination;
     niveau.Entrees = std::move(entrees);
-    // The copy's place among those of a command: its folders come after those of
-    // the copies before it.
-    niveau.Rang = {Options.Rang};
     MarquerIncomplet(niveau, nullptr, Options);
     Bilan.DossiersSansMarque = Bilan.DossiersSansMarque || (niveau.Neuf && !niveau.MarqueTenue);
     OuvrirAtelierSiUtile(niveau.Entrees.size());
@@ -1162,7 +1161,8 @@ void CopierArborescence(const QString &Source, const QString &Destination, TBila
     if (echecDest) {
         std::vector<TEntreeDossier> entrees;
         if (!ListerDossier(dossierSource.Dossier, entrees))
-            TCopie(Bilan, NonCopie, source, Options).CompterSansDestination(dossierSource.Dossier, entrees, echecDest);
+            std::make_unique<TCopie>(Bilan, NonCopie, source, Options)
+                ->CompterSansDestination(dossierSource.Dossier, entrees, echecDest);
         return;
     }
     CopierArborescence(source, dossierSource, dossierDest, Bilan, NonCopie, Options);
@@ -1177,8 +1177,10 @@ void CopierArborescence(const QString &Source, TDossierElement &DossierSource, T
         CompterPortee(Bilan, echec);
         return;
     }
-    TCopie(Bilan, NonCopie, AvecSeparateurFinal(Source), Options)
-        .Copier(std::move(DossierSource.Dossier), DossierSource.Infos, std::move(DossierDestination.Dossier),
+    // On the heap, as the command's threads are: the locks it holds for its workers
+    // start in memory of their own rather than over a stack that other locks used.
+    std::make_unique<TCopie>(Bilan, NonCopie, AvecSeparateurFinal(Source), Options)
+        ->Copier(std::move(DossierSource.Dossier), DossierSource.Infos, std::move(DossierDestination.Dossier),
                 DossierDestination.Infos, std::move(entrees), DossierDestination.Cree);
 }
 

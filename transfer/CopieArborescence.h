@@ -82,11 +82,9 @@ struct TOptionsCopie
     // thread runs to its end.
     std::function<bool()> Arret = nullptr;
     // The threads of the command the copy belongs to, shared by its items' copies
-    // (at most Travailleurs of them); Rang places this copy's folders among theirs,
-    // the smaller first. Without them, or with Arret (whose stop cancels every job
-    // of the threads), the copy makes threads of its own for its run.
+    // (at most Travailleurs of them). Without them, or with Arret (whose stop
+    // cancels every job of the threads), the copy makes threads of its own for its run.
     TExecuteur *Executeur = nullptr;
-    unsigned Rang = 0;
     // The destinations' units of time, shared by a command's copies; without, the
     // copy learns them for itself.
     TResolutionsDates *Resolutions = nullptr;

@@ -326,7 +326,6 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
                 CheminMontre(destination.Chemin) + QStringLiteral("\""));
     const size_t rang = resultats.size() - 1;
     options.Executeur = &copies.Dossiers;
-    options.Rang = static_cast<unsigned>(rang);
     options.Resolutions = &copies.Resolutions;
     // A stop is taken between items, whatever the number of workers: an item is
     // copied whole, and its report tells what happened to each of its files.
@@ -588,7 +587,8 @@ struct TExecution
     TCompteurs Compteurs;
     TResultatTransfert Resultat;
     // Several items' copies run at once only in the copy commands over several items.
-    TCopiesCommande Copies;
+    // On the heap: its locks start in memory of their own.
+    std::unique_ptr<TCopiesCommande> Copies;
     // Whether each destination file system of the run ignores letter case, by volume.
     std::map<unsigned long long, bool> Casses = {};
 };
@@ -620,9 +620,9 @@ void SignalerRefus(TExecution &execution, const QString &element, const TNonCopi
 {
     THoteTransfert &hote = execution.Hote;
     if (execution.Description.Verification)
-        execution.Copies.Suite.Faire([&hote, element, refus] { hote.NonCopiePrevue(element, refus); });
+        execution.Copies->Suite.Faire([&hote, element, refus] { hote.NonCopiePrevue(element, refus); });
     else
-        execution.Copies.Suite.Faire([&hote, element, refus] { hote.NonCopie(element, refus); });
+        execution.Copies->Suite.Faire([&hote, element, refus] { hote.NonCopie(element, refus); });
 }
 
 // An item whose folders, as they were opened, go through a link or were already
@@ -686,10 +686,10 @@ void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResul
     }
     const bool pret = verification ? VerifierDossier(execution.Hote, journal, copie.Element, execution.Parametres,
                                                      dossierSource, dossierDest, compteurs,
-                                                     execution.Resultat.Elements, execution.Copies)
+                                                     execution.Resultat.Elements, *execution.Copies)
                                    : CopierDossier(execution.Hote, journal, copie.Element, dossierSource, dossierDest,
                                                    OptionsCopie(execution.Parametres), compteurs,
-                                                   execution.Resultat.Elements, execution.Copies);
+                                                   execution.Resultat.Elements, *execution.Copies);
     if (!pret)
         return;
     resultat.Devenir = TDevenirElement::Copie;
@@ -810,7 +810,7 @@ void TraiterElement(TExecution &execution, const TElementTransfert &element)
 {
     execution.Resultat.Elements.push_back(ResultatElement(element));
     TResultatElement &resultat = execution.Resultat.Elements.back();
-    TJournalElement journal(execution.Hote.Journal(), execution.Copies.Suite, resultat);
+    TJournalElement journal(execution.Hote.Journal(), execution.Copies->Suite, resultat);
     if (element.Utilisateur)
         TraiterUtilisateur(execution, journal, resultat, *element.Utilisateur);
     else if (element.Groupe)
@@ -936,7 +936,7 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
     TLignesJournal &journal = hote.Journal();
     journal.Add(LigneBloc());
     AjouterControleGabarits(execution);
-    TCopiesCommande &copies = execution.Copies;
+    TCopiesCommande &copies = *execution.Copies;
     const auto pendant = [] { TraiterMessages(); };
     int traites = 0;
     for (const TElementTransfert &element : elements) {
@@ -1046,7 +1046,7 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
                          gabarits,
                          TCompteurs(),
                          TResultatTransfert(),
-                         {std::max(ajustes.Travailleurs, 1), copiesSimultanees}};
+                         std::make_unique<TCopiesCommande>(std::max(ajustes.Travailleurs, 1), copiesSimultanees)};
     if (!gabarits.Erreurs.isEmpty()) {
         // No item was processed: each one is refused with the command.
         ExecuterSansElement(execution, static_cast<int>(elements.size()));
