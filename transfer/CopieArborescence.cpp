@@ -5,6 +5,7 @@
 #include "config/ParametresTransfert.h"
 #include "transfer/ComparaisonFichiers.h"
 #include "transfer/Executeur.h"
+#include "transfer/ResolutionsDates.h"
 #include "transfer/FichiersNatifs.h"
 #include "transfer/ParcoursArborescence.h"
 #include "fondations/PompeMessages.h"

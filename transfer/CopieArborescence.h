@@ -6,8 +6,6 @@
 #include <QString>
 
 #include <functional>
-#include <mutex>
-#include <unordered_map>
 
 struct TBilanCopie
 {
@@ -43,21 +41,8 @@ void AjouterAuBilan(TBilanCopie &totaux, const TBilanCopie &bilan);
 
 struct TInfosEntree;
 struct TDossierElement;
-class TDossierNatif;
 class TExecuteur;
-
-// The unit of the times each destination file system keeps (ResolutionDates),
-// learned once per file system, whichever thread asks first. A command's copies
-// share one: the file systems stay those of its run.
-class TResolutionsDates
-{
-public:
-    long long De(const TDossierNatif &dossier, unsigned long long volume);
-
-private:
-    std::mutex Garde;
-    std::unordered_map<unsigned long long, long long> Resolutions; // by volume
-};
+class TResolutionsDates; // transfer/ResolutionsDates.h
 
 // What a copy does with the files already at the destination; by default it
 // replaces them all.

@@ -5,6 +5,7 @@
 #include "journal/ValeursJournal.h"
 #include "transfer/CopieArborescence.h"
 #include "transfer/Executeur.h"
+#include "transfer/ResolutionsDates.h"
 #include "transfer/FichiersNatifs.h"
 #include "transfer/Gabarits.h"
 #include "transfer/VerificationArborescence.h"
