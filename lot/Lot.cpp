@@ -417,9 +417,12 @@ QJsonObject BilanJson(const QString &commande, const TResultatTransfert &resulta
     return bilan;
 }
 
-int ExecuterLot(const QStringList &arguments)
+namespace {
+
+// The command line read; the status to end with at once (help, version, a
+// mistake), or nothing when a pass is to run.
+std::optional<int> LireOptions(const QStringList &arguments, TOptionsLot &options)
 {
-    TOptionsLot options;
     QString erreur;
     if (!LireLigneCommande(arguments, options, erreur)) {
         Ecrire(stderr, QStringLiteral("TrameloLot : %1\n\n").arg(erreur) + TexteAide());
@@ -433,40 +436,71 @@ int ExecuterLot(const QStringList &arguments)
         Ecrire(stdout, QStringLiteral("TrameloLot %1\n").arg(Constantes::Version));
         return StatutLot::Succes;
     }
+    return std::nullopt;
+}
 
-    // The settings, as the window reads them at its start.
+// What a pass reads before it starts.
+struct TEntreesLot
+{
+    TReglages Reglages;
+    TParametresTransfert Parametres;
+    TBaseComptes Base;
+    QStringList LignesExport;
+};
+
+// Reads the settings (as the window reads them at its start, the options of the
+// command line over them), the base and the export; StatutLot::Illisible, said on
+// standard error, when one cannot be read.
+int LireEntrees(const TOptionsLot &options, TEntreesLot &entrees)
+{
     InitialiserReglages();
     if (!options.Configuration.isEmpty())
         FichierConf = options.Configuration;
     if (!Lisible(QStringLiteral("fichier de configuration"), FichierConf))
         return StatutLot::Illisible;
-    const TReglages reglages = LireReglages(FichierConf, TReglages());
-    TParametresTransfert parametres = ParametresDeTransfert(reglages);
+    const TReglages &reglages = entrees.Reglages = LireReglages(FichierConf, TReglages());
+    TParametresTransfert &parametres = entrees.Parametres = ParametresDeTransfert(reglages);
     parametres.FichiersIdentiques = parametres.FichiersIdentiques || options.FichiersIdentiques;
     parametres.FichiersPlusRecents = parametres.FichiersPlusRecents || options.FichiersPlusRecents;
     parametres.DestinationMontee = parametres.DestinationMontee || options.DestinationMontee;
 
     if (!Lisible(QStringLiteral("base Vemra Administrator"), reglages.FichierBaseUtilisateurs))
         return StatutLot::Illisible;
-    const TBaseComptes base = LireBaseComptes(reglages.FichierBaseUtilisateurs);
-    if (!base.Erreur.isEmpty()) {
+    entrees.Base = LireBaseComptes(reglages.FichierBaseUtilisateurs);
+    if (!entrees.Base.Erreur.isEmpty()) {
         Ecrire(stderr, QStringLiteral("TrameloLot : %1\n")
-                           .arg(TexteBaseIncomplete(reglages.FichierBaseUtilisateurs, base.Erreur)));
+                           .arg(TexteBaseIncomplete(reglages.FichierBaseUtilisateurs, entrees.Base.Erreur)));
         return StatutLot::Illisible;
     }
     // The export serves the users' lookup; a command over shared folders alone
     // does without it.
-    QStringList lignesExport;
-    if (options.Commande != QLatin1String("partages")) {
-        if (!Lisible(QStringLiteral("export IACA"), reglages.FichierSourceCSV))
-            return StatutLot::Illisible;
-        try {
-            lignesExport = LireLignesExport(reglages.FichierSourceCSV);
-        } catch (const ErreurTramelo &echec) {
-            Ecrire(stderr, QStringLiteral("TrameloLot : %1\n").arg(echec.Texte()));
-            return StatutLot::Illisible;
-        }
+    if (options.Commande == QLatin1String("partages"))
+        return StatutLot::Succes;
+    if (!Lisible(QStringLiteral("export IACA"), reglages.FichierSourceCSV))
+        return StatutLot::Illisible;
+    try {
+        entrees.LignesExport = LireLignesExport(reglages.FichierSourceCSV);
+    } catch (const ErreurTramelo &echec) {
+        Ecrire(stderr, QStringLiteral("TrameloLot : %1\n").arg(echec.Texte()));
+        return StatutLot::Illisible;
     }
+    return StatutLot::Succes;
+}
+
+} // namespace
+
+int ExecuterLot(const QStringList &arguments)
+{
+    TOptionsLot options;
+    if (const std::optional<int> fin = LireOptions(arguments, options))
+        return *fin;
+    TEntreesLot entrees;
+    if (const int statut = LireEntrees(options, entrees); statut != StatutLot::Succes)
+        return statut;
+    const TBaseComptes &base = entrees.Base;
+    const QStringList &lignesExport = entrees.LignesExport;
+    const TReglages &reglages = entrees.Reglages;
+    const TParametresTransfert &parametres = entrees.Parametres;
 
     const TCommandeLot commande = CommandeLot(options);
     QStringList introuvables;
