@@ -70,17 +70,6 @@ TOptionsCopie OptionsCopie(const TParametresTransfert &parametres)
     return options;
 }
 
-// An item's copy that runs on a thread of its own while the next items are
-// prepared: its folders, as the item opened them, and what it tells once done.
-struct TCopieEnCours
-{
-    TDossierElement Source, Destination;
-    TOptionsCopie Options;
-    TBilanCopie Bilan;
-    std::vector<TNonCopie> NonCopies;
-};
-using PCopieEnCours = std::shared_ptr<TCopieEnCours>;
-
 // What a copy command runs at once, and the threads it runs on, which end with the
 // command. With several workers an item's copy runs on a thread of its own while
 // the next items are prepared (their folders found, checked and recorded as used on
@@ -278,41 +267,52 @@ void RendreCompte(TLignesJournal &journal, const QString &element, const QString
     bilanElement = bilan;
 }
 
-// Starts the copy of the item of that rank on a thread of its own; once it is done,
-// the command's suite tells what it did, in the items' order. Its result is found
-// again by its rank then: the items' results grow meanwhile.
-void LancerCopie(THoteTransfert &hote, TCopiesCommande &copies, size_t rang, const QString &element,
-                 TDossierOuvert &source, TDossierOuvert &destination, const TOptionsCopie &options,
-                 TCompteurs &compteurs, std::vector<TResultatElement> &resultats)
+// An item's walk, a copy or a check: what it does (telling each entry to register
+// as it goes), what the host registers of it, and its report.
+struct TParcoursElement
 {
-    const PCopieEnCours copie = std::make_shared<TCopieEnCours>();
-    copie->Source = std::move(source.Element);
-    copie->Destination = std::move(destination.Element);
-    copie->Options = options;
-    copie->Options.FilAnnexe = true;
-    // Here rather than on the copy's thread: an immediate stop, on this thread,
+    // filAnnexe: the walk runs on a thread of its own (no window message handled).
+    std::function<void(const TObservateurNonCopie &enregistrer, bool filAnnexe)> Parcourir;
+    std::function<void(const TNonCopie &entree)> Enregistrer;
+    std::function<void(TLignesJournal &journal, TBilanCopie &bilanElement)> RendreCompte;
+};
+
+// Runs the walk of the item being processed (the last of resultats): here, or on a
+// thread of its own once walks take long, while the next items are prepared. What
+// it registers and its report reach the host in the items' order either way; a
+// walk run elsewhere finds its item's result again by its rank, the results
+// growing meanwhile.
+void ParcourirElement(THoteTransfert &hote, TLignesJournal &journal, TCopiesCommande &copies,
+                      std::vector<TResultatElement> &resultats, TParcoursElement parcours)
+{
+    const size_t rang = resultats.size() - 1;
+    if (!copies.EnParallele()) {
+        const auto debut = std::chrono::steady_clock::now();
+        parcours.Parcourir(parcours.Enregistrer, false);
+        copies.NoterDureeCopie(std::chrono::steady_clock::now() - debut);
+        parcours.RendreCompte(journal, resultats[rang].Bilan);
+        return;
+    }
+    // Here rather than on the walk's thread: an immediate stop, on this thread,
     // then finds every copy that may make a file already begun.
     AccepterTemporaires();
-    const PTravail travail =
-        copies.Elements.Confier({static_cast<unsigned>(rang)}, [copie, chemin = source.Chemin] {
-            TCopieEnCours &enCours = *copie;
-            CopierArborescence(
-                chemin, enCours.Source, enCours.Destination, enCours.Bilan,
-                [&enCours](const TNonCopie &entree) { enCours.NonCopies.push_back(entree); }, enCours.Options);
-        });
-    copies.Suite.Apres(travail, [&hote, &compteurs, &resultats, rang, copie, element, chemin = destination.Chemin] {
-        for (const TNonCopie &entree : copie->NonCopies)
-            hote.NonCopie(element, entree);
+    const auto enCours = std::make_shared<TParcoursElement>(std::move(parcours));
+    const auto entrees = std::make_shared<std::vector<TNonCopie>>();
+    const PTravail travail = copies.Elements.Confier({static_cast<unsigned>(rang)}, [enCours, entrees] {
+        enCours->Parcourir([&entrees = *entrees](const TNonCopie &entree) { entrees.push_back(entree); }, true);
+    });
+    copies.Suite.Apres(travail, [&hote, &resultats, rang, enCours, entrees] {
+        for (const TNonCopie &entree : *entrees)
+            enCours->Enregistrer(entree);
         TResultatElement &resultat = resultats[rang];
-        TJournalResultat journal(hote.Journal(), resultat);
-        RendreCompte(journal, element, chemin, copie->Bilan, copie->Options, compteurs, resultat.Bilan);
+        TJournalResultat journalElement(hote.Journal(), resultat);
+        enCours->RendreCompte(journalElement, resultat.Bilan);
     });
 }
 
 // Copies the source into the destination when both folders are there; otherwise
 // one error, with a line for each missing folder. True when the copy ran, or began
-// on a thread of its own (the command's suite then tells the rest once it is done).
-// The item is the last of resultats.
+// on a thread of its own (ParcourirElement). The item is the last of resultats.
 bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString &element, TDossierOuvert &source,
                    TDossierOuvert &destination, TOptionsCopie options, TCompteurs &compteurs,
                    std::vector<TResultatElement> &resultats, TCopiesCommande &copies)
@@ -325,40 +325,32 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
     // Deliberate: "*.*" after the source folder, on every system.
     journal.Add(QStringLiteral("Copie de \"") + CheminMontre(source.Chemin) + QStringLiteral("*.*\" vers \"") +
                 CheminMontre(destination.Chemin) + QStringLiteral("\""));
-    const size_t rang = resultats.size() - 1;
     options.Executeur = &copies.Dossiers;
     options.Resolutions = &copies.Resolutions;
-    // A stop is taken between items, whatever the number of workers: an item is
-    // copied whole, and its report tells what happened to each of its files.
-    if (copies.EnParallele()) {
-        LancerCopie(hote, copies, rang, element, source, destination, options, compteurs, resultats);
-        return true;
-    }
-    TBilanCopie bilan;
-    const auto debut = std::chrono::steady_clock::now();
-    CopierArborescence(
-        source.Chemin, source.Element, destination.Element, bilan,
-        [&hote, &element](const TNonCopie &entree) { hote.NonCopie(element, entree); }, options);
-    copies.NoterDureeCopie(std::chrono::steady_clock::now() - debut);
-    RendreCompte(journal, element, destination.Chemin, bilan, options, compteurs, resultats[rang].Bilan);
+    // The item's folders, as the item opened them, go with its walk. A stop is taken
+    // between items, whatever the number of workers: an item is copied whole, and
+    // its report tells what happened to each of its files.
+    struct TDossiers
+    {
+        TDossierElement Source, Destination;
+        TBilanCopie Bilan;
+    };
+    const auto dossiers =
+        std::make_shared<TDossiers>(TDossiers{std::move(source.Element), std::move(destination.Element), {}});
+    TParcoursElement copie;
+    copie.Parcourir = [dossiers, options, chemin = source.Chemin](const TObservateurNonCopie &enregistrer,
+                                                                  bool filAnnexe) mutable {
+        options.FilAnnexe = filAnnexe;
+        CopierArborescence(chemin, dossiers->Source, dossiers->Destination, dossiers->Bilan, enregistrer, options);
+    };
+    copie.Enregistrer = [&hote, element](const TNonCopie &entree) { hote.NonCopie(element, entree); };
+    copie.RendreCompte = [dossiers, options, element, &compteurs, chemin = destination.Chemin](
+                             TLignesJournal &journalElement, TBilanCopie &bilanElement) {
+        RendreCompte(journalElement, element, chemin, dossiers->Bilan, options, compteurs, bilanElement);
+    };
+    ParcourirElement(hote, journal, copies, resultats, std::move(copie));
     return true;
 }
-
-// A check's walk of one item's folders, and what it found.
-struct TVerificationEnCours
-{
-    TDossierElement Source, Destination;
-    bool DestinationExiste = false;
-    TOptionsVerification Options;
-    TBilanVerification Bilan;
-    std::vector<TNonCopie> NonCopies;
-
-    void Verifier(const QString &chemin, const TObservateurNonCopie &nonCopie)
-    {
-        VerifierArborescence(chemin, Source, DestinationExiste ? &Destination : nullptr, Options, Bilan, nonCopie);
-    }
-};
-using PVerificationEnCours = std::shared_ptr<TVerificationEnCours>;
 
 // What a check found for an item ready to be copied: its lines, and its counts in
 // the totals and in the item's result.
@@ -396,35 +388,11 @@ void RendreCompteVerification(TLignesJournal &journal, const QString &element, c
     compteurs.Espaces.Ajouter(prevue.DossierExistant, bilan.OctetsAlloues);
 }
 
-// Starts the check of the item of that rank on a thread of its own; once it is
-// done, the command's suite tells what it found, in the items' order.
-void LancerVerification(THoteTransfert &hote, TCopiesCommande &copies, size_t rang, const QString &element,
-                        const QString &source, const QString &destination, const TDestinationPrevue &prevue,
-                        const PVerificationEnCours &verification, TCompteurs &compteurs,
-                        std::vector<TResultatElement> &resultats)
-{
-    verification->Options.FilAnnexe = true;
-    const PTravail travail = copies.Elements.Confier({static_cast<unsigned>(rang)}, [verification, source] {
-        TVerificationEnCours &enCours = *verification;
-        enCours.Verifier(source, [&enCours](const TNonCopie &entree) { enCours.NonCopies.push_back(entree); });
-    });
-    copies.Suite.Apres(travail, [&hote, &compteurs, &resultats, rang, verification, element, source, destination,
-                                 prevue] {
-        for (const TNonCopie &entree : verification->NonCopies)
-            hote.NonCopiePrevue(element, entree);
-        TResultatElement &resultat = resultats[rang];
-        TJournalResultat journal(hote.Journal(), resultat);
-        RendreCompteVerification(journal, element, source, destination, prevue, verification->Bilan, compteurs,
-                                 resultat.Bilan);
-    });
-}
-
 // What CopierDossier would do, found without creating or writing anything: the
 // same error lines for folders the copy would find missing (a destination it could
 // not create among them), otherwise what the copy would copy and leave out. True
 // when the item is ready to be copied. As copies do, checks that take long run
-// several at once, their lines told in the items' order. The item is the last of
-// resultats.
+// several at once (ParcourirElement). The item is the last of resultats.
 bool VerifierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString &element,
                      const TParametresTransfert &parametres, TDossierOuvert &source, TDossierOuvert &destination,
                      TCompteurs &compteurs, std::vector<TResultatElement> &resultats, TCopiesCommande &copies)
@@ -437,25 +405,33 @@ bool VerifierDossier(THoteTransfert &hote, TLignesJournal &journal, const QStrin
                                   compteurs);
         return false;
     }
-    const PVerificationEnCours verification = std::make_shared<TVerificationEnCours>();
-    verification->Source = std::move(source.Element);
-    verification->DestinationExiste = prevue.Existe;
+    struct TDossiers
+    {
+        TDossierElement Source, Destination;
+        TBilanVerification Bilan;
+    };
+    const auto dossiers = std::make_shared<TDossiers>();
+    dossiers->Source = std::move(source.Element);
     if (prevue.Existe)
-        verification->Destination = std::move(destination.Element);
-    verification->Options.FichiersIdentiques = parametres.FichiersIdentiques;
-    verification->Options.FichiersPlusRecents = parametres.FichiersPlusRecents;
-    const size_t rang = resultats.size() - 1;
-    if (copies.EnParallele()) {
-        LancerVerification(hote, copies, rang, element, source.Chemin, destination.Chemin, prevue, verification,
-                           compteurs, resultats);
-        return true;
-    }
-    const auto debut = std::chrono::steady_clock::now();
-    verification->Verifier(source.Chemin,
-                           [&hote, &element](const TNonCopie &entree) { hote.NonCopiePrevue(element, entree); });
-    copies.NoterDureeCopie(std::chrono::steady_clock::now() - debut);
-    RendreCompteVerification(journal, element, source.Chemin, destination.Chemin, prevue, verification->Bilan,
-                             compteurs, resultats[rang].Bilan);
+        dossiers->Destination = std::move(destination.Element);
+    TOptionsVerification options;
+    options.FichiersIdentiques = parametres.FichiersIdentiques;
+    options.FichiersPlusRecents = parametres.FichiersPlusRecents;
+    TParcoursElement verification;
+    verification.Parcourir = [dossiers, options, existe = prevue.Existe, chemin = source.Chemin](
+                                 const TObservateurNonCopie &enregistrer, bool filAnnexe) mutable {
+        options.FilAnnexe = filAnnexe;
+        VerifierArborescence(chemin, dossiers->Source, existe ? &dossiers->Destination : nullptr, options,
+                             dossiers->Bilan, enregistrer);
+    };
+    verification.Enregistrer = [&hote, element](const TNonCopie &entree) { hote.NonCopiePrevue(element, entree); };
+    verification.RendreCompte = [dossiers, prevue, element, &compteurs, source = source.Chemin,
+                                 destination = destination.Chemin](TLignesJournal &journalElement,
+                                                                   TBilanCopie &bilanElement) {
+        RendreCompteVerification(journalElement, element, source, destination, prevue, dossiers->Bilan, compteurs,
+                                 bilanElement);
+    };
+    ParcourirElement(hote, journal, copies, resultats, std::move(verification));
     return true;
 }
 
