@@ -1006,9 +1006,16 @@ void TestCopieArborescence::arretAvecPlusieursTravailleurs()
     options.Arret = [&] {
         if (copies < AvantArret)
             return false;
-        if (immediat)
-            RetirerTemporaireEnCours();
+        if (!immediat) {
+            arret = true;
+            return true;
+        }
+        RetirerTemporaireEnCours();
         arret = true;
+        // The released workers take their next files before the stop reaches the
+        // walk, as they may when the stop comes from a signal: those files were
+        // never begun and are not lost.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         return true;
     };
     TBilanCopie bilan;

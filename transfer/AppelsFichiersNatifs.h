@@ -126,6 +126,7 @@ struct TEchec
         DestinationVersSource, // a destination folder that is a folder being copied
         Deplace,               // a folder no longer where it was
         DossierNonCree,        // in a source folder whose destination folder could not be made
+        Arrete,                // not begun: the copy was stopped at once before
     };
     TCause Cause = Aucune;
     int Code = 0;

@@ -369,6 +369,9 @@ TResultat EcrireFichier(const TNiveau &niveau, const TCheminNatif &nom, const TI
     resultat.Fichier.Taille = infos.Taille;
     if (const TEchec echec = CopierFichier(niveau.Source, nom, niveau.Destination, niveau.InfosDestination,
                                            resultat.Fichier, pompe, niveau.Neuf && niveau.MarqueTenue)) {
+        // A file the stop at once came before was not reached: neither copied nor lost.
+        if (echec.Cause == TEchec::Arrete)
+            return TResultat{};
         resultat.Sorte = TResultat::NonCopie;
         resultat.Genre = echec.Cause == TEchec::Lien      ? TGenreEntree::Lien
                          : echec.Cause == TEchec::Special ? TGenreEntree::Special
@@ -581,6 +584,8 @@ QString RaisonNonCopie(const TEchec &echec)
         return QStringLiteral("la destination mène à un dossier en cours de copie");
     case TEchec::DossierNonCree:
         return QStringLiteral("son dossier n'a pas pu être créé à la destination");
+    case TEchec::Arrete:
+        return QStringLiteral("copie arrêtée");
     case TEchec::Systeme: {
         const QString message = MessageErreurSysteme(echec.Code);
         return message.isEmpty() ? QStringLiteral("erreur %1").arg(echec.Code) : message;

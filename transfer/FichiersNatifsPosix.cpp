@@ -896,14 +896,15 @@ public:
 
     // Makes the file nom of dossier with creer (its descriptor, or -1) and records it
     // in ecriture; cree receives what the file got from its creation (EtatCree), when
-    // that could be read.
+    // that could be read. After a removal nothing is made, and refuse says so.
     int Creer(int dossier, const TCheminNatif &nom, const std::function<int()> &creer, PEcriture &ecriture,
-              std::optional<struct stat> &cree)
+              std::optional<struct stat> &cree, bool &refuse)
     {
         const std::shared_lock<std::shared_mutex> creation(Creation);
         {
             const std::lock_guard<std::mutex> verrou(Garde);
             if (Retires) {
+                refuse = true;
                 errno = ECANCELED;
                 return -1;
             }
@@ -971,7 +972,7 @@ public:
     // Makes the file nom of dossier with creer, which returns its descriptor (or -1);
     // nom is read once creer has run.
     TSuiviEcriture(int dossier, const TCheminNatif &nom, const std::function<int()> &creer)
-        : Fd(EcrituresEnCours().Creer(dossier, nom, creer, Ecriture, Cree))
+        : Fd(EcrituresEnCours().Creer(dossier, nom, creer, Ecriture, Cree, RefuseParArret))
     {}
     ~TSuiviEcriture() { Terminer(); }
     TSuiviEcriture(const TSuiviEcriture &) = delete;
@@ -980,6 +981,8 @@ public:
     int Descripteur() const { return Fd; }
     // What the file got from its creation (EtatCree), when known.
     const std::optional<struct stat> &EtatALaCreation() const { return Cree; }
+    // Nothing was made: a stop at once had come before this file was begun.
+    bool Refuse() const { return RefuseParArret; }
     // The file was removed by RetirerTemporaireEnCours.
     bool Retire() const { return EcrituresEnCours().Retiree(Ecriture); }
     // Ends the record: from here on the file is no longer removed by a stop at once;
@@ -994,6 +997,7 @@ public:
 private:
     TEcrituresEnCours::PEcriture Ecriture;
     std::optional<struct stat> Cree;
+    bool RefuseParArret = false;
     int Fd;
 };
 
@@ -1083,6 +1087,8 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
                 echec = TEchec::DuSysteme(ENOENT);
             return echec;
         }
+        if (suivi.Refuse())
+            return TEchec::De(TEchec::Arrete);
         // Something was put under that name since the folder was made: it is
         // dealt with as in any other folder.
         if (errno != EEXIST)
@@ -1098,7 +1104,7 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
                          [&] { return CreerTemporaire(dossierDest.Fd, temporaire, DroitsPortes(etat.st_mode)); });
     TDescripteur sortie(suivi.Descripteur());
     if (!sortie.Valide())
-        return ErreurCourante();
+        return suivi.Refuse() ? TEchec::De(TEchec::Arrete) : ErreurCourante();
     TEchec echec = Remplir(suivi, sortie, dossierDest.Fd, temporaire, true, *entree, etat, nom, infosDest, copie,
                            pompe);
     if (!echec && ::renameat(dossierDest.Fd, temporaire.c_str(), dossierDest.Fd, nom.c_str()) != 0) {
