@@ -34,6 +34,7 @@ const QLatin1StringView CleFichiersIdentiques("SkipIdenticalFiles");
 const QLatin1StringView CleFichiersPlusRecents("KeepNewerFiles");
 const QLatin1StringView CleDestinationMontee("RequireMountedDestination");
 const QLatin1StringView CleTravailleurs("Workers");
+const QLatin1StringView CleComparerContenu("CompareContents");
 
 QString TexteCourant(const TXmlParser &scanner)
 {
@@ -66,6 +67,8 @@ bool *OptionDeCle(const TXmlParser &scanner, TReglages &reglages)
         return &reglages.ConserverFichiersPlusRecents;
     if (scanner.EstNom(CleDestinationMontee))
         return &reglages.DestinationMontee;
+    if (scanner.EstNom(CleComparerContenu))
+        return &reglages.ComparerContenu;
     return nullptr;
 }
 
@@ -112,6 +115,8 @@ QStringList LignesConfiguration(const TReglages &reglages)
         lignes << BaliseEntier(CleDestinationMontee, 1);
     if (reglages.Travailleurs != Defauts::Travailleurs)
         lignes << BaliseEntier(CleTravailleurs, reglages.Travailleurs);
+    if (reglages.ComparerContenu)
+        lignes << BaliseEntier(CleComparerContenu, 1);
     lignes << QStringLiteral("</%1>").arg(racine);
     return lignes;
 }

@@ -31,6 +31,9 @@ struct TParametresTransfert
     // go to the workers (never two in one folder), and a command copies as many of
     // its items at once; 1 copies one file after the other on the calling thread.
     int Travailleurs = 1;
+    // A comparison also reads the files that look identical on both sides and
+    // compares their contents.
+    bool ComparerContenu = false;
 };
 
 // Numbers a field may have: the settings page offers "Champ 1" to "Champ 30" and

@@ -10,7 +10,7 @@ bool operator==(const TReglages &a, const TReglages &b)
         return std::tie(r.FichierBaseUtilisateurs, r.FichierSourceCSV, r.CheminSourceUtilisateurs,
                         r.CheminDestUtilisateurs, r.CheminSourceGroupes, r.CheminDestGroupes, r.IndexSeparateur,
                         r.OrdreChamps, r.IgnorerFichiersIdentiques, r.ConserverFichiersPlusRecents,
-                        r.DestinationMontee, r.Travailleurs);
+                        r.DestinationMontee, r.Travailleurs, r.ComparerContenu);
     };
     return champs(a) == champs(b);
 }
@@ -26,6 +26,7 @@ TParametresTransfert ParametresDeTransfert(const TReglages &reglages)
     parametres.FichiersPlusRecents = reglages.ConserverFichiersPlusRecents;
     parametres.DestinationMontee = reglages.DestinationMontee;
     parametres.Travailleurs = reglages.Travailleurs;
+    parametres.ComparerContenu = reglages.ComparerContenu;
     return parametres;
 }
 

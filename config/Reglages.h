@@ -38,6 +38,7 @@ struct TReglages
     // "Copies simultanées" on the settings page, <Workers> in the file: how many
     // files are copied at once, each by a worker thread (1 to TravailleursMax).
     qint32 Travailleurs = Defauts::Travailleurs;
+    bool ComparerContenu = false; // a comparison also compares the contents of files that look identical
 
 };
 

@@ -80,6 +80,7 @@ TAdvVemraLogMemoStyler::TAdvVemraLogMemoStyler(QObject *AOwner) : TStylerMemo(AO
 
     AjouterStyle(Balise(QStringLiteral("Log OK"), QStringLiteral("[OK]"), Blanc, Vert));
     AjouterStyle(Balise(QStringLiteral("Log Storage"), QStringLiteral("[STORAGE_COPY]"), Blanc, Pourpre));
+    AjouterStyle(Balise(QStringLiteral("Log Compare"), QStringLiteral("[COMPARE]"), Blanc, Sarcelle));
     AjouterStyle(Balise(QStringLiteral("Log Info"), QStringLiteral("[INFO]"), Blanc, Bleu));
     AjouterStyle(Balise(QStringLiteral("LOG Error"), QStringLiteral("[ERROR]"), Blanc, Rouge));
     AjouterStyle(Balise(QStringLiteral("LOG Warning"), QStringLiteral("[WARNING]"), Noir, Jaune));

@@ -2,7 +2,8 @@
 
 namespace {
 
-const QStringList Commandes{QStringLiteral("verifier"), QStringLiteral("utilisateurs"), QStringLiteral("partages")};
+const QStringList Commandes{QStringLiteral("verifier"), QStringLiteral("utilisateurs"), QStringLiteral("partages"),
+                            QStringLiteral("comparer")};
 
 // The options that take a value, and where it goes.
 QString *Valeur(const QString &option, TOptionsLot &options, QStringList *&liste)
@@ -58,6 +59,10 @@ bool LireLigneCommande(const QStringList &arguments, TOptionsLot &options, QStri
             options.DestinationMontee = true;
             continue;
         }
+        if (argument == QLatin1String("--contenu") && !valeurJointe) {
+            options.ComparerContenu = true;
+            continue;
+        }
         QStringList *liste = nullptr;
         QString *texte = Valeur(argument, options, liste);
         if (texte || liste) {
@@ -93,7 +98,7 @@ bool LireLigneCommande(const QStringList &arguments, TOptionsLot &options, QStri
         options.Commande = argument;
     }
     if (options.Commande.isEmpty()) {
-        erreur = QStringLiteral("il manque la commande : verifier, utilisateurs ou partages");
+        erreur = QStringLiteral("il manque la commande : verifier, utilisateurs, partages ou comparer");
         return false;
     }
     return true;
@@ -102,12 +107,14 @@ bool LireLigneCommande(const QStringList &arguments, TOptionsLot &options, QStri
 QString TexteAide()
 {
     return QStringLiteral(
-        "Usage : TrameloLot [options] verifier|utilisateurs|partages\n"
+        "Usage : TrameloLot [options] verifier|utilisateurs|partages|comparer\n"
         "\n"
         "Commandes :\n"
         "  verifier                  vérifie ce qu'une copie ferait, sans rien copier\n"
         "  utilisateurs              copie les dossiers personnels des utilisateurs\n"
         "  partages                  copie les dossiers partagés des groupes secondaires\n"
+        "  comparer                  compare la destination de chaque élément à sa source,\n"
+        "                            fichier par fichier, sans rien écrire\n"
         "\n"
         "Options :\n"
         "  --config FICHIER          le fichier de configuration (par défaut : Tramelo.XML\n"
@@ -122,12 +129,15 @@ QString TexteAide()
         "                            (sinon selon la configuration)\n"
         "  --destination-montee      refuser de copier si un dossier de destination n'est pas\n"
         "                            sur un partage monté (sinon selon la configuration)\n"
+        "  --contenu                 comparer : compare aussi le contenu des fichiers (sinon\n"
+        "                            selon la configuration)\n"
         "  --journal FICHIER         enregistre le journal en texte (.txt) ou en page web (.html)\n"
         "  --bilan FICHIER           enregistre le bilan en JSON : un objet par élément, et les totaux\n"
         "  --help                    affiche cette aide\n"
         "  --version                 affiche la version\n"
         "\n"
-        "Code de sortie : 0 sans avertissement ni erreur, 1 avertissements seulement,\n"
+        "Code de sortie : 0 sans avertissement ni erreur, 1 avertissements seulement\n"
+        "(comparer : une différence au moins),\n"
         "2 erreurs, 3 arrêt demandé (SIGINT, SIGTERM), 64 erreur d'utilisation,\n"
         "66 base, export ou configuration illisible, 75 une autre copie vers la même\n"
         "destination est en cours.\n");

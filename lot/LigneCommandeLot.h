@@ -11,12 +11,13 @@ struct TOptionsLot
 {
     enum class TAction { Commande, Aide, Version };
     TAction Action = TAction::Commande;
-    QString Commande;      // "verifier", "utilisateurs" or "partages"
+    QString Commande;      // "verifier", "utilisateurs", "partages" or "comparer"
     QString Configuration; // the settings file; empty: Tramelo.XML beside the executable
     TSelectionComptes Selection;
     bool FichiersIdentiques = false;  // else as in the settings file
     bool FichiersPlusRecents = false; // else as in the settings file
     bool DestinationMontee = false;   // else as in the settings file
+    bool ComparerContenu = false;     // else as in the settings file
     QString Journal;                  // the journal saved there, when not empty
     QString Bilan;                    // the result as JSON there, when not empty
 };

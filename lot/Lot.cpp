@@ -27,6 +27,7 @@
 #include <QSocketNotifier>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -139,6 +140,10 @@ public:
     {
         Enregistrer(ElementVerifie(element), entree);
     }
+    void Difference(const QString &element, const TNonCopie &entree) override
+    {
+        Enregistrer(ElementCompare(element), entree);
+    }
 
     TRegistreNonCopies NonCopies;
 
@@ -217,6 +222,8 @@ TCommandeLot CommandeLot(const TOptionsLot &options)
                            selection.Utilisateurs.size());
     if (options.Commande == QLatin1String("verifier"))
         return {TCommandeTransfert::Verification, TContenuCommande::Verification};
+    if (options.Commande == QLatin1String("comparer"))
+        return {TCommandeTransfert::Comparaison, TContenuCommande::Verification};
     if (options.Commande == QLatin1String("partages"))
         return {nombre == 1 && selection.GroupesSecondaires.size() == 1 ? TCommandeTransfert::PartageGroupeSecondaire
                                                                         : TCommandeTransfert::PartagesGroupePrimaire,
@@ -294,11 +301,13 @@ bool EcrireFichier(QFile &sortie, const QByteArray &octets)
     return false;
 }
 
-QString TexteDevenir(TDevenirElement devenir, bool verification)
+QString TexteDevenir(TDevenirElement devenir, const QString &commande)
 {
     switch (devenir) {
     case TDevenirElement::Copie:
-        return verification ? QStringLiteral("pret") : QStringLiteral("copie");
+        return commande == QLatin1String("verifier")   ? QStringLiteral("pret")
+               : commande == QLatin1String("comparer") ? QStringLiteral("compare")
+                                                       : QStringLiteral("copie");
     case TDevenirElement::Refuse:
         return QStringLiteral("refuse");
     case TDevenirElement::Saute:
@@ -325,6 +334,26 @@ void AjouterComptes(QJsonObject &objet, const TBilanCopie &bilan)
     objet[QStringLiteral("fichiersModifies")] = bilan.FichiersModifies;
 }
 
+void AjouterComptes(QJsonObject &objet, const TBilanComparaison &bilan)
+{
+    objet[QStringLiteral("fichiersIdentiques")] = bilan.Identiques;
+    objet[QStringLiteral("fichiersDifferents")] = bilan.Differents;
+    objet[QStringLiteral("fichiersAbsents")] = bilan.Absents;
+    objet[QStringLiteral("fichiersPlusRecents")] = bilan.PlusRecents;
+    objet[QStringLiteral("fichiersSeulementDestination")] = bilan.SeulementDestination;
+    objet[QStringLiteral("entreesNonCopiables")] = bilan.NonCopiables;
+    objet[QStringLiteral("entreesIllisibles")] = bilan.Illisibles;
+    objet[QStringLiteral("differences")] = bilan.Differences();
+}
+
+// A compared item's destination holds its source's copy: both folders were there,
+// read whole, and nothing differs.
+bool Identique(const TResultatElement &element)
+{
+    return element.Devenir == TDevenirElement::Copie && element.Comparaison.Differences() == 0 &&
+           element.Comparaison.Illisibles == 0;
+}
+
 // The options a pass ran with, as the JSON result gives them.
 QJsonObject OptionsEnVigueur(const TOptionsLot &options, const TParametresTransfert &parametres)
 {
@@ -334,6 +363,7 @@ QJsonObject OptionsEnVigueur(const TOptionsLot &options, const TParametresTransf
     objet[QStringLiteral("fichiersPlusRecents")] = parametres.FichiersPlusRecents;
     objet[QStringLiteral("destinationMontee")] = parametres.DestinationMontee;
     objet[QStringLiteral("travailleurs")] = parametres.Travailleurs;
+    objet[QStringLiteral("comparerContenu")] = parametres.ComparerContenu;
     objet[QStringLiteral("groupesPrimaires")] = QJsonArray::fromStringList(options.Selection.GroupesPrimaires);
     objet[QStringLiteral("groupesSecondaires")] = QJsonArray::fromStringList(options.Selection.GroupesSecondaires);
     objet[QStringLiteral("utilisateurs")] = QJsonArray::fromStringList(options.Selection.Utilisateurs);
@@ -372,6 +402,7 @@ int StatutResultat(const TResultatTransfert &resultat)
 QJsonObject BilanJson(const QString &commande, const TResultatTransfert &resultat, const TContexteBilan &contexte)
 {
     const bool verification = commande == QLatin1String("verifier");
+    const bool comparaison = commande == QLatin1String("comparer");
     QJsonArray elements;
     for (const TResultatElement &element : resultat.Elements) {
         QJsonObject objet;
@@ -387,15 +418,26 @@ QJsonObject BilanJson(const QString &commande, const TResultatTransfert &resulta
         objet[QStringLiteral("groupePrimaire")] = element.GroupePrimaire;
         objet[QStringLiteral("source")] = element.Source;
         objet[QStringLiteral("destination")] = element.Destination;
-        objet[QStringLiteral("devenir")] = TexteDevenir(element.Devenir, verification);
-        AjouterComptes(objet, element.Bilan);
+        objet[QStringLiteral("devenir")] = TexteDevenir(element.Devenir, commande);
+        if (comparaison) {
+            AjouterComptes(objet, element.Comparaison);
+            objet[QStringLiteral("identique")] = Identique(element);
+        } else {
+            AjouterComptes(objet, element.Bilan);
+        }
         objet[QStringLiteral("avertissements")] = QJsonArray::fromStringList(element.Avertissements);
         objet[QStringLiteral("erreurs")] = QJsonArray::fromStringList(element.Erreurs);
         elements.append(objet);
     }
     QJsonObject totaux;
     totaux[QStringLiteral("elements")] = qint64(resultat.Elements.size());
-    AjouterComptes(totaux, resultat.Totaux);
+    if (comparaison) {
+        AjouterComptes(totaux, resultat.TotauxComparaison);
+        totaux[QStringLiteral("identique")] =
+            !resultat.Arrete && std::all_of(resultat.Elements.cbegin(), resultat.Elements.cend(), Identique);
+    } else {
+        AjouterComptes(totaux, resultat.Totaux);
+    }
     totaux[QStringLiteral("avertissements")] = resultat.Avertissements;
     totaux[QStringLiteral("erreurs")] = resultat.Erreurs;
     totaux[QStringLiteral("arrete")] = resultat.Arrete;
@@ -463,6 +505,7 @@ int LireEntrees(const TOptionsLot &options, TEntreesLot &entrees)
     parametres.FichiersIdentiques = parametres.FichiersIdentiques || options.FichiersIdentiques;
     parametres.FichiersPlusRecents = parametres.FichiersPlusRecents || options.FichiersPlusRecents;
     parametres.DestinationMontee = parametres.DestinationMontee || options.DestinationMontee;
+    parametres.ComparerContenu = parametres.ComparerContenu || options.ComparerContenu;
 
     if (!Lisible(QStringLiteral("base Vemra Administrator"), reglages.FichierBaseUtilisateurs))
         return StatutLot::Illisible;

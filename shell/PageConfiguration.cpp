@@ -114,6 +114,7 @@ void TPageConfiguration::Remplir()
     m_ui->CBFichiersIdentiques->setChecked(reglages.IgnorerFichiersIdentiques);
     m_ui->CBFichiersPlusRecents->setChecked(reglages.ConserverFichiersPlusRecents);
     m_ui->CBDestinationMontee->setChecked(reglages.DestinationMontee);
+    m_ui->CBComparerContenu->setChecked(reglages.ComparerContenu);
     m_ui->SEWorkers->setRange(1, TravailleursMax);
     m_ui->SEWorkers->setValue(reglages.Travailleurs);
 
@@ -151,6 +152,7 @@ TReglages TPageConfiguration::ReglagesDeLaPage() const
     reglages.IgnorerFichiersIdentiques = m_ui->CBFichiersIdentiques->isChecked();
     reglages.ConserverFichiersPlusRecents = m_ui->CBFichiersPlusRecents->isChecked();
     reglages.DestinationMontee = m_ui->CBDestinationMontee->isChecked();
+    reglages.ComparerContenu = m_ui->CBComparerContenu->isChecked();
     reglages.Travailleurs = m_ui->SEWorkers->value();
     return reglages;
 }

@@ -234,8 +234,10 @@ void TFichePrincipale::CreerMenuContextuel()
     Copierlesdonnesdesgroupessecondaires1 = CreerAction(QStringLiteral("Copierlesdonnesdesgroupessecondaires1"),
                                                         QStringLiteral("Copier les données des groupes secondaires"), this);
     PopupVerifier = CreerAction(QStringLiteral("PopupVerifier"), QStringLiteral("Vérifier avant la copie"), this);
-    PopupArbre->addActions(
-        {PopupCopier, Cliquerdroitsurungroupeprimaire1, Copierlesdonnesdesgroupessecondaires1, PopupVerifier});
+    PopupComparer =
+        CreerAction(QStringLiteral("PopupComparer"), QStringLiteral("Comparer la source et la destination"), this);
+    PopupArbre->addActions({PopupCopier, Cliquerdroitsurungroupeprimaire1, Copierlesdonnesdesgroupessecondaires1,
+                            PopupVerifier, PopupComparer});
 
     ConnecterCommande(PopupArbre, &QMenu::aboutToShow, this, &TFichePrincipale::PopupArbrePopup);
     ConnecterCommande(Cliquerdroitsurungroupeprimaire1, &QAction::triggered, this,
@@ -244,6 +246,7 @@ void TFichePrincipale::CreerMenuContextuel()
     ConnecterCommande(Copierlesdonnesdesgroupessecondaires1, &QAction::triggered, this,
                       &TFichePrincipale::Copierlesdonnesdesgroupessecondaires1Click);
     ConnecterCommande(PopupVerifier, &QAction::triggered, this, &TFichePrincipale::PopupVerifierClick);
+    ConnecterCommande(PopupComparer, &QAction::triggered, this, &TFichePrincipale::PopupComparerClick);
     connect(Arbre, &QWidget::customContextMenuRequested, this, &TFichePrincipale::OuvrirMenuArbre);
 }
 
@@ -349,6 +352,8 @@ void TFichePrincipale::PopupArbrePopup()
     Cliquerdroitsurungroupeprimaire1->setVisible(!PopupCopier->isVisible());
     // A check changes nothing: offered on every level, the whole base included.
     PopupVerifier->setVisible(true);
+    // A comparison, on the nodes a copy is offered on.
+    PopupComparer->setVisible(niveau > 0);
 }
 
 void TFichePrincipale::RechargerlabasedeVemraAdministrator1Click()

@@ -151,6 +151,9 @@ public slots:
     // Context menu, on every level: checks what a copy of the selected node's data
     // would do, without copying anything (VerifierAvantCopie).
     void PopupVerifierClick();
+    // "Comparer la source et la destination": each item's destination compared with
+    // its source below the node, nothing written.
+    void PopupComparerClick();
 
 public:
     // Each command acts on the selected node and does nothing when that node is not
@@ -230,6 +233,7 @@ private:
     QAction *Cliquerdroitsurungroupeprimaire1 = nullptr;
     QAction *Copierlesdonnesdesgroupessecondaires1 = nullptr;
     QAction *PopupVerifier = nullptr;
+    QAction *PopupComparer = nullptr;
 
     // The save dialog (SaveDialog1), owned by the window.
     TDialogueEnregistrement *SaveDialog1 = nullptr;

@@ -115,6 +115,10 @@ public:
     {
         Enregistrer(ElementVerifie(element), entree);
     }
+    void Difference(const QString &element, const TNonCopie &entree) override
+    {
+        Enregistrer(ElementCompare(element), entree);
+    }
 
 private:
     void Enregistrer(const QString &element, const TNonCopie &entree)
@@ -168,6 +172,13 @@ void TFichePrincipale::VerifierAvantCopie()
     const QTreeWidgetItem *noeud = Arbre->currentItem();
     LancerTransfert(TCommandeTransfert::Verification,
                     ElementsNoeud(noeud ? noeud : NoeudRacine, TContenuCommande::Verification));
+}
+
+void TFichePrincipale::PopupComparerClick()
+{
+    const QTreeWidgetItem *noeud = Arbre->currentItem();
+    if (NiveauNoeud(noeud) > 0)
+        LancerTransfert(TCommandeTransfert::Comparaison, ElementsNoeud(noeud, TContenuCommande::Verification));
 }
 
 void TFichePrincipale::PopupCopierClick()
@@ -332,8 +343,8 @@ void TFichePrincipale::SignalerFinTransfert()
 
 void TFichePrincipale::ActiverCommandesHorsTransfert(bool actives)
 {
-    for (QAction *commande :
-         {RechargerlabasedeVemraAdministrator1, PopupCopier, Copierlesdonnesdesgroupessecondaires1, PopupVerifier})
+    for (QAction *commande : {RechargerlabasedeVemraAdministrator1, PopupCopier,
+                              Copierlesdonnesdesgroupessecondaires1, PopupVerifier, PopupComparer})
         commande->setEnabled(actives);
     OngletConfiguration->ActiverCommandes(actives);
 }

@@ -249,6 +249,14 @@ TEchec OuvrirDossierDestination(const TDossierNatif &parent, const TInfosEntree 
 // that identity.
 TEchec RouvrirParent(const TDossierNatif &enfant, const TIdentite &identite, TDossierNatif &parent);
 
+// Reads the regular file nom of dossier from its start to its end, handing each
+// block read to bloc (large blocks, in order), without following a link and,
+// where the system allows it, without changing the file's time of last access.
+// Fails with ModifiePendantLaCopie when the file's size or time of last change
+// moved while it was read.
+TEchec LireFichier(const TDossierNatif &dossier, const TCheminNatif &nom,
+                   const std::function<void(const char *donnees, std::size_t taille)> &bloc);
+
 // Every entry of a folder except "." and "..", in the order the file system gives them.
 TEchec ListerDossier(const TDossierNatif &dossier, std::vector<TEntreeDossier> &entrees);
 

@@ -23,6 +23,7 @@
 #include <sys/sysmacros.h>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 #if defined(Q_OS_LINUX)
 #include <limits>
 #include <sys/random.h>
@@ -1112,6 +1113,42 @@ TEchec CopierFichier(const TDossierNatif &dossierSource, const TCheminNatif &nom
         ::unlinkat(dossierDest.Fd, temporaire.c_str(), 0);
     }
     return echec;
+}
+
+TEchec LireFichier(const TDossierNatif &dossier, const TCheminNatif &nom,
+                   const std::function<void(const char *donnees, std::size_t taille)> &bloc)
+{
+    // Reading leaves the time of last access alone where the process may ask it
+    // (the file's owner, or root); elsewhere the file is read all the same.
+    constexpr int Drapeaux = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int fd = ::openat(dossier.Fd, nom.c_str(), Drapeaux | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = ::openat(dossier.Fd, nom.c_str(), Drapeaux);
+    TDescripteur entree(fd);
+    if (!entree.Valide())
+        return errno == ELOOP ? TEchec::De(TEchec::Lien) : ErreurCourante();
+    struct stat avant;
+    if (::fstat(*entree, &avant) != 0)
+        return ErreurCourante();
+    if (!S_ISREG(avant.st_mode))
+        return TEchec::De(TEchec::Special);
+    (void)::posix_fadvise(*entree, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // One buffer per thread: files of a few Ko are read without an allocation each.
+    thread_local std::vector<char> tampon(std::size_t(1) << 20);
+    for (;;) {
+        const ssize_t lus = ::read(*entree, tampon.data(), tampon.size());
+        if (lus < 0 && errno == EINTR)
+            continue;
+        if (lus < 0)
+            return ErreurCourante();
+        if (lus == 0)
+            break;
+        bloc(tampon.data(), static_cast<std::size_t>(lus));
+    }
+    struct stat apres;
+    if (::fstat(*entree, &apres) != 0 || !MemeContenuEtDate(avant, apres))
+        return TEchec::De(TEchec::ModifiePendantLaCopie);
+    return TEchec();
 }
 
 TEchec LierFichier(const TDossierNatif &dossierPremier, const TCheminNatif &nomPremier,

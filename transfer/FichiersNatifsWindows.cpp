@@ -13,6 +13,7 @@
 #define _CRT_RAND_S
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "transfer/AppelsFichiersNatifs.h"
 #include "fondations/PompeMessages.h"
@@ -523,6 +524,36 @@ TEchec LireInfos(const TDossierNatif &dossier, const TCheminNatif &nom, TInfosEn
     ::CloseHandle(poignee);
     if (infos.Genre == TGenreEntree::Lien)
         infos.Taille = 0;
+    return echec;
+}
+
+TEchec LireFichier(const TDossierNatif &dossier, const TCheminNatif &nom,
+                   const std::function<void(const char *donnees, std::size_t taille)> &bloc)
+{
+    // Read without FILE_SHARE_DELETE: the file cannot be replaced while it is read.
+    const HANDLE entree = Ouvrir(dossier.Chemin + nom, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false);
+    if (entree == INVALID_HANDLE_VALUE)
+        return ErreurCourante();
+    TEchec echec;
+    TInfosEntree avant, apres;
+    if (!LireInfosPoignee(entree, avant))
+        echec = ErreurCourante();
+    else if (avant.Genre != TGenreEntree::Fichier)
+        echec = TEchec::De(avant.Genre == TGenreEntree::Lien ? TEchec::Lien : TEchec::Special);
+    std::vector<char> tampon(std::size_t(1) << 20);
+    while (!echec) {
+        DWORD lus = 0;
+        if (!::ReadFile(entree, tampon.data(), static_cast<DWORD>(tampon.size()), &lus, nullptr))
+            echec = ErreurCourante();
+        else if (lus == 0)
+            break;
+        else
+            bloc(tampon.data(), lus);
+    }
+    if (!echec && (!LireInfosPoignee(entree, apres) || apres.Taille != avant.Taille ||
+                   apres.DerniereEcriture != avant.DerniereEcriture))
+        echec = TEchec::De(TEchec::ModifiePendantLaCopie);
+    ::CloseHandle(entree);
     return echec;
 }
 

@@ -57,6 +57,8 @@ struct TCompteurs
     // A check's own: the items ready to be copied, and where their data would go.
     qint32 Prets = 0;
     TEspacesDestination Espaces;
+    // A comparison's, over its items.
+    TBilanComparaison Comparaison;
     // The destination file systems already said to keep no unfinished mark.
     QSet<QString> VolumesSansMarque;
 };
@@ -274,7 +276,7 @@ struct TParcoursElement
     // filAnnexe: the walk runs on a thread of its own (no window message handled).
     std::function<void(const TObservateurNonCopie &enregistrer, bool filAnnexe)> Parcourir;
     std::function<void(const TNonCopie &entree)> Enregistrer;
-    std::function<void(TLignesJournal &journal, TBilanCopie &bilanElement)> RendreCompte;
+    std::function<void(TLignesJournal &journal, TResultatElement &resultat)> RendreCompte;
 };
 
 // Runs the walk of the item being processed (the last of resultats): here, or on a
@@ -290,7 +292,7 @@ void ParcourirElement(THoteTransfert &hote, TLignesJournal &journal, TCopiesComm
         const auto debut = std::chrono::steady_clock::now();
         parcours.Parcourir(parcours.Enregistrer, false);
         copies.NoterDureeCopie(std::chrono::steady_clock::now() - debut);
-        parcours.RendreCompte(journal, resultats[rang].Bilan);
+        parcours.RendreCompte(journal, resultats[rang]);
         return;
     }
     // Here rather than on the walk's thread: an immediate stop, on this thread,
@@ -306,7 +308,7 @@ void ParcourirElement(THoteTransfert &hote, TLignesJournal &journal, TCopiesComm
             enCours->Enregistrer(entree);
         TResultatElement &resultat = resultats[rang];
         TJournalResultat journalElement(hote.Journal(), resultat);
-        enCours->RendreCompte(journalElement, resultat.Bilan);
+        enCours->RendreCompte(journalElement, resultat);
     });
 }
 
@@ -345,8 +347,8 @@ bool CopierDossier(THoteTransfert &hote, TLignesJournal &journal, const QString 
     };
     copie.Enregistrer = [&hote, element](const TNonCopie &entree) { hote.NonCopie(element, entree); };
     copie.RendreCompte = [dossiers, options, element, &compteurs, chemin = destination.Chemin](
-                             TLignesJournal &journalElement, TBilanCopie &bilanElement) {
-        RendreCompte(journalElement, element, chemin, dossiers->Bilan, options, compteurs, bilanElement);
+                             TLignesJournal &journalElement, TResultatElement &resultat) {
+        RendreCompte(journalElement, element, chemin, dossiers->Bilan, options, compteurs, resultat.Bilan);
     };
     ParcourirElement(hote, journal, copies, resultats, std::move(copie));
     return true;
@@ -427,11 +429,86 @@ bool VerifierDossier(THoteTransfert &hote, TLignesJournal &journal, const QStrin
     verification.Enregistrer = [&hote, element](const TNonCopie &entree) { hote.NonCopiePrevue(element, entree); };
     verification.RendreCompte = [dossiers, prevue, element, &compteurs, source = source.Chemin,
                                  destination = destination.Chemin](TLignesJournal &journalElement,
-                                                                   TBilanCopie &bilanElement) {
+                                                                   TResultatElement &resultat) {
         RendreCompteVerification(journalElement, element, source, destination, prevue, dossiers->Bilan, compteurs,
-                                 bilanElement);
+                                 resultat.Bilan);
     };
     ParcourirElement(hote, journal, copies, resultats, std::move(verification));
+    return true;
+}
+
+// The "[COMPARE] " lines of a comparison's counts, for an item (its destination)
+// or for the whole command.
+void AjouterBilanComparaison(TLignesJournal &journal, const QString &prefixe, const TBilanComparaison &bilan)
+{
+    const QString debut = QStringLiteral("[COMPARE] ") + prefixe;
+    const auto ligne = [&](const char *texte, qint64 nombre) {
+        journal.Add(debut + QString::fromUtf8(texte) + QString::number(nombre));
+    };
+    ligne(" || Fichiers identiques : ", bilan.Identiques);
+    ligne(" || Fichiers différents : ", bilan.Differents);
+    ligne(" || Fichiers absents à la destination : ", bilan.Absents);
+    ligne(" || Fichiers plus récents à la destination : ", bilan.PlusRecents);
+    ligne(" || Fichiers seulement à la destination : ", bilan.SeulementDestination);
+    ligne(" || Entrées non copiables : ", bilan.NonCopiables);
+}
+
+// What a comparison found for an item: its counts, a warning when its destination
+// is not its source's copy, an error when entries could not be read; counted in
+// the totals and kept in the item's result.
+void RendreCompteComparaison(TLignesJournal &journal, const QString &element, const QString &destination,
+                             const TBilanComparaison &bilan, TCompteurs &compteurs, TResultatElement &resultat)
+{
+    AjouterBilanComparaison(journal, CheminMontre(destination), bilan);
+    if (const qint64 differences = bilan.Differences()) {
+        ++compteurs.Avertissements;
+        journal.Add(QStringLiteral("[WARNING] Les données de %1 diffèrent de leur source : %2 différence(s)")
+                        .arg(element, QString::number(differences)));
+    }
+    if (bilan.Illisibles) {
+        ++compteurs.Erreurs;
+        journal.Add(QStringLiteral("[ERROR] %1 entrée(s) de %2 n'ont pas pu être lues : %3")
+                        .arg(QString::number(bilan.Illisibles), element, bilan.RaisonPremiereIllisible));
+    }
+    compteurs.Comparaison.Ajouter(bilan);
+    resultat.Comparaison = bilan;
+}
+
+// Compares the item's destination with its source when both folders are there;
+// otherwise one error, with a line for each missing folder, as the copy. Writes
+// nothing but the journal. True when the comparison ran, or began on a thread of
+// its own (ParcourirElement). The item is the last of resultats.
+bool ComparerDossier(THoteTransfert &hote, TLignesJournal &journal, const QString &element,
+                     const TParametresTransfert &parametres, TDossierOuvert &source, TDossierOuvert &destination,
+                     TCompteurs &compteurs, std::vector<TResultatElement> &resultats, TCopiesCommande &copies)
+{
+    if (source.Echec || destination.Echec) {
+        SignalerDossiersManquants(journal, source.Chemin, !source.Echec, destination.Chemin, !destination.Echec,
+                                  compteurs);
+        return false;
+    }
+    journal.Add(QStringLiteral("Comparaison de \"") + CheminMontre(source.Chemin) + QStringLiteral("\" avec \"") +
+                CheminMontre(destination.Chemin) + QStringLiteral("\""));
+    struct TDossiers
+    {
+        TDossierElement Source, Destination;
+        TBilanComparaison Bilan;
+    };
+    const auto dossiers =
+        std::make_shared<TDossiers>(TDossiers{std::move(source.Element), std::move(destination.Element), {}});
+    TOptionsComparaison options;
+    options.Contenu = parametres.ComparerContenu;
+    TParcoursElement comparaison;
+    comparaison.Parcourir = [dossiers, options](const TObservateurNonCopie &enregistrer, bool filAnnexe) mutable {
+        options.FilAnnexe = filAnnexe;
+        ComparerArborescence(dossiers->Source, dossiers->Destination, options, dossiers->Bilan, enregistrer);
+    };
+    comparaison.Enregistrer = [&hote, element](const TNonCopie &entree) { hote.Difference(element, entree); };
+    comparaison.RendreCompte = [dossiers, element, &compteurs, chemin = destination.Chemin](
+                                   TLignesJournal &journalElement, TResultatElement &resultat) {
+        RendreCompteComparaison(journalElement, element, chemin, dossiers->Bilan, compteurs, resultat);
+    };
+    ParcourirElement(hote, journal, copies, resultats, std::move(comparaison));
     return true;
 }
 
@@ -498,6 +575,10 @@ struct TDescriptionCommande
     const char16_t *RienATraiter; // error box when there is no item
     const char16_t *LigneArret;   // warning of a stopped run: %1 items processed out of %2
     bool Verification = false;    // nothing copied: what a copy would do, told item by item
+    bool Comparaison = false;     // nothing copied: each destination compared with its source
+
+    // Neither writes nor records anything: a check or a comparison.
+    bool SansEcriture() const { return Verification || Comparaison; }
 };
 
 // The closing lines are the program's own texts, letter for letter: the doubled
@@ -532,6 +613,9 @@ const TDescriptionCommande &Description(TCommandeTransfert commande)
         true, true, true, u"Vérification de %1 élément(s) terminée : %2 prêt(s), %3 Ko à copier",
         u"Il n'y a rien à vérifier !", u"[WARNING] Vérification arrêtée à la demande : %1 élément(s) sur %2 traité(s)",
         true};
+    static const TDescriptionCommande comparaison{
+        true,  true, true, u"Comparaison des données de %1 élément(s) terminée !", u"Il n'y a rien à comparer !",
+        u"[WARNING] Comparaison arrêtée à la demande : %1 élément(s) sur %2 traité(s)", false, true};
     switch (commande) {
     case TCommandeTransfert::DonneesUtilisateur:
         return donneesUtilisateur;
@@ -543,6 +627,8 @@ const TDescriptionCommande &Description(TCommandeTransfert commande)
         return partageGroupeSecondaire;
     case TCommandeTransfert::Verification:
         return verification;
+    case TCommandeTransfert::Comparaison:
+        return comparaison;
     case TCommandeTransfert::PartagesGroupePrimaire:
         break;
     }
@@ -598,6 +684,8 @@ void SignalerRefus(TExecution &execution, const QString &element, const TNonCopi
     THoteTransfert &hote = execution.Hote;
     if (execution.Description.Verification)
         execution.Copies->Suite.Faire([&hote, element, refus] { hote.NonCopiePrevue(element, refus); });
+    else if (execution.Description.Comparaison)
+        execution.Copies->Suite.Faire([&hote, element, refus] { hote.Difference(element, refus); });
     else
         execution.Copies->Suite.Faire([&hote, element, refus] { hote.NonCopie(element, refus); });
 }
@@ -649,24 +737,28 @@ void TraiterSelonGabarits(TExecution &execution, TLignesJournal &journal, TResul
         journal.Add(LigneRefus(source.Refuse ? source : destination));
         return;
     }
-    const bool verification = execution.Description.Verification;
+    const TDescriptionCommande &description = execution.Description;
     TDossierOuvert dossierSource(source), dossierDest(destination);
-    dossierDest.ApprendreCasse(!verification, execution.Casses);
+    dossierDest.ApprendreCasse(!description.SansEcriture(), execution.Casses);
     if (Refuser(execution, journal, copie, dossierSource, dossierDest))
         return;
-    if (!verification && dossierDest.Echec) {
+    if (!description.SansEcriture() && dossierDest.Echec) {
         dossierDest.Creer();
         dossierDest.ApprendreCasse(true, execution.Casses);
         // What was made, or found there meanwhile, is checked as what was found at first.
         if (Refuser(execution, journal, copie, dossierSource, dossierDest))
             return;
     }
-    const bool pret = verification ? VerifierDossier(execution.Hote, journal, copie.Element, execution.Parametres,
-                                                     dossierSource, dossierDest, compteurs,
-                                                     execution.Resultat.Elements, *execution.Copies)
-                                   : CopierDossier(execution.Hote, journal, copie.Element, dossierSource, dossierDest,
-                                                   OptionsCopie(execution.Parametres), compteurs,
-                                                   execution.Resultat.Elements, *execution.Copies);
+    std::vector<TResultatElement> &resultats = execution.Resultat.Elements;
+    const bool pret =
+        description.Verification
+            ? VerifierDossier(execution.Hote, journal, copie.Element, execution.Parametres, dossierSource, dossierDest,
+                              compteurs, resultats, *execution.Copies)
+        : description.Comparaison
+            ? ComparerDossier(execution.Hote, journal, copie.Element, execution.Parametres, dossierSource, dossierDest,
+                              compteurs, resultats, *execution.Copies)
+            : CopierDossier(execution.Hote, journal, copie.Element, dossierSource, dossierDest,
+                            OptionsCopie(execution.Parametres), compteurs, resultats, *execution.Copies);
     if (!pret)
         return;
     resultat.Devenir = TDevenirElement::Copie;
@@ -723,8 +815,10 @@ void TraiterUtilisateur(TExecution &execution, TLignesJournal &journal, TResulta
                                      TexteMontre(utilisateur.Prenom.Texte()),
                                      TexteMontre(utilisateur.Identifiant.Texte()),
                                      TexteMontre(NomGroupeSecondaire(utilisateur)));
-    journal.Add((execution.Description.Verification ? QStringLiteral("[INFO] Vérification des données de ")
-                                                    : QStringLiteral("[INFO] Copie des données de ")) +
+    const TDescriptionCommande &description = execution.Description;
+    journal.Add((description.Verification  ? QStringLiteral("[INFO] Vérification des données de ")
+                 : description.Comparaison ? QStringLiteral("[INFO] Comparaison des données de ")
+                                           : QStringLiteral("[INFO] Copie des données de ")) +
                 element);
     const TIdentifiantIACA identifiantIACA = execution.Hote.IdentifiantIACA(utilisateur);
     if (identifiantIACA.Ambigu) {
@@ -753,10 +847,11 @@ void TraiterGroupe(TExecution &execution, TLignesJournal &journal, TResultatElem
     const TParametresTransfert &parametres = execution.Parametres;
     journal.Add(LigneElement());
     const QString nom = TexteMontre(groupe.Nom.Texte());
-    journal.Add((execution.Description.Verification
-                     ? QStringLiteral("[INFO] Vérification du dossier partagé du groupe secondaire ")
-                     : QStringLiteral("[INFO] Copie des données du groupe secondaire ")) +
-                nom);
+    const TDescriptionCommande &description = execution.Description;
+    journal.Add(description.Verification
+                    ? QStringLiteral("[INFO] Vérification du dossier partagé du groupe secondaire ") + nom
+                : description.Comparaison ? QStringLiteral("[INFO] Comparaison des données du groupe secondaire ") + nom
+                                          : QStringLiteral("[INFO] Copie des données du groupe secondaire ") + nom);
     TraiterSelonGabarits(execution, journal, resultat,
                          {parametres.CheminSourceGroupes, TGabarit::SourceGroupes, parametres.CheminDestGroupes,
                           TGabarit::DestGroupes, ValeursGroupe(groupe), ProprietaireGroupe(groupe),
@@ -824,7 +919,7 @@ void AjouterControleGabarits(TExecution &execution)
         ++execution.Compteurs.Erreurs;
         journal.Add(ligne);
     }
-    if (execution.Description.Verification)
+    if (execution.Description.SansEcriture())
         for (const QString &ligne : execution.Gabarits.Avertissements) {
             ++execution.Compteurs.Avertissements;
             journal.Add(ligne);
@@ -947,6 +1042,9 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
     if (description.Verification) {
         // Where the totals of a copy stand: the room the copy would need.
         AjouterEspaces(journal, compteurs);
+    } else if (description.Comparaison) {
+        AjouterBilanComparaison(journal, QStringLiteral("Bilan global"), compteurs.Comparaison);
+        journal.Add(LigneBloc());
     } else {
         AjouterBilanCopie(QStringLiteral("Bilan global"), &journal, compteurs.Totaux, OptionsCopie(execution.Parametres));
         journal.Add(LigneBloc());
@@ -997,21 +1095,21 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
     // A copy's workers fit the limit of open files, or the copy does not start:
     // files would otherwise fail one by one for want of descriptors.
     TParametresTransfert ajustes = parametres;
-    if (!description.Verification) {
+    if (!description.SansEcriture()) {
         ajustes.Travailleurs = TravailleursPossibles(parametres.Travailleurs);
         if (ajustes.Travailleurs == 0)
             gabarits.Erreurs << LigneDescripteursInsuffisants();
     }
-    // A copy holds its destinations for its whole run; a check takes no lock.
+    // A copy holds its destinations for its whole run; a check or a comparison takes no lock.
     std::vector<TVerrouDestination> verrous;
-    if (!description.Verification && gabarits.Erreurs.isEmpty()) {
+    if (!description.SansEcriture() && gabarits.Erreurs.isEmpty()) {
         TResultatTransfert occupe;
         verrous = VerrouillerDestinations(gabarits.DossiersDestination, occupe.DestinationOccupee);
         if (!occupe.DestinationOccupee.isEmpty())
             return occupe;
     }
     TAttributionsDossiers attributionsVerification;
-    if (description.Verification)
+    if (description.SansEcriture())
         attributionsVerification = hote.Attributions();
     // Items' copies (or checks) at once only in the commands over several items.
     const int copiesSimultanees = description.Lot ? ElementsSimultanesPossibles(ajustes.Travailleurs) : 1;
@@ -1019,7 +1117,7 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
                          commande,
                          ajustes,
                          description,
-                         description.Verification ? attributionsVerification : hote.Attributions(),
+                         description.SansEcriture() ? attributionsVerification : hote.Attributions(),
                          gabarits,
                          TCompteurs(),
                          TResultatTransfert(),
@@ -1041,12 +1139,18 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
     resultat.Erreurs = execution.Compteurs.Erreurs;
     resultat.Totaux = execution.Compteurs.Totaux;
     resultat.Prets = execution.Compteurs.Prets;
+    resultat.TotauxComparaison = execution.Compteurs.Comparaison;
     return std::move(resultat);
 }
 
 QString ElementVerifie(const QString &element)
 {
     return element + QStringLiteral(" (vérification avant la copie : ne sera pas copié)");
+}
+
+QString ElementCompare(const QString &element)
+{
+    return element + QStringLiteral(" (comparaison avec la destination)");
 }
 
 QString MessageDestinationOccupee(const QString &dossier)

@@ -10,6 +10,7 @@
 #include "journal/LignesJournal.h"
 #include "source/ExportIACA.h"
 #include "transfer/AttributionsDossiers.h"
+#include "transfer/ComparaisonArborescence.h"
 #include "transfer/CopieArborescence.h"
 
 #include <QString>
@@ -73,6 +74,14 @@ public:
         Q_UNUSED(element);
         Q_UNUSED(entree);
     }
+    // Told by a comparison of each entry that is not identical at the destination
+    // (its path below the item's folders), and of each folder refused for an item.
+    // Nothing by default.
+    virtual void Difference(const QString &element, const TNonCopie &entree)
+    {
+        Q_UNUSED(element);
+        Q_UNUSED(entree);
+    }
 };
 
 // One item of a command: a user (its personal folder) or a secondary group (its
@@ -98,11 +107,15 @@ enum class TCommandeTransfert {
     // would do, found without creating, writing or changing anything, nor recording
     // the folders in the host's Attributions.
     Verification,
+    // Users and shared folders alike, under the progress window: each item's
+    // destination compared with its source, file by file, nothing written and no
+    // folder recorded.
+    Comparaison,
 };
 
 // What became of one item of a command.
 enum class TDevenirElement {
-    Copie,  // copied; for a check, ready to be copied
+    Copie,  // copied; for a check, ready to be copied; for a comparison, compared
     Refuse, // an error: a folder missing, refused or already used for someone else
     Saute,  // a warning: the user is not in the IACA export, or is there several times
     Arrete, // not processed: the command was stopped before it
@@ -119,6 +132,7 @@ struct TResultatElement
     QString Source, Destination;
     TDevenirElement Devenir = TDevenirElement::Arrete;
     TBilanCopie Bilan;          // what it copied (for a check, would copy)
+    TBilanComparaison Comparaison; // what a comparison found
     QStringList Avertissements; // its "[WARNING]" journal lines
     QStringList Erreurs;        // its "[ERROR]" journal lines
 };
@@ -136,6 +150,7 @@ struct TResultatTransfert
     qint32 Erreurs = 0;
     TBilanCopie Totaux;
     qint32 Prets = 0; // a check's items ready to be copied
+    TBilanComparaison TotauxComparaison; // a comparison's, over its items
 
     explicit operator bool() const { return Execute; }
 };
@@ -158,6 +173,9 @@ bool ProgressionRemiseAZero(TCommandeTransfert commande);
 // The item as a check's entries are registered under: marked as checked, so that
 // they are told apart from what a copy did not copy.
 QString ElementVerifie(const QString &element);
+
+// The item as a comparison's differences are registered under.
+QString ElementCompare(const QString &element);
 
 // The error box's text when a command has nothing to process.
 QString MessageRienATraiter(TCommandeTransfert commande);

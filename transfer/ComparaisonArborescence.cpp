@@ -1,0 +1,382 @@
+// A source tree and its destination walked side by side, read-only.
+//
+// The walk is the copy's (ParcourirArborescence): each folder is listed once on
+// each side; the source's entries are compared one by one with what stands under
+// the same name at the destination, then the destination's own entries are counted
+// as being there alone. No link is followed on either side, and a folder met again
+// further down (a loop through a mount) is not entered twice.
+
+#include "transfer/ComparaisonArborescence.h"
+
+#include "transfer/ComparaisonFichiers.h"
+#include "transfer/FichiersNatifs.h"
+#include "transfer/ParcoursArborescence.h"
+#include "fondations/PompeMessages.h"
+#include "journal/ValeursJournal.h"
+
+#include <QDir>
+
+#include <xxhash.h>
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+using TEnsembleIdentites = std::unordered_set<TIdentite, THacheIdentite>;
+namespace Raisons = RaisonsComparaison;
+
+// As many folders kept open above the one being compared as the copy keeps; those
+// higher up are closed and opened again on the way back up.
+constexpr size_t NiveauxOuverts = 64;
+
+// One folder on the way down, open on each side where it is there.
+struct TNiveau
+{
+    TCheminNatif Nom; // in its parent; empty at the top
+    TDossierNatif Source, Destination;
+    TInfosEntree InfosSource, InfosDestination;
+    bool SourcePresente = false, DestinationPresente = false;
+    // The source's entries, then those found at the destination alone.
+    std::vector<TEntreeDossier> Entrees;
+    size_t DebutSeulementDestination = 0;
+    size_t Suivante = 0;
+};
+
+// The content of a file as a 128-bit hash.
+TEchec Empreinte(const TDossierNatif &dossier, const TCheminNatif &nom, XXH128_hash_t &empreinte)
+{
+    const std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t *)> etat(XXH3_createState(),
+                                                                                  XXH3_freeState);
+    XXH3_128bits_reset(etat.get());
+    const TEchec echec = LireFichier(dossier, nom, [&etat](const char *donnees, std::size_t taille) {
+        XXH3_128bits_update(etat.get(), donnees, taille);
+    });
+    empreinte = XXH3_128bits_digest(etat.get());
+    return echec;
+}
+
+class TComparaison
+{
+public:
+    TComparaison(TBilanComparaison &bilan, const TOptionsComparaison &options, const TObservateurDifference &observateur)
+        : Bilan(bilan), Options(options), Observateur(observateur),
+          Pompe(options.FilAnnexe ? TPompeMessages::Inactive() : TPompeMessages())
+    {}
+
+    // The top folders: the source open, the destination open or, when absent, null.
+    void Comparer(TDossierElement &source, TDossierElement *destination);
+    void Illisible(const TCheminNatif &nom, TGenreEntree genre, const TEchec &echec);
+
+private:
+    void ComparerEntree(TNiveau &niveau, const TCheminNatif &nom);
+    void ComparerFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &source);
+    void ComparerContenus(const TNiveau &niveau, const TCheminNatif &nom);
+    void DescendreSource(const TNiveau &niveau, const TCheminNatif &nom);
+    void SeulementADestination(const TNiveau &niveau, const TCheminNatif &nom);
+    void Entrer(TNiveau sous);
+    TEchec Lister(TNiveau &niveau) const;
+    void Remonter();
+    void FermerNiveauLointain();
+    void Compter(qint64 &compteur, const TCheminNatif &nom, TGenreEntree genre, const QString &raison);
+    qint64 Resolution(const TNiveau &niveau);
+
+    TBilanComparaison &Bilan;
+    const TOptionsComparaison &Options;
+    const TObservateurDifference &Observateur;
+    TPompeMessages Pompe;
+    std::deque<TNiveau> Pile;
+    TEnsembleIdentites DossiersSource, DossiersDestination;
+    // The unit of the destination's times, by volume: asked once per file system.
+    std::unordered_map<unsigned long long, qint64> Resolutions;
+};
+
+void TComparaison::Comparer(TDossierElement &source, TDossierElement *destination)
+{
+    TNiveau haut;
+    haut.Source = std::move(source.Dossier);
+    haut.InfosSource = source.Infos;
+    haut.SourcePresente = true;
+    if (destination) {
+        haut.Destination = std::move(destination->Dossier);
+        haut.InfosDestination = destination->Infos;
+        haut.DestinationPresente = true;
+    }
+    Entrer(std::move(haut));
+    ParcourirArborescence(Pile, Pompe, [this] { Remonter(); },
+                          [this](TNiveau &niveau, const TCheminNatif &nom) { ComparerEntree(niveau, nom); });
+}
+
+// Both listings, each read once: the destination's names the source does not have
+// follow the source's.
+TEchec TComparaison::Lister(TNiveau &niveau) const
+{
+    if (niveau.SourcePresente)
+        if (const TEchec echec = ListerDossier(niveau.Source, niveau.Entrees))
+            return echec;
+    niveau.DebutSeulementDestination = niveau.Entrees.size();
+    if (!niveau.DestinationPresente)
+        return TEchec();
+    std::vector<TEntreeDossier> destination;
+    if (const TEchec echec = ListerDossier(niveau.Destination, destination))
+        return echec;
+    std::unordered_set<TCheminNatif> noms;
+    noms.reserve(niveau.Entrees.size());
+    for (const TEntreeDossier &entree : niveau.Entrees)
+        noms.insert(entree.Nom);
+    for (TEntreeDossier &entree : destination)
+        if (!noms.count(entree.Nom))
+            niveau.Entrees.push_back(std::move(entree));
+    return TEchec();
+}
+
+void TComparaison::Entrer(TNiveau sous)
+{
+    if (const TEchec echec = Lister(sous))
+        return Illisible(sous.Nom, TGenreEntree::Dossier, echec);
+    if (sous.SourcePresente)
+        DossiersSource.insert(sous.InfosSource.Identite);
+    if (sous.DestinationPresente)
+        DossiersDestination.insert(sous.InfosDestination.Identite);
+    Pile.push_back(std::move(sous));
+    FermerNiveauLointain();
+}
+
+void TComparaison::ComparerEntree(TNiveau &niveau, const TCheminNatif &nom)
+{
+    if (niveau.Suivante - 1 >= niveau.DebutSeulementDestination)
+        return SeulementADestination(niveau, nom);
+    TInfosEntree source;
+    if (const TEchec echec = LireInfos(niveau.Source, nom, source))
+        return Illisible(nom, niveau.Entrees[niveau.Suivante - 1].GenreSelonListe, echec);
+    switch (source.Genre) {
+    case TGenreEntree::Lien:
+        return Compter(Bilan.NonCopiables, nom, source.Genre, Raisons::Lien);
+    case TGenreEntree::Special:
+        return Compter(Bilan.NonCopiables, nom, source.Genre, Raisons::Special);
+    case TGenreEntree::Dossier:
+        return DescendreSource(niveau, nom);
+    case TGenreEntree::Fichier:
+        return ComparerFichier(niveau, nom, source);
+    }
+}
+
+// Identical: a plain file at the destination, of the same size and time of last
+// change (at the unit the destination keeps, as a later copy decides), with the
+// permission bits a copy gives, and with the option the same content.
+void TComparaison::ComparerFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &source)
+{
+    TInfosEntree destination;
+    const TEchec lecture = niveau.DestinationPresente ? LireInfos(niveau.Destination, nom, destination)
+                                                      : TEchec::DuSysteme(0);
+    if (!niveau.DestinationPresente || EstAbsent(lecture))
+        return Compter(Bilan.Absents, nom, TGenreEntree::Fichier, Raisons::Absent);
+    if (lecture)
+        return Illisible(nom, TGenreEntree::Fichier, lecture);
+    if (destination.Genre != TGenreEntree::Fichier)
+        return Compter(Bilan.Differents, nom, destination.Genre,
+                       destination.Genre == TGenreEntree::Lien      ? Raisons::Lien
+                       : destination.Genre == TGenreEntree::Special ? Raisons::Special
+                                                                    : Raisons::Genre);
+    const qint64 resolution = Resolution(niveau);
+    if (!FichierDejaAJour(source, destination, resolution)) {
+        if (DestinationPlusRecente(source, destination, resolution))
+            return Compter(Bilan.PlusRecents, nom, TGenreEntree::Fichier, Raisons::PlusRecent);
+        return Compter(Bilan.Differents, nom, TGenreEntree::Fichier,
+                       source.Taille != destination.Taille ? Raisons::Taille : Raisons::Date);
+    }
+    if (DroitsDifferents(source, destination))
+        return Compter(Bilan.Differents, nom, TGenreEntree::Fichier, Raisons::Droits);
+    if (Options.Contenu)
+        return ComparerContenus(niveau, nom);
+    ++Bilan.Identiques;
+}
+
+void TComparaison::ComparerContenus(const TNiveau &niveau, const TCheminNatif &nom)
+{
+    XXH128_hash_t source, destination;
+    // A file changed while it was read is not known to be identical.
+    const auto echouer = [&](const TEchec &echec, const QString &raisonModifie) {
+        if (echec.Cause == TEchec::ModifiePendantLaCopie)
+            return Compter(Bilan.Differents, nom, TGenreEntree::Fichier, raisonModifie);
+        Illisible(nom, TGenreEntree::Fichier, echec);
+    };
+    if (const TEchec echec = Empreinte(niveau.Source, nom, source))
+        return echouer(echec, Raisons::ModifieSource);
+    if (const TEchec echec = Empreinte(niveau.Destination, nom, destination))
+        return echouer(echec, Raisons::Contenu);
+    if (!XXH128_isEqual(source, destination))
+        return Compter(Bilan.Differents, nom, TGenreEntree::Fichier, Raisons::Contenu);
+    ++Bilan.Identiques;
+}
+
+// A source folder: compared with the folder of the same name at the destination,
+// or, where there is none (or something else stands there), each file in it
+// counted as absent.
+void TComparaison::DescendreSource(const TNiveau &niveau, const TCheminNatif &nom)
+{
+    TNiveau sous;
+    sous.Nom = nom;
+    if (const TEchec echec = OuvrirSousDossier(niveau.Source, nom, sous.Source, sous.InfosSource)) {
+        if (echec.Cause == TEchec::Lien)
+            return Compter(Bilan.NonCopiables, nom, TGenreEntree::Lien, Raisons::Lien);
+        return Illisible(nom, TGenreEntree::Dossier, echec);
+    }
+    if (DossiersSource.count(sous.InfosSource.Identite))
+        return Compter(Bilan.NonCopiables, nom, TGenreEntree::Dossier, RaisonNonCopie(TEchec::De(TEchec::Boucle)));
+    // The destination itself, inside the source: the copy passes it over.
+    if (DossiersDestination.count(sous.InfosSource.Identite))
+        return;
+    sous.SourcePresente = true;
+    TInfosEntree destination;
+    const TEchec lecture = niveau.DestinationPresente ? LireInfos(niveau.Destination, nom, destination)
+                                                      : TEchec::DuSysteme(0);
+    if (niveau.DestinationPresente && !lecture) {
+        if (destination.Genre != TGenreEntree::Dossier) {
+            Compter(Bilan.Differents, nom, destination.Genre,
+                    destination.Genre == TGenreEntree::Lien ? Raisons::Lien : Raisons::Genre);
+        } else if (const TEchec echec = OuvrirSousDossier(niveau.Destination, nom, sous.Destination,
+                                                          sous.InfosDestination)) {
+            return Illisible(nom, TGenreEntree::Dossier, echec);
+        } else if (DossiersSource.count(sous.InfosDestination.Identite) ||
+                   DossiersDestination.count(sous.InfosDestination.Identite)) {
+            // A destination folder that leads back to a folder being compared.
+            sous.Destination.Fermer();
+            Compter(Bilan.Differents, nom, TGenreEntree::Dossier,
+                    RaisonNonCopie(TEchec::De(TEchec::DestinationVersSource)));
+        } else {
+            sous.DestinationPresente = true;
+        }
+    } else if (niveau.DestinationPresente && !EstAbsent(lecture)) {
+        return Illisible(nom, TGenreEntree::Dossier, lecture);
+    }
+    Entrer(std::move(sous));
+}
+
+// An entry of the destination whose name the source does not have; a folder's
+// entries are counted one by one.
+void TComparaison::SeulementADestination(const TNiveau &niveau, const TCheminNatif &nom)
+{
+    TInfosEntree destination;
+    if (const TEchec echec = LireInfos(niveau.Destination, nom, destination)) {
+        if (!EstAbsent(echec))
+            Illisible(nom, TGenreEntree::Fichier, echec);
+        return;
+    }
+    if (destination.Genre != TGenreEntree::Dossier)
+        return Compter(Bilan.SeulementDestination, nom, destination.Genre, Raisons::SeulementDestination);
+    TNiveau sous;
+    sous.Nom = nom;
+    if (const TEchec echec = OuvrirSousDossier(niveau.Destination, nom, sous.Destination, sous.InfosDestination))
+        return Illisible(nom, TGenreEntree::Dossier, echec);
+    const TIdentite &identite = sous.InfosDestination.Identite;
+    if (DossiersDestination.count(identite) || DossiersSource.count(identite))
+        return;
+    sous.DestinationPresente = true;
+    Entrer(std::move(sous));
+}
+
+void TComparaison::FermerNiveauLointain()
+{
+    if (Pile.size() <= NiveauxOuverts + 1)
+        return;
+    TNiveau &lointain = Pile[Pile.size() - 1 - NiveauxOuverts];
+    lointain.Source.Fermer();
+    lointain.Destination.Fermer();
+}
+
+void TComparaison::Remonter()
+{
+    TNiveau &niveau = Pile.back();
+    if (niveau.SourcePresente)
+        DossiersSource.erase(niveau.InfosSource.Identite);
+    if (niveau.DestinationPresente)
+        DossiersDestination.erase(niveau.InfosDestination.Identite);
+    TEchec echec;
+    if (Pile.size() > 1) {
+        TNiveau &parent = Pile[Pile.size() - 2];
+        if (parent.SourcePresente && !parent.Source.Ouvert())
+            echec = RouvrirParent(niveau.Source, parent.InfosSource.Identite, parent.Source);
+        if (!echec && parent.DestinationPresente && !parent.Destination.Ouvert())
+            echec = RouvrirParent(niveau.Destination, parent.InfosDestination.Identite, parent.Destination);
+    }
+    Pile.pop_back();
+    if (!echec)
+        return;
+    // Moved meanwhile: the rest of that folder cannot be reached.
+    TNiveau &parent = Pile.back();
+    for (; parent.Suivante < parent.Entrees.size(); ++parent.Suivante) {
+        const TEntreeDossier &entree = parent.Entrees[parent.Suivante];
+        Illisible(entree.Nom, entree.GenreSelonListe, echec);
+    }
+}
+
+void TComparaison::Illisible(const TCheminNatif &nom, TGenreEntree genre, const TEchec &echec)
+{
+    const QString raison = RaisonNonCopie(echec);
+    if (Bilan.RaisonPremiereIllisible.isEmpty())
+        Bilan.RaisonPremiereIllisible = raison;
+    Compter(Bilan.Illisibles, nom, genre, raison);
+}
+
+// Counts the entry nom of the folder being walked, and tells it with its path
+// below the item's folders.
+void TComparaison::Compter(qint64 &compteur, const TCheminNatif &nom, TGenreEntree genre, const QString &raison)
+{
+    ++compteur;
+    if (!Observateur)
+        return;
+    TCheminNatif relatif;
+    for (size_t i = 1; i < Pile.size(); ++i)
+        relatif += Pile[i].Nom + SeparateurNatif;
+    relatif += nom;
+    Observateur(TNonCopie{CheminJournal(relatif), GenreNonCopie(genre), raison});
+}
+
+qint64 TComparaison::Resolution(const TNiveau &niveau)
+{
+    const unsigned long long volume = niveau.InfosDestination.Identite.Volume;
+    const auto connue = Resolutions.find(volume);
+    if (connue != Resolutions.end())
+        return connue->second;
+    // Nothing is written: the unit is known where the file system's type tells it.
+    return Resolutions.emplace(volume, ResolutionDates(niveau.Destination, false)).first->second;
+}
+
+} // namespace
+
+void TBilanComparaison::Ajouter(const TBilanComparaison &autre)
+{
+    Identiques += autre.Identiques;
+    Differents += autre.Differents;
+    Absents += autre.Absents;
+    PlusRecents += autre.PlusRecents;
+    SeulementDestination += autre.SeulementDestination;
+    NonCopiables += autre.NonCopiables;
+    Illisibles += autre.Illisibles;
+    if (RaisonPremiereIllisible.isEmpty())
+        RaisonPremiereIllisible = autre.RaisonPremiereIllisible;
+}
+
+void ComparerArborescence(TDossierElement &Source, TDossierElement &Destination, const TOptionsComparaison &Options,
+                          TBilanComparaison &Bilan, const TObservateurDifference &Difference)
+{
+    TComparaison(Bilan, Options, Difference).Comparer(Source, &Destination);
+}
+
+void ComparerArborescence(const QString &Source, const QString &Destination, const TOptionsComparaison &Options,
+                          TBilanComparaison &Bilan, const TObservateurDifference &Difference)
+{
+    TComparaison comparaison(Bilan, Options, Difference);
+    const QString source = QDir::current().absoluteFilePath(Source);
+    const QString destination = QDir::current().absoluteFilePath(Destination);
+    TDossierElement dossierSource, dossierDest;
+    if (const TEchec echec = OuvrirDossierElement(source, source.size(), false, dossierSource))
+        return comparaison.Illisible(TCheminNatif(), TGenreEntree::Dossier, echec);
+    const TEchec echec = OuvrirDossierElement(destination, destination.size(), false, dossierDest);
+    if (echec && !EstAbsent(echec))
+        return comparaison.Illisible(TCheminNatif(), TGenreEntree::Dossier, echec);
+    comparaison.Comparer(dossierSource, echec ? nullptr : &dossierDest);
+}
