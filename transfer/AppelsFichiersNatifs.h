@@ -348,7 +348,8 @@ void ReporterDroitsFichier(const TDossierNatif &dossier, const TCheminNatif &nom
                            const TInfosEntree &source);
 
 // For tests: when set, called with the name of each source file once its data are
-// copied, before the copy is checked and put in place.
+// copied, before the copy is checked and put in place, and of each file LireFichier
+// has read to its end.
 extern std::function<void(const TCheminNatif &nom)> CrochetApresDonnees;
 
 // For tests: when set, stands for the file system of every destination folder in

@@ -1145,6 +1145,8 @@ TEchec LireFichier(const TDossierNatif &dossier, const TCheminNatif &nom,
             break;
         bloc(tampon.data(), static_cast<std::size_t>(lus));
     }
+    if (CrochetApresDonnees)
+        CrochetApresDonnees(nom);
     struct stat apres;
     if (::fstat(*entree, &apres) != 0 || !MemeContenuEtDate(avant, apres))
         return TEchec::De(TEchec::ModifiePendantLaCopie);

@@ -550,6 +550,8 @@ TEchec LireFichier(const TDossierNatif &dossier, const TCheminNatif &nom,
         else
             bloc(tampon.data(), lus);
     }
+    if (!echec && CrochetApresDonnees)
+        CrochetApresDonnees(nom);
     if (!echec && (!LireInfosPoignee(entree, apres) || apres.Taille != avant.Taille ||
                    apres.DerniereEcriture != avant.DerniereEcriture))
         echec = TEchec::De(TEchec::ModifiePendantLaCopie);

@@ -79,6 +79,11 @@ void THoteTest::NonCopiePrevue(const QString &element, const TNonCopie &entree)
     NonCopiesPrevues << element + u'|' + entree.Chemin + u'|' + TexteGenre(entree.Genre) + u'|' + entree.Raison;
 }
 
+void THoteTest::Difference(const QString &element, const TNonCopie &entree)
+{
+    Differences << element + u'|' + entree.Chemin + u'|' + TexteGenre(entree.Genre) + u'|' + entree.Raison;
+}
+
 void THoteTest::FixerPosition(int position)
 {
     Position = position;

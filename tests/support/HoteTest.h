@@ -47,6 +47,8 @@ public:
     // Each entry not copied as "item|path|kind|reason"; those a check announced.
     QStringList NonCopies;
     QStringList NonCopiesPrevues;
+    // Each entry a comparison found not identical, as "item|path|kind|reason".
+    QStringList Differences;
 
     // The items told begun, and told ended with what became of them, in the order told.
     QList<int> Commences, Termines, DevenirsTermines;
@@ -66,6 +68,7 @@ public:
     bool ArretDemande() override { return m_arret; }
     void NonCopie(const QString &element, const TNonCopie &entree) override;
     void NonCopiePrevue(const QString &element, const TNonCopie &entree) override;
+    void Difference(const QString &element, const TNonCopie &entree) override;
 
 private:
     void FixerPosition(int position);
