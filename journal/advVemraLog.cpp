@@ -80,10 +80,11 @@ TAdvVemraLogMemoStyler::TAdvVemraLogMemoStyler(QObject *AOwner) : TStylerMemo(AO
 
     AjouterStyle(Balise(QStringLiteral("Log OK"), QStringLiteral("[OK]"), Blanc, Vert));
     AjouterStyle(Balise(QStringLiteral("Log Storage"), QStringLiteral("[STORAGE_COPY]"), Blanc, Pourpre));
-    AjouterStyle(Balise(QStringLiteral("Log Compare"), QStringLiteral("[COMPARE]"), Blanc, Sarcelle));
     AjouterStyle(Balise(QStringLiteral("Log Info"), QStringLiteral("[INFO]"), Blanc, Bleu));
     AjouterStyle(Balise(QStringLiteral("LOG Error"), QStringLiteral("[ERROR]"), Blanc, Rouge));
     AjouterStyle(Balise(QStringLiteral("LOG Warning"), QStringLiteral("[WARNING]"), Noir, Jaune));
     AjouterStyle(Guillemets());
     AjouterStyle(Diese());
+    // A comparison's counts, after the tags of the copy's.
+    AjouterStyle(Balise(QStringLiteral("Log Compare"), QStringLiteral("[COMPARE]"), Blanc, Sarcelle));
 }

@@ -82,6 +82,8 @@ void TestStylerJournal::elements_data()
                                     << false << true << QColor(QRgb(0xFFFFFF));
     QTest::newRow("7 LOG Symbols") << 6 << "LOG Symbols" << int(TTypeStyle::Symbole) << "###" << QColor(QRgb(0x008080)) << true
                                    << false << QColor(QRgb(0xFFFFFF));
+    QTest::newRow("8 Log Compare") << 7 << "Log Compare" << motCle << "[COMPARE]" << QColor(QRgb(0xFFFFFF)) << true << false
+                                   << QColor(QRgb(0x008080));
 }
 
 void TestStylerJournal::elements()
@@ -96,7 +98,7 @@ void TestStylerJournal::elements()
     QFETCH(QColor, fond);
 
     TAdvVemraLogMemoStyler styler;
-    QCOMPARE(styler.AllStyles().size(), 7);
+    QCOMPARE(styler.AllStyles().size(), 8);
     const TElementStyle &element = styler.AllStyles().at(rang);
     QCOMPARE(element.Info, info);
     QCOMPARE(int(element.StyleType), type);

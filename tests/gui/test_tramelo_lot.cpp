@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +26,7 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #include <memory>
@@ -120,6 +122,8 @@ private slots:
     void baseCoupee();
     void erreurStandardNommeLeJournal();
     void copieDejaEnCours();
+    void comparer_data();
+    void comparer();
 
 private:
     QString Ecole() const { return m_dossier.path() + QStringLiteral("/ecole"); }
@@ -427,6 +431,82 @@ void TestTrameloLot::bilanContreLeDisque()
         ++surLeDisque;
     }
     QCOMPARE(surLeDisque, fichiers);
+}
+
+void TestTrameloLot::comparer_data()
+{
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("statut");
+    QTest::newRow("copy whole") << "entiere" << QStringList() << 0;
+    QTest::newRow("copy whole, contents read") << "entiere" << QStringList{"--contenu"} << 0;
+    QTest::newRow("a byte changed in place: seen by its content only") << "octet" << QStringList() << 0;
+    QTest::newRow("a byte changed in place, contents read") << "octet" << QStringList{"--contenu"} << 1;
+    QTest::newRow("a file missing") << "absent" << QStringList() << 1;
+    QTest::newRow("destination missing") << "dossier" << QStringList() << 2;
+}
+
+// After a copy of one class's users, their comparison: the status says whether
+// every pupil's data arrived, and the JSON result says so pupil by pupil.
+void TestTrameloLot::comparer()
+{
+    QFETCH(QString, cas);
+    QFETCH(QStringList, options);
+    QFETCH(int, statut);
+    const QString copie = m_dossier.filePath(QStringLiteral("copie.json"));
+    QCOMPARE(LancerLot({"--config", Config(), "--bilan", copie, "utilisateurs"}).Statut, 1);
+    // The first pupil copied, and one of the files copied for her.
+    QJsonObject eleve;
+    for (const QJsonValue &valeur : LireJson(copie).value(QStringLiteral("elements")).toArray())
+        if (valeur.toObject().value(QStringLiteral("devenir")).toString() == QLatin1String("copie")) {
+            eleve = valeur.toObject();
+            break;
+        }
+    const QString destination = eleve.value(QStringLiteral("destination")).toString();
+    QDirIterator fichiers(destination, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QVERIFY(fichiers.hasNext());
+    const QString fichier = fichiers.next();
+    if (cas == "octet") {
+        // The same size and time of last change, to the nanosecond; one byte else.
+        const QByteArray nom = QFile::encodeName(fichier);
+        struct stat avant;
+        QCOMPARE(::stat(nom.constData(), &avant), 0);
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const char premier = f.read(1).at(0);
+        QVERIFY(f.seek(0));
+        QCOMPARE(f.write(QByteArray(1, char(premier ^ 1))), 1);
+        f.close();
+        const struct timespec temps[2] = {avant.st_atim, avant.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, nom.constData(), temps, 0), 0);
+    } else if (cas == "absent") {
+        QVERIFY(QFile::remove(fichier));
+    } else if (cas == "dossier") {
+        QVERIFY(QDir(destination).removeRecursively());
+    }
+
+    const QString bilan = m_dossier.filePath(QStringLiteral("comparaison.json"));
+    const QString identifiant = eleve.value(QStringLiteral("identifiant")).toString();
+    const TSortieLot lot =
+        LancerLot(QStringList{"--config", Config(), "--bilan", bilan, "--utilisateur", identifiant, "comparer"} + options);
+    QCOMPARE(lot.Statut, statut);
+    const QJsonObject resultat = LireJson(bilan);
+    QCOMPARE(resultat.value(QStringLiteral("options")).toObject().value(QStringLiteral("comparerContenu")).toBool(),
+             !options.isEmpty());
+    const QJsonArray elements = resultat.value(QStringLiteral("elements")).toArray();
+    QCOMPARE(elements.size(), 1);
+    const QJsonObject element = elements.first().toObject();
+    QCOMPARE(element.value(QStringLiteral("identique")).toBool(), statut == 0);
+    QCOMPARE(resultat.value(QStringLiteral("totaux")).toObject().value(QStringLiteral("identique")).toBool(), statut == 0);
+    QCOMPARE(element.value(QStringLiteral("differences")).toInt(), statut == 1 ? 1 : 0);
+    QCOMPARE(element.value(QStringLiteral("fichiersAbsents")).toInt(), cas == "absent" ? 1 : 0);
+    QCOMPARE(element.value(QStringLiteral("devenir")).toString(),
+             cas == "dossier" ? QStringLiteral("refuse") : QStringLiteral("compare"));
+    if (statut == 0)
+        QCOMPARE(element.value(QStringLiteral("fichiersIdentiques")).toInt(),
+                 eleve.value(QStringLiteral("fichiersCopies")).toInt());
+    // The journal's closing line.
+    QCOMPARE(lot.Lignes.at(lot.Lignes.size() - 3), QStringLiteral("Comparaison des données de 1 élément(s) terminée !"));
 }
 
 void TestTrameloLot::echecsDuSysteme_data()

@@ -7,9 +7,12 @@
 #include "support/FenetreTest.h"
 #include "support/Fichiers.h"
 #include "support/Journaux.h"
+#include "shell/DialogueEnregistrement.h"
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -49,6 +52,7 @@ private slots:
     void commandeSurChaqueNiveau();
     void verificationPuisCopieDUnGroupePrimaire();
     void desactiveePendantUnTransfert();
+    void comparaisonApresLaCopie();
 
 private:
     TFichePrincipale &Fiche() const { return m_fenetre->Fiche(); }
@@ -94,7 +98,7 @@ void TestVerificationFenetre::cleanup()
 void TestVerificationFenetre::commandeSurChaqueNiveau()
 {
     const QList<QAction *> actions = Controle<QMenu>(Fiche(), "PopupArbre")->actions();
-    QCOMPARE(actions.last(), Controle<QAction>(Fiche(), "PopupVerifier"));
+    QCOMPARE(actions.at(actions.size() - 2), Controle<QAction>(Fiche(), "PopupVerifier"));
     QCOMPARE(Controle<QAction>(Fiche(), "PopupVerifier")->text(), QStringLiteral("Vérifier avant la copie"));
     QTreeWidgetItem *primaire = NoeudRacine->child(0);
     QTreeWidgetItem *classe = primaire->child(0);
@@ -216,6 +220,71 @@ void TestVerificationFenetre::desactiveePendantUnTransfert()
     QVERIFY(!activePendant);
     QCOMPARE(Journal().filter(QRegularExpression(QStringLiteral("^Vérification de "))).size(), 1);
     QVERIFY(Controle<QAction>(Fiche(), "PopupVerifier")->isEnabled());
+}
+
+// The comparison, last in the menu, on the nodes a copy is offered on: after a
+// class's copy, a pupil's file changed at the destination is the one difference,
+// named in the saved journal's register.
+void TestVerificationFenetre::comparaisonApresLaCopie()
+{
+    QAction *comparer = Controle<QAction>(Fiche(), "PopupComparer");
+    QCOMPARE(Controle<QMenu>(Fiche(), "PopupArbre")->actions().last(), comparer);
+    QCOMPARE(comparer->text(), QStringLiteral("Comparer la source et la destination"));
+    QTreeWidgetItem *classe = NoeudRacine->child(0)->child(0);
+    for (QTreeWidgetItem *noeud : {NoeudRacine, NoeudRacine->child(0), classe, classe->child(0)}) {
+        Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(noeud);
+        Fiche().PopupArbrePopup();
+        QCOMPARE(comparer->isVisible(), noeud != NoeudRacine);
+    }
+
+    Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(classe);
+    Controle<QAction>(Fiche(), "PopupCopier")->trigger();
+    Controle<QAction>(Fiche(), "Copierlesdonnesdesgroupessecondaires1")->trigger();
+    // One copied file of the class's first pupil copied, changed at the destination.
+    const QStringList copie = Journal();
+    const qsizetype ligne = copie.indexOf(QRegularExpression(QStringLiteral("^Copie de \".*\" vers \".*\"$")));
+    QVERIFY(ligne > 0);
+    const QString destination = copie.at(ligne).section(u'"', 3, 3);
+    QDirIterator fichiers(destination, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QVERIFY(fichiers.hasNext());
+    const QString change = fichiers.next();
+    QVERIFY(Ecrire(change, "changé"));
+
+    Controle<QPlainTextEdit>(Fiche(), "MJournal")->clear();
+    const QStringList avant = Empreinte(Ecole());
+    Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(classe);
+    comparer->trigger();
+    ComparerLignes(Empreinte(Ecole()), avant);
+    const QStringList journal = Journal();
+    QCOMPARE(journal.filter(QRegularExpression(QStringLiteral("^\\[INFO\\] Comparaison des données d"))).size(),
+             classe->childCount() + 1);
+    const QStringList differences = journal.filter(QStringLiteral(" diffèrent de leur source : "));
+    QCOMPARE(differences.size(), 1);
+    QVERIFY2(differences.first().endsWith(QStringLiteral(" : 1 différence(s)")), qPrintable(differences.first()));
+    QCOMPARE(journal.at(journal.size() - 3),
+             QStringLiteral("Comparaison des données de %1 élément(s) terminée !").arg(classe->childCount() + 1));
+    // Written after its source: newer at the destination.
+    QVERIFY(journal.contains(QStringLiteral("[COMPARE] ") + destination +
+                             QStringLiteral(" || Fichiers plus récents à la destination : 1")));
+
+    const QString enregistre = m_dossier.filePath(QStringLiteral("comparaison.txt"));
+    TDialogueEnregistrement::ReponsesPrevues().Prevoir(enregistre);
+    Controle<QAction>(Fiche(), "EnregistrerJournal1")->trigger();
+    QFile fichier(enregistre);
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    const QStringList lignes = QString::fromUtf8(fichier.readAll()).split(u'\n');
+    const QString relatif = change.mid(destination.size());
+    QVERIFY2(lignes.contains(QStringLiteral("    ") + relatif + QStringLiteral(" | fichier | plus récent à la destination")),
+             qPrintable(lignes.join(u'\n')));
+    // Beside it, under the items compared (the copies' come first), only the links
+    // and pipes every pupil's folder holds, never copied.
+    const qsizetype compares =
+        lignes.indexOf(QRegularExpression(QStringLiteral(".* \\(comparaison avec la destination\\)")));
+    QVERIFY(compares > 0);
+    QStringList entrees = lignes.mid(compares).filter(QRegularExpression(QStringLiteral("^    .* \\| .* \\| ")));
+    entrees.removeOne(QStringLiteral("    ") + relatif + QStringLiteral(" | fichier | plus récent à la destination"));
+    QCOMPARE(entrees.filter(QRegularExpression(QStringLiteral("^    (raccourci|tube) \\| "))), entrees);
+    QVERIFY(!entrees.isEmpty());
 }
 
 QTEST_MAIN(TestVerificationFenetre)
