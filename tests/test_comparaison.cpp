@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <ctime>
 #include <memory>
 
@@ -212,6 +213,8 @@ void TestComparaison::uneDifferenceDeChaqueSorte()
     const QStringList avant = Empreinte(m_dossier->path());
     TOptionsComparaison options;
     options.Contenu = contenu;
+    // Contents are read on workers of the comparison's own.
+    options.Travailleurs = 4;
     TBilanComparaison bilan;
     QStringList trouvees;
     ComparerArborescence(src, dest, options, bilan,
@@ -256,6 +259,9 @@ void TestComparaison::commandeSurUneClasse()
     parametres.CheminDestUtilisateurs = racine + "/vemra/%PRIMARY_GROUP%/%SECONDARY_GROUP%/%USER_ID%/Documents";
     parametres.CheminSourceGroupes = racine + "/iaca/CLASSES/E%SECONDARY_GROUP%";
     parametres.CheminDestGroupes = racine + "/vemra/CLASSES/%SECONDARY_GROUP%";
+    // Contents read, on four workers: the lines come in the items' order all the same.
+    parametres.ComparerContenu = true;
+    parametres.Travailleurs = 4;
     const QStringList avant = Empreinte(racine);
     const TResultatTransfert resultat = ExecuterTransfert(hote, parametres, TCommandeTransfert::Comparaison, elements);
     QVERIFY(resultat);
@@ -312,23 +318,25 @@ void TestComparaison::commandeSurUneClasse()
 void TestComparaison::dossierRemplaceParUnLienPendantLaComparaison()
 {
     const QString src = Chemin("eleve"), dest = Chemin("copie"), autre = Chemin("autre");
-    for (int i = 0; i < 20; ++i)
+    // More files than the comparison reads in one go.
+    for (int i = 0; i < 100; ++i)
         QVERIFY(Ecrire(src + QStringLiteral("/f%1.txt").arg(i), QByteArray::number(i)));
     QVERIFY(CopieExacte(src, dest));
     QVERIFY(Ecrire(autre + "/secret.txt", "secret"));
-    bool remplace = false;
+    // Called on the workers that read contents: the first call alone swaps.
+    std::atomic<bool> appele{false}, remplace{false};
     const TRemplacement crochet(CrochetApresDonnees, [&](const TCheminNatif &) {
-        if (remplace)
-            return;
-        remplace = QDir().rename(src, Chemin("deplace")) && Lien(autre, src);
+        if (!appele.exchange(true))
+            remplace = QDir().rename(src, Chemin("deplace")) && Lien(autre, src);
     });
     TOptionsComparaison options;
     options.Contenu = true;
+    options.Travailleurs = 2;
     TBilanComparaison bilan;
     QStringList trouvees;
     ComparerArborescence(src, dest, options, bilan, [&](const TNonCopie &entree) { trouvees << entree.Chemin; });
     QVERIFY(remplace);
-    QCOMPARE(Compteurs(bilan), QStringLiteral("I=20 D=0 A=0 P=0 S=0 N=0 E=0"));
+    QCOMPARE(Compteurs(bilan), QStringLiteral("I=100 D=0 A=0 P=0 S=0 N=0 E=0"));
     QCOMPARE(trouvees, QStringList());
 }
 

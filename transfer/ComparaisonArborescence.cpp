@@ -9,6 +9,7 @@
 #include "transfer/ComparaisonArborescence.h"
 
 #include "transfer/ComparaisonFichiers.h"
+#include "transfer/Executeur.h"
 #include "transfer/FichiersNatifs.h"
 #include "transfer/ParcoursArborescence.h"
 #include "fondations/PompeMessages.h"
@@ -16,6 +17,8 @@
 
 #include <QDir>
 
+// The hash's state on the stack: no allocation per file.
+#define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
 #include <deque>
@@ -45,16 +48,28 @@ struct TNiveau
     size_t Suivante = 0;
 };
 
+// Files otherwise identical whose contents are compared together, a folder's at a
+// time: both sides of each are read at once on the workers.
+constexpr size_t ContenusParLot = 64;
+
+// One file of a folder whose contents are to be compared, and what each side gave.
+struct TContenu
+{
+    TCheminNatif Nom;
+    XXH128_hash_t Source{}, Destination{};
+    TEchec EchecSource, EchecDestination;
+};
+
 // The content of a file as a 128-bit hash.
 TEchec Empreinte(const TDossierNatif &dossier, const TCheminNatif &nom, XXH128_hash_t &empreinte)
 {
-    const std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t *)> etat(XXH3_createState(),
-                                                                                  XXH3_freeState);
-    XXH3_128bits_reset(etat.get());
+    XXH3_state_t etat;
+    XXH3_INITSTATE(&etat);
+    XXH3_128bits_reset(&etat);
     const TEchec echec = LireFichier(dossier, nom, [&etat](const char *donnees, std::size_t taille) {
-        XXH3_128bits_update(etat.get(), donnees, taille);
+        XXH3_128bits_update(&etat, donnees, taille);
     });
-    empreinte = XXH3_128bits_digest(etat.get());
+    empreinte = XXH3_128bits_digest(&etat);
     return echec;
 }
 
@@ -64,7 +79,15 @@ public:
     TComparaison(TBilanComparaison &bilan, const TOptionsComparaison &options, const TObservateurDifference &observateur)
         : Bilan(bilan), Options(options), Observateur(observateur),
           Pompe(options.FilAnnexe ? TPompeMessages::Inactive() : TPompeMessages())
-    {}
+    {
+        if (!Options.Contenu)
+            return;
+        Executeur = Options.Executeur;
+        if (!Executeur && Options.Travailleurs > 1) {
+            ExecuteurPropre = std::make_unique<TExecuteur>(Options.Travailleurs);
+            Executeur = ExecuteurPropre.get();
+        }
+    }
 
     // The top folders: the source open, the destination open or, when absent, null.
     void Comparer(TDossierElement &source, TDossierElement *destination);
@@ -73,7 +96,8 @@ public:
 private:
     void ComparerEntree(TNiveau &niveau, const TCheminNatif &nom);
     void ComparerFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &source);
-    void ComparerContenus(const TNiveau &niveau, const TCheminNatif &nom);
+    void ComparerContenus();
+    void CompterContenu(const TContenu &contenu);
     void DescendreSource(const TNiveau &niveau, const TCheminNatif &nom);
     void SeulementADestination(const TNiveau &niveau, const TCheminNatif &nom);
     void Entrer(TNiveau sous);
@@ -91,6 +115,10 @@ private:
     TEnsembleIdentites DossiersSource, DossiersDestination;
     // The unit of the destination's times, by volume: asked once per file system.
     std::unordered_map<unsigned long long, qint64> Resolutions;
+    // The files of the folder being walked whose contents are yet to be compared.
+    std::vector<TContenu> Contenus;
+    TExecuteur *Executeur = nullptr;
+    std::unique_ptr<TExecuteur> ExecuteurPropre;
 };
 
 void TComparaison::Comparer(TDossierElement &source, TDossierElement *destination)
@@ -134,6 +162,8 @@ TEchec TComparaison::Lister(TNiveau &niveau) const
 
 void TComparaison::Entrer(TNiveau sous)
 {
+    // The contents waiting are those of the folder on top, told before its sub-folder's.
+    ComparerContenus();
     if (const TEchec echec = Lister(sous))
         return Illisible(sous.Nom, TGenreEntree::Dossier, echec);
     if (sous.SourcePresente)
@@ -189,26 +219,65 @@ void TComparaison::ComparerFichier(const TNiveau &niveau, const TCheminNatif &no
     }
     if (DroitsDifferents(source, destination))
         return Compter(Bilan.Differents, nom, TGenreEntree::Fichier, Raisons::Droits);
-    if (Options.Contenu)
-        return ComparerContenus(niveau, nom);
-    ++Bilan.Identiques;
+    if (!Options.Contenu) {
+        ++Bilan.Identiques;
+        return;
+    }
+    Contenus.push_back(TContenu{nom, {}, {}, {}, {}});
+    if (Contenus.size() >= ContenusParLot)
+        ComparerContenus();
 }
 
-void TComparaison::ComparerContenus(const TNiveau &niveau, const TCheminNatif &nom)
+// Reads both sides of the files waiting, on the workers where there are some, then
+// counts them in the walk's order.
+void TComparaison::ComparerContenus()
 {
-    XXH128_hash_t source, destination;
-    // A file changed while it was read is not known to be identical.
+    if (Contenus.empty())
+        return;
+    const TNiveau &niveau = Pile.back();
+    std::vector<std::function<void()>> lectures;
+    for (TContenu &contenu : Contenus) {
+        lectures.emplace_back([&niveau, &contenu] {
+            contenu.EchecSource = Empreinte(niveau.Source, contenu.Nom, contenu.Source);
+        });
+        lectures.emplace_back([&niveau, &contenu] {
+            contenu.EchecDestination = Empreinte(niveau.Destination, contenu.Nom, contenu.Destination);
+        });
+    }
+    // A share of the readings per worker (a job per file would cost more than the
+    // reading of a small one), the first share read here meanwhile.
+    const size_t parts = Executeur ? std::min<size_t>(size_t(Executeur->Fils()), lectures.size()) : 1;
+    const auto lirePart = [&lectures, parts](size_t part) {
+        for (size_t i = part; i < lectures.size(); i += parts)
+            lectures[i]();
+    };
+    std::vector<PTravail> travaux;
+    for (size_t part = 1; part < parts; ++part)
+        travaux.push_back(Executeur->Confier(TRang(), [&lirePart, part] { lirePart(part); }));
+    lirePart(0);
+    // A share cancelled with the executor is read here.
+    for (size_t part = 1; part < parts; ++part)
+        if (!Executeur->Attendre(*travaux[part - 1], [this] { Pompe.SiNecessaire(); }))
+            lirePart(part);
+    for (const TContenu &contenu : Contenus)
+        CompterContenu(contenu);
+    Contenus.clear();
+}
+
+// A file changed while it was read is not known to be identical.
+void TComparaison::CompterContenu(const TContenu &contenu)
+{
     const auto echouer = [&](const TEchec &echec, const QString &raisonModifie) {
         if (echec.Cause == TEchec::ModifiePendantLaCopie)
-            return Compter(Bilan.Differents, nom, TGenreEntree::Fichier, raisonModifie);
-        Illisible(nom, TGenreEntree::Fichier, echec);
+            return Compter(Bilan.Differents, contenu.Nom, TGenreEntree::Fichier, raisonModifie);
+        Illisible(contenu.Nom, TGenreEntree::Fichier, echec);
     };
-    if (const TEchec echec = Empreinte(niveau.Source, nom, source))
-        return echouer(echec, Raisons::ModifieSource);
-    if (const TEchec echec = Empreinte(niveau.Destination, nom, destination))
-        return echouer(echec, Raisons::Contenu);
-    if (!XXH128_isEqual(source, destination))
-        return Compter(Bilan.Differents, nom, TGenreEntree::Fichier, Raisons::Contenu);
+    if (contenu.EchecSource)
+        return echouer(contenu.EchecSource, Raisons::ModifieSource);
+    if (contenu.EchecDestination)
+        return echouer(contenu.EchecDestination, Raisons::Contenu);
+    if (!XXH128_isEqual(contenu.Source, contenu.Destination))
+        return Compter(Bilan.Differents, contenu.Nom, TGenreEntree::Fichier, Raisons::Contenu);
     ++Bilan.Identiques;
 }
 
@@ -289,6 +358,7 @@ void TComparaison::FermerNiveauLointain()
 
 void TComparaison::Remonter()
 {
+    ComparerContenus();
     TNiveau &niveau = Pile.back();
     if (niveau.SourcePresente)
         DossiersSource.erase(niveau.InfosSource.Identite);

@@ -10,6 +10,7 @@
 #include <functional>
 
 struct TDossierElement;
+class TExecuteur;
 
 // What a comparison counted, file by file.
 struct TBilanComparaison
@@ -37,6 +38,10 @@ struct TOptionsComparaison
     bool Contenu = false;
     // The walk runs on a thread of its own: no window message is handled.
     bool FilAnnexe = false;
+    // Where contents are read: the workers of this executor (shared by the items
+    // of a command), or, without one, as many threads of the comparison's own.
+    TExecuteur *Executeur = nullptr;
+    int Travailleurs = 1;
 };
 
 // Told of each entry that is not identical, with its path relative to the item's

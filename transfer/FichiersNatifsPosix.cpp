@@ -1132,18 +1132,22 @@ TEchec LireFichier(const TDossierNatif &dossier, const TCheminNatif &nom,
         return ErreurCourante();
     if (!S_ISREG(avant.st_mode))
         return TEchec::De(TEchec::Special);
-    (void)::posix_fadvise(*entree, 0, 0, POSIX_FADV_SEQUENTIAL);
     // One buffer per thread: files of a few Ko are read without an allocation each.
     thread_local std::vector<char> tampon(std::size_t(1) << 20);
-    for (;;) {
-        const ssize_t lus = ::read(*entree, tampon.data(), tampon.size());
-        if (lus < 0 && errno == EINTR)
+    if (avant.st_size > static_cast<off_t>(tampon.size()))
+        (void)::posix_fadvise(*entree, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Read up to the size the file had: a file that grew meanwhile is caught by its
+    // state afterwards, so the read that would find its end is spared.
+    for (off_t lus = 0; lus < avant.st_size;) {
+        const ssize_t bloque = ::read(*entree, tampon.data(), tampon.size());
+        if (bloque < 0 && errno == EINTR)
             continue;
-        if (lus < 0)
+        if (bloque < 0)
             return ErreurCourante();
-        if (lus == 0)
+        if (bloque == 0)
             break;
-        bloc(tampon.data(), static_cast<std::size_t>(lus));
+        bloc(tampon.data(), static_cast<std::size_t>(bloque));
+        lus += bloque;
     }
     if (CrochetApresDonnees)
         CrochetApresDonnees(nom);

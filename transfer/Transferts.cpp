@@ -498,6 +498,7 @@ bool ComparerDossier(THoteTransfert &hote, TLignesJournal &journal, const QStrin
         std::make_shared<TDossiers>(TDossiers{std::move(source.Element), std::move(destination.Element), {}});
     TOptionsComparaison options;
     options.Contenu = parametres.ComparerContenu;
+    options.Executeur = &copies.Dossiers;
     TParcoursElement comparaison;
     comparaison.Parcourir = [dossiers, options](const TObservateurNonCopie &enregistrer, bool filAnnexe) mutable {
         options.FilAnnexe = filAnnexe;
