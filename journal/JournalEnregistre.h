@@ -39,6 +39,8 @@ public:
     // of the text file.
     void DebuterElement(const QString &element);
     void Ajouter(const TEntreeNonCopiee &entree);
+    // Forgets every entry, as the journal they belong to is cleared.
+    void Vider() { *this = TRegistreNonCopies(); }
 
     const std::vector<TGroupe> &Groupes() const { return m_groupes; }
     qint64 NombreGardes() const { return m_gardes; }

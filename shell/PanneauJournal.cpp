@@ -9,6 +9,8 @@
 #include "ui_PanneauJournal.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QMenu>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QScrollBar>
@@ -31,6 +33,29 @@ TPanneauJournal::TPanneauJournal(QWidget *parent) : QWidget(parent), m_ui(std::m
     connect(&m_minuterieRegroupement, &QTimer::timeout, this, &TPanneauJournal::InsererEnAttente);
     connect(m_ui->MJournal->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             &TPanneauJournal::NoterDefilementUtilisateur);
+    m_effacer = new QAction(QStringLiteral("Effacer le journal"), this);
+    m_effacer->setObjectName(QStringLiteral("EffacerJournal"));
+    connect(m_effacer, &QAction::triggered, this, [this] {
+        Vider();
+        emit JournalEfface();
+    });
+    m_ui->MJournal->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_ui->MJournal, &QWidget::customContextMenuRequested, this, &TPanneauJournal::MontrerMenu);
+}
+
+// The text box's own menu (in the program's language), then the clearing.
+void TPanneauJournal::MontrerMenu(const QPoint &position)
+{
+    QMenu *menu = m_ui->MJournal->createStandardContextMenu(position);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    menu->addAction(m_effacer);
+    menu->popup(m_ui->MJournal->viewport()->mapToGlobal(position));
+}
+
+void TPanneauJournal::PermettreEffacement(bool permis)
+{
+    m_effacer->setEnabled(permis);
 }
 
 TPanneauJournal::~TPanneauJournal() = default;

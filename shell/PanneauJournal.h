@@ -55,7 +55,18 @@ public:
     // its name ends with .html or .htm, plain text otherwise.
     QString Contenu(const QString &fichier, const TRegistreNonCopies &nonCopies) const;
 
+    // "Effacer le journal", in the pane's context menu after the standard commands:
+    // offered only while no run writes to the pane.
+    QAction *ActionEffacer() const { return m_effacer; }
+    void PermettreEffacement(bool permis);
+
+signals:
+    // The administrator cleared the pane: what goes with its lines goes too.
+    void JournalEfface();
+
 private:
+    void MontrerMenu(const QPoint &position);
+
     class TLignesMJournal : public TLignesJournal
     {
     public:
@@ -87,4 +98,5 @@ private:
     bool m_regroupement = false;
     QStringList m_enAttente;
     QTimer m_minuterieRegroupement;
+    QAction *m_effacer = nullptr;
 };

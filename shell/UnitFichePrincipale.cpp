@@ -182,6 +182,8 @@ void TFichePrincipale::CreerPageBaseUtilisateurs()
     OngletsBilan->setObjectName(QStringLiteral("OngletsBilan"));
     OngletJournal = new TPanneauJournal(OngletsBilan);
     OngletsBilan->addTab(OngletJournal, QStringLiteral("Journal"));
+    // The journal saved afterwards holds what was not copied since the clearing only.
+    connect(OngletJournal, &TPanneauJournal::JournalEfface, this, [this] { m_nonCopies.Vider(); });
 
     Splitter1->addWidget(gauche);
     Splitter1->addWidget(OngletsBilan);
@@ -236,8 +238,12 @@ void TFichePrincipale::CreerMenuContextuel()
     PopupVerifier = CreerAction(QStringLiteral("PopupVerifier"), QStringLiteral("Vérifier avant la copie"), this);
     PopupComparer =
         CreerAction(QStringLiteral("PopupComparer"), QStringLiteral("Comparer la source et la destination"), this);
+    PopupCopierTousUtilisateurs = CreerAction(QStringLiteral("PopupCopierTousUtilisateurs"),
+                                              QStringLiteral("Copier les données de tous les utilisateurs"), this);
+    PopupCopierTousGroupes = CreerAction(QStringLiteral("PopupCopierTousGroupes"),
+                                         QStringLiteral("Copier les données de tous les groupes secondaires"), this);
     PopupArbre->addActions({PopupCopier, Cliquerdroitsurungroupeprimaire1, Copierlesdonnesdesgroupessecondaires1,
-                            PopupVerifier, PopupComparer});
+                            PopupCopierTousUtilisateurs, PopupCopierTousGroupes, PopupVerifier, PopupComparer});
 
     ConnecterCommande(PopupArbre, &QMenu::aboutToShow, this, &TFichePrincipale::PopupArbrePopup);
     ConnecterCommande(Cliquerdroitsurungroupeprimaire1, &QAction::triggered, this,
@@ -247,6 +253,8 @@ void TFichePrincipale::CreerMenuContextuel()
                       &TFichePrincipale::Copierlesdonnesdesgroupessecondaires1Click);
     ConnecterCommande(PopupVerifier, &QAction::triggered, this, &TFichePrincipale::PopupVerifierClick);
     ConnecterCommande(PopupComparer, &QAction::triggered, this, &TFichePrincipale::PopupComparerClick);
+    ConnecterCommande(PopupCopierTousUtilisateurs, &QAction::triggered, this, &TFichePrincipale::CopierTousUtilisateurs);
+    ConnecterCommande(PopupCopierTousGroupes, &QAction::triggered, this, &TFichePrincipale::CopierTousGroupes);
     connect(Arbre, &QWidget::customContextMenuRequested, this, &TFichePrincipale::OuvrirMenuArbre);
 }
 
@@ -354,6 +362,9 @@ void TFichePrincipale::PopupArbrePopup()
     PopupVerifier->setVisible(true);
     // A comparison, on the nodes a copy is offered on.
     PopupComparer->setVisible(niveau > 0);
+    // The whole school, from the root.
+    PopupCopierTousUtilisateurs->setVisible(niveau == 0);
+    PopupCopierTousGroupes->setVisible(niveau == 0);
 }
 
 void TFichePrincipale::RechargerlabasedeVemraAdministrator1Click()

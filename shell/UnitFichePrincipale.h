@@ -154,6 +154,10 @@ public slots:
     // "Comparer la source et la destination": each item's destination compared with
     // its source below the node, nothing written.
     void PopupComparerClick();
+    // From the root: every user's personal folder, or every class's shared folder,
+    // once the administrator has said yes to the question.
+    void CopierTousUtilisateurs();
+    void CopierTousGroupes();
 
 public:
     // Each command acts on the selected node and does nothing when that node is not
@@ -234,6 +238,8 @@ private:
     QAction *Copierlesdonnesdesgroupessecondaires1 = nullptr;
     QAction *PopupVerifier = nullptr;
     QAction *PopupComparer = nullptr;
+    QAction *PopupCopierTousUtilisateurs = nullptr;
+    QAction *PopupCopierTousGroupes = nullptr;
 
     // The save dialog (SaveDialog1), owned by the window.
     TDialogueEnregistrement *SaveDialog1 = nullptr;

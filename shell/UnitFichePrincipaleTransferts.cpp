@@ -181,6 +181,49 @@ void TFichePrincipale::PopupComparerClick()
         LancerTransfert(TCommandeTransfert::Comparaison, ElementsNoeud(noeud, TContenuCommande::Verification));
 }
 
+namespace {
+
+// Whether the administrator confirms a copy of the whole school; Escape says no.
+bool CopieDeToutConfirmee(const QString &question)
+{
+    enum { Oui, Non };
+    return MessageQuestion(QStringLiteral("Confirmation"), question, {QStringLiteral("Oui"), QStringLiteral("Non")},
+                           Non) == Oui;
+}
+
+int NombreDeClasses(const TBaseComptes &base)
+{
+    int classes = 0;
+    for (const TGroupePrimaireLu &primaire : base.GroupesPrimaires)
+        classes += int(primaire.Classes.size());
+    return classes;
+}
+
+} // namespace
+
+void TFichePrincipale::CopierTousUtilisateurs()
+{
+    const TBaseComptes *base = BaseArbre(NoeudRacine);
+    const TElementsTransfert elements = base ? ElementsBase(*base, TContenuCommande::Utilisateurs) : TElementsTransfert();
+    if (!elements.empty() &&
+        !CopieDeToutConfirmee(QStringLiteral("Copier les données de %1 utilisateurs de %2 groupes secondaires ?")
+                                  .arg(elements.size())
+                                  .arg(NombreDeClasses(*base))))
+        return;
+    LancerTransfert(TCommandeTransfert::DonneesGroupePrimaire, elements);
+}
+
+void TFichePrincipale::CopierTousGroupes()
+{
+    const TBaseComptes *base = BaseArbre(NoeudRacine);
+    const TElementsTransfert elements = base ? ElementsBase(*base, TContenuCommande::Partages) : TElementsTransfert();
+    if (!elements.empty() &&
+        !CopieDeToutConfirmee(
+            QStringLiteral("Copier les données partagées de %1 groupes secondaires ?").arg(elements.size())))
+        return;
+    LancerTransfert(TCommandeTransfert::PartagesGroupePrimaire, elements);
+}
+
 void TFichePrincipale::PopupCopierClick()
 {
     switch (NiveauNoeud(Arbre->currentItem())) {
@@ -343,10 +386,12 @@ void TFichePrincipale::SignalerFinTransfert()
 
 void TFichePrincipale::ActiverCommandesHorsTransfert(bool actives)
 {
-    for (QAction *commande : {RechargerlabasedeVemraAdministrator1, PopupCopier,
-                              Copierlesdonnesdesgroupessecondaires1, PopupVerifier, PopupComparer})
+    for (QAction *commande :
+         {RechargerlabasedeVemraAdministrator1, PopupCopier, Copierlesdonnesdesgroupessecondaires1, PopupVerifier,
+          PopupComparer, PopupCopierTousUtilisateurs, PopupCopierTousGroupes})
         commande->setEnabled(actives);
     OngletConfiguration->ActiverCommandes(actives);
+    OngletJournal->PermettreEffacement(actives);
 }
 
 void TFichePrincipale::closeEvent(QCloseEvent *evenement)

@@ -53,6 +53,9 @@ private slots:
     void verificationPuisCopieDUnGroupePrimaire();
     void desactiveePendantUnTransfert();
     void comparaisonApresLaCopie();
+    void copieDeToutLEcole_data();
+    void copieDeToutLEcole();
+    void effacerLeJournal();
 
 private:
     TFichePrincipale &Fiche() const { return m_fenetre->Fiche(); }
@@ -112,7 +115,8 @@ void TestVerificationFenetre::commandeSurChaqueNiveau()
             if (action->isVisible())
                 visibles << action->objectName();
         if (noeud == NoeudRacine)
-            QCOMPARE(visibles, (QStringList{"Cliquerdroitsurungroupeprimaire1", "PopupVerifier"}));
+            QCOMPARE(visibles, (QStringList{"Cliquerdroitsurungroupeprimaire1", "PopupCopierTousUtilisateurs",
+                                            "PopupCopierTousGroupes", "PopupVerifier"}));
     }
 
     // On a user: that user alone; on the root: every user and every class.
@@ -285,6 +289,81 @@ void TestVerificationFenetre::comparaisonApresLaCopie()
     entrees.removeOne(QStringLiteral("    ") + relatif + QStringLiteral(" | fichier | plus récent à la destination"));
     QCOMPARE(entrees.filter(QRegularExpression(QStringLiteral("^    (raccourci|tube) \\| "))), entrees);
     QVERIFY(!entrees.isEmpty());
+}
+
+void TestVerificationFenetre::copieDeToutLEcole_data()
+{
+    QTest::addColumn<QString>("commande");
+    QTest::addColumn<QString>("reponse"); // empty: Escape
+    QTest::newRow("every user, yes") << "PopupCopierTousUtilisateurs" << "Oui";
+    QTest::newRow("every user, Escape") << "PopupCopierTousUtilisateurs" << "";
+    QTest::newRow("every class, yes") << "PopupCopierTousGroupes" << "Oui";
+    QTest::newRow("every class, Escape") << "PopupCopierTousGroupes" << "";
+}
+
+// From the root, the whole school in one command, once the administrator has said
+// yes; Escape copies nothing at all.
+void TestVerificationFenetre::copieDeToutLEcole()
+{
+    QFETCH(QString, commande);
+    QFETCH(QString, reponse);
+    Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(NoeudRacine);
+    Fiche().PopupArbrePopup();
+    QAction *action = Controle<QAction>(Fiche(), qPrintable(commande));
+    QVERIFY(action->isVisible());
+    if (!reponse.isEmpty())
+        m_fenetre->Repondre(reponse);
+    const QStringList avant = Empreinte(Ecole() + QStringLiteral("/VemraData"));
+    action->trigger();
+
+    const bool utilisateurs = commande == QLatin1String("PopupCopierTousUtilisateurs");
+    QCOMPARE(m_fenetre->Boites().size(), 1);
+    const TMessage &question = m_fenetre->Boites().first();
+    QCOMPARE(question.Genre, TGenreMessage::Question);
+    QCOMPARE(question.Texte, utilisateurs
+                                 ? QStringLiteral("Copier les données de 120 utilisateurs de 8 groupes secondaires ?")
+                                 : QStringLiteral("Copier les données partagées de 8 groupes secondaires ?"));
+    QCOMPARE(question.Boutons.at(question.BoutonEchap), QStringLiteral("Non"));
+    const QStringList journal = Journal();
+    if (reponse.isEmpty()) {
+        QVERIFY(journal.isEmpty());
+        ComparerLignes(Empreinte(Ecole() + QStringLiteral("/VemraData")), avant);
+        return;
+    }
+    QCOMPARE(journal.count(Element()), utilisateurs ? 120 : 8);
+    QCOMPARE(journal.at(journal.size() - 3),
+             utilisateurs ? QStringLiteral("Copie des données de 120 utilisateurs(s)terminée !")
+                          : QStringLiteral("Copie des données de 8 groupe(s)terminée !"));
+}
+
+// The pane's menu clears the journal, and the register saved with it, but not
+// while a run writes to it.
+void TestVerificationFenetre::effacerLeJournal()
+{
+    QAction *effacer = Fiche().findChild<QAction *>(QStringLiteral("EffacerJournal"));
+    QVERIFY(effacer);
+    QCOMPARE(effacer->text(), QStringLiteral("Effacer le journal"));
+    bool permisPendant = true;
+    {
+        TPendantTransfert pendant([&] {
+            if (Fiche().TransfertEnCours())
+                permisPendant = permisPendant && effacer->isEnabled();
+        });
+        Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(NoeudRacine->child(0)->child(0));
+        Controle<QAction>(Fiche(), "PopupCopier")->trigger();
+    }
+    QVERIFY(!permisPendant);
+    QVERIFY(effacer->isEnabled());
+    QVERIFY(!Journal().isEmpty());
+    effacer->trigger();
+    QCOMPARE(Journal(), QStringList());
+    // Saved now, the journal holds no line and no entry of the copy before.
+    const QString enregistre = m_dossier.filePath(QStringLiteral("efface.txt"));
+    TDialogueEnregistrement::ReponsesPrevues().Prevoir(enregistre);
+    Controle<QAction>(Fiche(), "EnregistrerJournal1")->trigger();
+    const QByteArray contenu = Lire(enregistre);
+    QVERIFY(!contenu.isEmpty());
+    QVERIFY2(!contenu.contains("raccourci") && !contenu.contains("[INFO]"), contenu.constData());
 }
 
 QTEST_MAIN(TestVerificationFenetre)
