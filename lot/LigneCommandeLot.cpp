@@ -15,6 +15,8 @@ QString *Valeur(const QString &option, TOptionsLot &options, QStringList *&liste
         return &options.Journal;
     if (option == QLatin1String("--bilan"))
         return &options.Bilan;
+    if (option == QLatin1String("--historique"))
+        return &options.Historique;
     if (option == QLatin1String("--groupe-primaire"))
         liste = &options.Selection.GroupesPrimaires;
     else if (option == QLatin1String("--groupe-secondaire"))
@@ -133,6 +135,8 @@ QString TexteAide()
         "                            selon la configuration)\n"
         "  --journal FICHIER         enregistre le journal en texte (.txt) ou en page web (.html)\n"
         "  --bilan FICHIER           enregistre le bilan en JSON : un objet par élément, et les totaux\n"
+        "  --historique DOSSIER      l'historique de la migration (Tramelo.sqlite) dans ce dossier\n"
+        "                            (par défaut : celui du fichier de configuration)\n"
         "  --help                    affiche cette aide\n"
         "  --version                 affiche la version\n"
         "\n"

@@ -20,6 +20,7 @@ struct TOptionsLot
     bool ComparerContenu = false;     // else as in the settings file
     QString Journal;                  // the journal saved there, when not empty
     QString Bilan;                    // the result as JSON there, when not empty
+    QString Historique;               // the history's folder; empty: the settings file's
 };
 
 // Reads the arguments (the program's name excluded). A usage error gives false

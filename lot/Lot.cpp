@@ -16,6 +16,7 @@
 #include "source/Utils.h"
 #include "transfer/AppelsFichiersNatifs.h"
 #include "transfer/ElementsCommandes.h"
+#include "transfer/Historique.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -108,6 +109,9 @@ public:
 
     TLignesJournal &Journal() override { return m_journal; }
 
+    THistorique *Historique() override { return m_historique; }
+    void FixerHistorique(THistorique *historique) { m_historique = historique; }
+
     // The progress line on standard error: the item under way among them all.
     void CommandeCommencee(TCommandeTransfert, int elements) override
     {
@@ -198,6 +202,7 @@ private:
     TJournalTerminal &m_journal;
     const TElementsTransfert &m_elements;
     TIndexExportIACA m_index;
+    THistorique *m_historique = nullptr;
     TAttributionsDossiers m_attributions;
     bool m_progression;
     bool m_dessinee = false;
@@ -234,6 +239,15 @@ TCommandeLot CommandeLot(const TOptionsLot &options)
     else if (nombre == 1 && selection.GroupesSecondaires.size() == 1)
         commande = TCommandeTransfert::DonneesGroupeSecondaire;
     return {commande, TContenuCommande::Utilisateurs};
+}
+
+// What the history calls the items of a pass: the records named, or the whole base.
+QString NoeudHistorique(const TOptionsLot &options)
+{
+    const TSelectionComptes &selection = options.Selection;
+    if (selection.Vide())
+        return QStringLiteral("Utilisateurs");
+    return (selection.GroupesPrimaires + selection.GroupesSecondaires + selection.Utilisateurs).join(QStringLiteral(", "));
 }
 
 // A file the batch must read: false, with the message on standard error, when it
@@ -301,21 +315,15 @@ bool EcrireFichier(QFile &sortie, const QByteArray &octets)
     return false;
 }
 
-QString TexteDevenir(TDevenirElement devenir, const QString &commande)
+// The engine's command a batch command's result speaks of, as far as the texts of
+// its items go.
+TCommandeTransfert CommandeNommee(const QString &commande)
 {
-    switch (devenir) {
-    case TDevenirElement::Copie:
-        return commande == QLatin1String("verifier")   ? QStringLiteral("pret")
-               : commande == QLatin1String("comparer") ? QStringLiteral("compare")
-                                                       : QStringLiteral("copie");
-    case TDevenirElement::Refuse:
-        return QStringLiteral("refuse");
-    case TDevenirElement::Saute:
-        return QStringLiteral("saute");
-    case TDevenirElement::Arrete:
-        break;
-    }
-    return QStringLiteral("arrete");
+    if (commande == QLatin1String("verifier"))
+        return TCommandeTransfert::Verification;
+    if (commande == QLatin1String("comparer"))
+        return TCommandeTransfert::Comparaison;
+    return TCommandeTransfert::DonneesGroupePrimaire;
 }
 
 void AjouterComptes(QJsonObject &objet, const TBilanCopie &bilan)
@@ -418,7 +426,7 @@ QJsonObject BilanJson(const QString &commande, const TResultatTransfert &resulta
         objet[QStringLiteral("groupePrimaire")] = element.GroupePrimaire;
         objet[QStringLiteral("source")] = element.Source;
         objet[QStringLiteral("destination")] = element.Destination;
-        objet[QStringLiteral("devenir")] = TexteDevenir(element.Devenir, commande);
+        objet[QStringLiteral("devenir")] = TexteDevenir(element.Devenir, CommandeNommee(commande));
         if (comparaison) {
             AjouterComptes(objet, element.Comparaison);
             objet[QStringLiteral("identique")] = Identique(element);
@@ -571,6 +579,11 @@ int ExecuterLot(const QStringList &arguments)
     TJournalTerminal journal(stdout, EstTerminal(stdout));
     journal.CouleursAlertes = EstTerminal(stderr);
     THoteLot hote(journal, elements, lignesExport, reglages);
+    // The history beside the settings file, or in the folder named.
+    THistorique historique(FichierHistorique(
+        options.Historique.isEmpty() ? QFileInfo(FichierConf).absolutePath() : options.Historique));
+    historique.Decrire(QStringLiteral("TrameloLot"), NoeudHistorique(options), TexteOptionsHistorique(parametres));
+    hote.FixerHistorique(&historique);
 #ifndef Q_OS_WIN
     // The second request stops at once: the temporary file of the copy under way
     // goes, and nothing else is written.

@@ -6,6 +6,7 @@
 #include "journal/JournalEnregistre.h"
 #include "journal/LignesJournal.h"
 #include "shell/ArbreBaseUtilisateurs.h"
+#include "transfer/Historique.h"
 #include "transfer/Transferts.h"
 
 #include <QIcon>
@@ -71,6 +72,9 @@ public:
     bool EcrireJournal(const QString &fichier);
     // What the copies of this run did not copy, and why.
     TRegistreNonCopies &NonCopies() { return m_nonCopies; }
+    // The migration's history, beside the settings file: every run of this window
+    // recorded there, and the tree's marks read from it.
+    THistorique &Historique();
 
     // --- The tree's marks and its search (UnitFichePrincipaleRecherche.cpp) ---
 public slots:
@@ -198,6 +202,7 @@ private:
     TRegistreNonCopies m_nonCopies;
     bool m_fermetureDemandee = false;
     TAttributionsDossiers m_attributionsDossiers;
+    std::unique_ptr<THistorique> m_historique;
     // --- end of transfers ---
 
 protected:

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -105,6 +106,8 @@ public:
     }
 
     TAttributionsDossiers &Attributions() override { return m_fiche.AttributionsDossiers(); }
+
+    THistorique *Historique() override { return &m_fiche.Historique(); }
 
     bool ArretDemande() override { return ::ArretDemande; }
 
@@ -304,12 +307,24 @@ void TFichePrincipale::LancerTransfert(TCommandeTransfert commande, const TEleme
     if (m_transfertEnCours || !ConfigurationPretePourTransfert())
         return;
     QString occupee;
+    const TParametresTransfert parametres = ParametresTransfert();
+    const QTreeWidgetItem *noeud = Arbre->currentItem();
+    Historique().Decrire(QStringLiteral("Tramelo"), noeud ? noeud->text(0) : NoeudRacine->text(0),
+                         TexteOptionsHistorique(parametres));
     ExecuterTransfert([&](THoteTransfert &hote) {
-        occupee = ::ExecuterTransfert(hote, ParametresTransfert(), commande, elements).DestinationOccupee;
+        occupee = ::ExecuterTransfert(hote, parametres, commande, elements).DestinationOccupee;
     });
     // Another copy (the nightly batch program, another window) fills that destination.
     if (!occupee.isEmpty())
         MessageErreur(MessageDestinationOccupee(occupee));
+}
+
+THistorique &TFichePrincipale::Historique()
+{
+    const QString fichier = FichierHistorique(QFileInfo(FichierConf).absolutePath());
+    if (!m_historique || m_historique->Fichier() != fichier)
+        m_historique = std::make_unique<THistorique>(fichier);
+    return *m_historique;
 }
 
 bool TFichePrincipale::ConfigurationPretePourTransfert()

@@ -8,6 +8,7 @@
 #include "transfer/ResolutionsDates.h"
 #include "transfer/FichiersNatifs.h"
 #include "transfer/Gabarits.h"
+#include "transfer/Historique.h"
 #include "transfer/VerificationArborescence.h"
 #include "transfer/VerrouDestination.h"
 
@@ -655,7 +656,55 @@ struct TExecution
     std::unique_ptr<TCopiesCommande> Copies;
     // Whether each destination file system of the run ignores letter case, by volume.
     std::map<unsigned long long, bool> Casses = {};
+    // The history that records the run; null when there is none, or once it failed.
+    THistorique *Historique = nullptr;
+    QString EchecHistorique = {}; // said once in the journal
 };
+
+// A history that cannot be written: one warning, once, and the run goes on without it.
+void SignalerEchecHistorique(TExecution &execution)
+{
+    if (execution.EchecHistorique.isEmpty())
+        return;
+    ++execution.Compteurs.Avertissements;
+    execution.Hote.Journal().Add(QStringLiteral("[WARNING] L'historique de la migration ne peut pas être "
+                                                "enregistré : ") +
+                                 ValeurJournal(execution.EchecHistorique, TSorteValeur::Texte));
+    execution.EchecHistorique.clear();
+}
+
+void EnregistrerDansHistorique(TExecution &execution, const TResultatElement &element)
+{
+    THistorique *historique = execution.Historique;
+    if (!historique || historique->EnregistrerElement(element, execution.Commande))
+        return;
+    execution.Historique = nullptr;
+    execution.EchecHistorique = historique->Erreur();
+    SignalerEchecHistorique(execution);
+}
+
+// The run's end and counts, just before its closing lines.
+void TerminerHistorique(TExecution &execution, qint64 elements)
+{
+    THistorique *historique = execution.Historique;
+    if (!historique)
+        return;
+    const TCompteurs &compteurs = execution.Compteurs;
+    TBilanExecution bilan;
+    bilan.Elements = elements;
+    bilan.Avertissements = compteurs.Avertissements;
+    bilan.Erreurs = compteurs.Erreurs;
+    bilan.Arrete = execution.Resultat.Arrete;
+    bilan.FichiersCopies = compteurs.Totaux.FichiersCopies;
+    bilan.FichiersNonCopies = compteurs.Totaux.FichiersNonCopies;
+    bilan.OctetsCopies = compteurs.Totaux.OctetsCopies;
+    bilan.Differences = compteurs.Comparaison.Differences();
+    if (historique->Terminer(bilan))
+        return;
+    execution.Historique = nullptr;
+    execution.EchecHistorique = historique->Erreur();
+    SignalerEchecHistorique(execution);
+}
 
 // The host's journal, which also keeps the warning and error lines of the item
 // being processed in its result.
@@ -985,14 +1034,17 @@ void ExecuterSeul(TExecution &execution, const TElementTransfert &element)
     hote.CommandeCommencee(execution.Commande, 1);
     if (description.BlocOuverture)
         hote.Journal().Add(LigneBloc());
+    SignalerEchecHistorique(execution);
     TraiterMessages();
     hote.ElementCommence(0);
     TraiterElement(execution, element);
     hote.ElementTermine(0, execution.Resultat.Elements.back());
+    EnregistrerDansHistorique(execution, execution.Resultat.Elements.back());
     // The item is copied whole; a stop asked for meanwhile still says the run was stopped.
     if (!arretAvant && hote.ArretDemande())
         SignalerArret(execution, 1, 1);
     hote.Journal().Add(LigneBloc());
+    TerminerHistorique(execution, 1);
     AjouterConclusion(hote.Journal(), LigneFin(description, 1, execution.Compteurs), execution.Compteurs);
     hote.CommandeTerminee(execution.Commande);
 }
@@ -1008,6 +1060,7 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
     TraiterMessages();
     TLignesJournal &journal = hote.Journal();
     journal.Add(LigneBloc());
+    SignalerEchecHistorique(execution);
     AjouterControleGabarits(execution);
     TCopiesCommande &copies = *execution.Copies;
     const auto pendant = [] { TraiterMessages(); };
@@ -1020,6 +1073,7 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
         // Told once its lines are, after the items before it.
         copies.Suite.Faire([&execution, rang = traites] {
             execution.Hote.ElementTermine(rang, execution.Resultat.Elements[size_t(rang)]);
+            EnregistrerDansHistorique(execution, execution.Resultat.Elements[size_t(rang)]);
         });
         ++traites;
         // Room for the next item's copy beside those under way.
@@ -1050,6 +1104,7 @@ void ExecuterLot(TExecution &execution, const TElementsTransfert &elements)
         AjouterBilanCopie(QStringLiteral("Bilan global"), &journal, compteurs.Totaux, OptionsCopie(execution.Parametres));
         journal.Add(LigneBloc());
     }
+    TerminerHistorique(execution, nombre);
     AjouterConclusion(journal, LigneFin(description, nombre, compteurs), compteurs);
     hote.CommandeTerminee(execution.Commande);
 }
@@ -1061,8 +1116,10 @@ void ExecuterSansElement(TExecution &execution, int nombre)
     TLignesJournal &journal = execution.Hote.Journal();
     if (execution.Description.BlocOuverture)
         journal.Add(LigneBloc());
+    SignalerEchecHistorique(execution);
     AjouterControleGabarits(execution);
     journal.Add(LigneBloc());
+    TerminerHistorique(execution, nombre);
     AjouterConclusion(journal, LigneFin(execution.Description, nombre, execution.Compteurs), execution.Compteurs);
 }
 
@@ -1123,6 +1180,13 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
                          TCompteurs(),
                          TResultatTransfert(),
                          std::make_unique<TCopiesCommande>(std::max(ajustes.Travailleurs, 1), copiesSimultanees)};
+    // The run is recorded from its start; a history that cannot be is said once.
+    if (THistorique *historique = hote.Historique()) {
+        if (historique->Commencer(commande, QDateTime::currentDateTime()))
+            execution.Historique = historique;
+        else
+            execution.EchecHistorique = historique->Erreur();
+    }
     if (!gabarits.Erreurs.isEmpty()) {
         // No item was processed: each one is refused with the command.
         ExecuterSansElement(execution, static_cast<int>(elements.size()));
@@ -1147,6 +1211,41 @@ TResultatTransfert ExecuterTransfert(THoteTransfert &hote, const TParametresTran
 QString ElementVerifie(const QString &element)
 {
     return element + QStringLiteral(" (vérification avant la copie : ne sera pas copié)");
+}
+
+QString NomCommande(TCommandeTransfert commande)
+{
+    switch (commande) {
+    case TCommandeTransfert::DonneesUtilisateur:
+    case TCommandeTransfert::DonneesGroupeSecondaire:
+    case TCommandeTransfert::DonneesGroupePrimaire:
+        return QStringLiteral("utilisateurs");
+    case TCommandeTransfert::PartageGroupeSecondaire:
+    case TCommandeTransfert::PartagesGroupePrimaire:
+        return QStringLiteral("partages");
+    case TCommandeTransfert::Verification:
+        return QStringLiteral("verifier");
+    case TCommandeTransfert::Comparaison:
+        break;
+    }
+    return QStringLiteral("comparer");
+}
+
+QString TexteDevenir(TDevenirElement devenir, TCommandeTransfert commande)
+{
+    switch (devenir) {
+    case TDevenirElement::Copie:
+        return commande == TCommandeTransfert::Verification  ? QStringLiteral("pret")
+               : commande == TCommandeTransfert::Comparaison ? QStringLiteral("compare")
+                                                             : QStringLiteral("copie");
+    case TDevenirElement::Refuse:
+        return QStringLiteral("refuse");
+    case TDevenirElement::Saute:
+        return QStringLiteral("saute");
+    case TDevenirElement::Arrete:
+        break;
+    }
+    return QStringLiteral("arrete");
 }
 
 QString ElementCompare(const QString &element)

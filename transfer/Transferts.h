@@ -20,6 +20,7 @@
 
 enum class TCommandeTransfert;
 struct TResultatElement;
+class THistorique;
 
 // What a transfer uses of the program around it, and what it tells of its run.
 class THoteTransfert
@@ -74,6 +75,11 @@ public:
         Q_UNUSED(element);
         Q_UNUSED(entree);
     }
+    // Where the run and each item, as it ends, are recorded (described by the host
+    // beforehand); none by default. A history that cannot be written is said once in
+    // the journal, as a warning, and the run goes on.
+    virtual THistorique *Historique() { return nullptr; }
+
     // Told by a comparison of each entry that is not identical at the destination
     // (its path below the item's folders), and of each folder refused for an item.
     // Nothing by default.
@@ -173,6 +179,13 @@ bool ProgressionRemiseAZero(TCommandeTransfert commande);
 // The item as a check's entries are registered under: marked as checked, so that
 // they are told apart from what a copy did not copy.
 QString ElementVerifie(const QString &element);
+
+// The command as the batch program names it: "utilisateurs", "partages",
+// "verifier" or "comparer".
+QString NomCommande(TCommandeTransfert commande);
+// What became of an item, as the batch's result and the history give it: "copie"
+// ("pret" for a check, "compare" for a comparison), "refuse", "saute", "arrete".
+QString TexteDevenir(TDevenirElement devenir, TCommandeTransfert commande);
 
 // The item as a comparison's differences are registered under.
 QString ElementCompare(const QString &element);

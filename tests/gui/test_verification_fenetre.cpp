@@ -61,6 +61,12 @@ private:
     TFichePrincipale &Fiche() const { return m_fenetre->Fiche(); }
     QStringList Journal() const { return m_fenetre->Journal(); }
     QString Ecole() const { return m_dossier.path() + QStringLiteral("/ecole"); }
+    // The two storage trees, which a check or a comparison leaves as they are (the
+    // history beside the settings records the run).
+    QStringList Arbres() const
+    {
+        return Empreinte(Ecole() + QStringLiteral("/IACA")) + Empreinte(Ecole() + QStringLiteral("/VemraData"));
+    }
 
     QTemporaryDir m_dossier;
     std::unique_ptr<TFenetreTest> m_fenetre;
@@ -150,11 +156,11 @@ void TestVerificationFenetre::verificationPuisCopieDUnGroupePrimaire()
     const int classes = primaire->childCount();
     QVERIFY(utilisateurs > 0 && classes > 0);
 
-    const QStringList avant = Empreinte(Ecole());
+    const QStringList avant = Arbres();
     Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(primaire);
     Fiche().PopupArbrePopup();
     Controle<QAction>(Fiche(), "PopupVerifier")->trigger();
-    ComparerLignes(Empreinte(Ecole()), avant);
+    ComparerLignes(Arbres(), avant);
     const QStringList verification = Journal();
     QVERIFY(!Fiche().TransfertEnCours());
 
@@ -255,10 +261,10 @@ void TestVerificationFenetre::comparaisonApresLaCopie()
     QVERIFY(Ecrire(change, "changé"));
 
     Controle<QPlainTextEdit>(Fiche(), "MJournal")->clear();
-    const QStringList avant = Empreinte(Ecole());
+    const QStringList avant = Arbres();
     Controle<QTreeWidget>(Fiche(), "Arbre")->setCurrentItem(classe);
     comparer->trigger();
-    ComparerLignes(Empreinte(Ecole()), avant);
+    ComparerLignes(Arbres(), avant);
     const QStringList journal = Journal();
     QCOMPARE(journal.filter(QRegularExpression(QStringLiteral("^\\[INFO\\] Comparaison des données d"))).size(),
              classe->childCount() + 1);

@@ -1,0 +1,299 @@
+#include "transfer/Historique.h"
+
+#include "transfer/Transferts.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QVariant>
+
+#include <atomic>
+#include <iterator>
+
+namespace {
+
+// The schema this program writes. Each step brings a database of the version
+// before it up to this one; a database of a later version is left alone.
+constexpr int VersionSchema = 1;
+
+const char *const SchemaVersion1[] = {
+    "CREATE TABLE IF NOT EXISTS executions ("
+    " id INTEGER PRIMARY KEY,"
+    " debut TEXT NOT NULL, fin TEXT,"
+    " programme TEXT NOT NULL, commande TEXT NOT NULL, noeud TEXT, options TEXT,"
+    " elements INTEGER, avertissements INTEGER, erreurs INTEGER,"
+    " fichiers_copies INTEGER, fichiers_non_copies INTEGER, octets_copies INTEGER, differences INTEGER,"
+    " statut TEXT NOT NULL DEFAULT 'en cours')",
+    "CREATE TABLE IF NOT EXISTS elements ("
+    " id INTEGER PRIMARY KEY,"
+    " execution INTEGER NOT NULL REFERENCES executions(id),"
+    " fin TEXT NOT NULL,"
+    " genre TEXT NOT NULL,"
+    " identifiant TEXT, titre TEXT, nom TEXT, prenom TEXT, groupe_secondaire TEXT, groupe_primaire TEXT,"
+    " source TEXT, destination TEXT,"
+    " devenir TEXT NOT NULL,"
+    " avertissements INTEGER, erreurs INTEGER,"
+    " fichiers_copies INTEGER, fichiers_non_copies INTEGER, octets_copies INTEGER,"
+    " fichiers_identiques INTEGER, differences INTEGER, entrees_illisibles INTEGER)",
+    "CREATE INDEX IF NOT EXISTS elements_par_execution ON elements(execution)",
+    "CREATE INDEX IF NOT EXISTS elements_par_personne ON elements(genre, identifiant, groupe_secondaire)",
+};
+
+// Times as ISO 8601 with the offset from UTC: sqlite3's date functions read them.
+QString Horodatage(const QDateTime &instant)
+{
+    return instant.toOffsetFromUtc(instant.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+// Each history its own connection, on the thread that runs the commands.
+QString NouvelleConnexion()
+{
+    static std::atomic<int> numero{0};
+    return QStringLiteral("historique-%1").arg(++numero);
+}
+
+// A statement that takes the write lock: another program holding it is waited for
+// (the busy timeout), and a conflict that SQLite will not wait for is tried again.
+bool Executer(QSqlQuery &requete, const QString &instruction)
+{
+    for (int essai = 0; essai < 50; ++essai) {
+        if (requete.exec(instruction))
+            return true;
+        if (!requete.lastError().nativeErrorCode().startsWith(QLatin1String("5"))) // SQLITE_BUSY and its kin
+            return false;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+QString StatutExecution(const TBilanExecution &bilan)
+{
+    if (bilan.Arrete)
+        return QStringLiteral("arrete");
+    if (bilan.Erreurs > 0)
+        return QStringLiteral("erreurs");
+    return bilan.Avertissements > 0 ? QStringLiteral("avertissements") : QStringLiteral("succes");
+}
+
+} // namespace
+
+QString TexteOptionsHistorique(const TParametresTransfert &parametres)
+{
+    QJsonObject options;
+    options[QStringLiteral("fichiersIdentiques")] = parametres.FichiersIdentiques;
+    options[QStringLiteral("fichiersPlusRecents")] = parametres.FichiersPlusRecents;
+    options[QStringLiteral("destinationMontee")] = parametres.DestinationMontee;
+    options[QStringLiteral("travailleurs")] = parametres.Travailleurs;
+    options[QStringLiteral("comparerContenu")] = parametres.ComparerContenu;
+    return QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact));
+}
+
+QString FichierHistorique(const QString &dossier)
+{
+    return QDir(dossier).filePath(QStringLiteral("Tramelo.sqlite"));
+}
+
+QString CleHistoriqueUtilisateur(const QString &identifiant, const QString &groupeSecondaire)
+{
+    return QStringLiteral("u\n") + identifiant + u'\n' + groupeSecondaire;
+}
+
+QString CleHistoriqueClasse(const QString &groupeSecondaire, const QString &groupePrimaire)
+{
+    return QStringLiteral("c\n") + groupeSecondaire + u'\n' + groupePrimaire;
+}
+
+THistorique::THistorique(const QString &fichier) : m_fichier(fichier), m_connexion(NouvelleConnexion()) {}
+
+THistorique::~THistorique()
+{
+    if (QSqlDatabase::contains(m_connexion)) {
+        QSqlDatabase::database(m_connexion, false).close();
+        QSqlDatabase::removeDatabase(m_connexion);
+    }
+}
+
+void THistorique::Decrire(const QString &programme, const QString &noeud, const QString &options)
+{
+    m_programme = programme;
+    m_noeud = noeud;
+    m_options = options;
+}
+
+bool THistorique::Echouer(const QString &quoi, const QString &raison)
+{
+    m_erreur = QStringLiteral("%1 (%2) : %3").arg(quoi, QDir::toNativeSeparators(m_fichier), raison);
+    return false;
+}
+
+// Opens the database once, made or brought up to date.
+bool THistorique::Ouvrir()
+{
+    if (m_ouvert)
+        return true;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        return Echouer(QStringLiteral("base SQLite"), QStringLiteral("le pilote SQLite de Qt est absent"));
+    QSqlDatabase base = QSqlDatabase::contains(m_connexion)
+                            ? QSqlDatabase::database(m_connexion, false)
+                            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connexion);
+    base.setDatabaseName(m_fichier);
+    // Another program writing at the same moment is waited for.
+    base.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!base.open())
+        return Echouer(QStringLiteral("ouverture"), base.lastError().text());
+    QSqlQuery requete(base);
+    // The write-ahead log lets several programs read and write at once.
+    requete.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // The version read and the schema made under the write lock: two programs
+    // opening a new database at once make it once.
+    if (!Executer(requete, QStringLiteral("BEGIN IMMEDIATE")))
+        return Echouer(QStringLiteral("ouverture"), requete.lastError().text());
+    const int version = requete.exec(QStringLiteral("PRAGMA user_version")) && requete.next() ? requete.value(0).toInt()
+                                                                                              : -1;
+    QString raison;
+    if (version < 0)
+        raison = requete.lastError().text();
+    else if (version > VersionSchema)
+        raison = QStringLiteral("écrite par une version plus récente de Tramelo (schéma %1)").arg(version);
+    for (size_t i = 0; raison.isEmpty() && version < 1 && i < std::size(SchemaVersion1); ++i)
+        if (!requete.exec(QString::fromLatin1(SchemaVersion1[i])))
+            raison = requete.lastError().text();
+    if (raison.isEmpty() && version < VersionSchema &&
+        !requete.exec(QStringLiteral("PRAGMA user_version = %1").arg(VersionSchema)))
+        raison = requete.lastError().text();
+    if (raison.isEmpty() && !Executer(requete, QStringLiteral("COMMIT")))
+        raison = requete.lastError().text();
+    if (!raison.isEmpty()) {
+        requete.exec(QStringLiteral("ROLLBACK"));
+        return Echouer(QStringLiteral("ouverture"), raison);
+    }
+    m_ouvert = true;
+    return true;
+}
+
+bool THistorique::Commencer(TCommandeTransfert commande, const QDateTime &debut)
+{
+    m_execution = 0;
+    if (!Ouvrir())
+        return false;
+    QSqlQuery requete(QSqlDatabase::database(m_connexion, false));
+    requete.prepare(QStringLiteral("INSERT INTO executions (debut, programme, commande, noeud, options) "
+                                   "VALUES (?, ?, ?, ?, ?)"));
+    requete.addBindValue(Horodatage(debut));
+    // A run not described is recorded all the same, its program unnamed.
+    requete.addBindValue(m_programme.isNull() ? QStringLiteral("") : m_programme);
+    requete.addBindValue(NomCommande(commande));
+    requete.addBindValue(m_noeud);
+    requete.addBindValue(m_options);
+    if (!requete.exec())
+        return Echouer(QStringLiteral("écriture"), requete.lastError().text());
+    m_execution = requete.lastInsertId().toLongLong();
+    return true;
+}
+
+bool THistorique::EnregistrerElement(const TResultatElement &element, TCommandeTransfert commande)
+{
+    if (!m_execution)
+        return false;
+    QSqlDatabase base = QSqlDatabase::database(m_connexion, false);
+    QSqlQuery requete(base);
+    requete.prepare(QStringLiteral(
+        "INSERT INTO elements (execution, fin, genre, identifiant, titre, nom, prenom, groupe_secondaire,"
+        " groupe_primaire, source, destination, devenir, avertissements, erreurs, fichiers_copies,"
+        " fichiers_non_copies, octets_copies, fichiers_identiques, differences, entrees_illisibles)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const bool comparaison = commande == TCommandeTransfert::Comparaison;
+    for (const QVariant &valeur :
+         {QVariant(m_execution), QVariant(Horodatage(QDateTime::currentDateTime())),
+          QVariant(element.Utilisateur ? QStringLiteral("utilisateur") : QStringLiteral("groupe secondaire")),
+          QVariant(element.Identifiant), QVariant(element.Titre), QVariant(element.Nom), QVariant(element.Prenom),
+          QVariant(element.GroupeSecondaire), QVariant(element.GroupePrimaire), QVariant(element.Source),
+          QVariant(element.Destination), QVariant(TexteDevenir(element.Devenir, commande)),
+          QVariant(qint64(element.Avertissements.size())), QVariant(qint64(element.Erreurs.size())),
+          QVariant(element.Bilan.FichiersCopies), QVariant(element.Bilan.FichiersNonCopies),
+          QVariant(element.Bilan.OctetsCopies),
+          QVariant(comparaison ? element.Comparaison.Identiques : element.Bilan.FichiersDejaAJour),
+          QVariant(element.Comparaison.Differences()), QVariant(element.Comparaison.Illisibles)})
+        requete.addBindValue(valeur);
+    // Its own transaction: written whole or not at all, whatever happens next.
+    QSqlQuery transaction(base);
+    if (!Executer(transaction, QStringLiteral("BEGIN IMMEDIATE")))
+        return Echouer(QStringLiteral("écriture"), transaction.lastError().text());
+    if (!requete.exec()) {
+        const QString raison = requete.lastError().text();
+        transaction.exec(QStringLiteral("ROLLBACK"));
+        return Echouer(QStringLiteral("écriture"), raison);
+    }
+    if (!Executer(transaction, QStringLiteral("COMMIT"))) {
+        const QString raison = transaction.lastError().text();
+        transaction.exec(QStringLiteral("ROLLBACK"));
+        return Echouer(QStringLiteral("écriture"), raison);
+    }
+    return true;
+}
+
+bool THistorique::Terminer(const TBilanExecution &bilan)
+{
+    if (!m_execution)
+        return false;
+    QSqlQuery requete(QSqlDatabase::database(m_connexion, false));
+    requete.prepare(QStringLiteral(
+        "UPDATE executions SET fin = ?, elements = ?, avertissements = ?, erreurs = ?, fichiers_copies = ?,"
+        " fichiers_non_copies = ?, octets_copies = ?, differences = ?, statut = ? WHERE id = ?"));
+    requete.addBindValue(Horodatage(QDateTime::currentDateTime()));
+    requete.addBindValue(bilan.Elements);
+    requete.addBindValue(bilan.Avertissements);
+    requete.addBindValue(bilan.Erreurs);
+    requete.addBindValue(bilan.FichiersCopies);
+    requete.addBindValue(bilan.FichiersNonCopies);
+    requete.addBindValue(bilan.OctetsCopies);
+    requete.addBindValue(bilan.Differences);
+    requete.addBindValue(StatutExecution(bilan));
+    requete.addBindValue(m_execution);
+    m_execution = 0;
+    if (!requete.exec())
+        return Echouer(QStringLiteral("écriture"), requete.lastError().text());
+    return true;
+}
+
+QHash<QString, TEtatHistorique> THistorique::Etats()
+{
+    QHash<QString, TEtatHistorique> etats;
+    if (!Ouvrir())
+        return etats;
+    QSqlQuery requete(QSqlDatabase::database(m_connexion, false));
+    requete.setForwardOnly(true);
+    // In the order they were written: a later item says where its person stands.
+    if (!requete.exec(QStringLiteral(
+            "SELECT e.genre, e.identifiant, e.groupe_secondaire, e.groupe_primaire, x.commande, e.fin, e.devenir,"
+            " e.avertissements, e.erreurs, e.fichiers_copies, e.fichiers_non_copies, e.differences,"
+            " e.entrees_illisibles FROM elements e JOIN executions x ON x.id = e.execution"
+            " WHERE x.commande IN ('utilisateurs', 'partages', 'comparer')"
+            " AND e.devenir IN ('copie', 'refuse', 'compare') ORDER BY e.id"))) {
+        Echouer(QStringLiteral("lecture"), requete.lastError().text());
+        return etats;
+    }
+    while (requete.next()) {
+        const bool utilisateur = requete.value(0).toString() == QLatin1String("utilisateur");
+        const QString cle = utilisateur ? CleHistoriqueUtilisateur(requete.value(1).toString(), requete.value(2).toString())
+                                        : CleHistoriqueClasse(requete.value(2).toString(), requete.value(3).toString());
+        TEtatHistorique &etat = etats[cle];
+        const QDateTime fin = QDateTime::fromString(requete.value(5).toString(), Qt::ISODateWithMs);
+        const bool refuse = requete.value(6).toString() == QLatin1String("refuse");
+        if (requete.value(4).toString() == QLatin1String("comparer")) {
+            etat.DerniereComparaison = fin;
+            // A destination that could not be compared is not the source's copy.
+            etat.Differences = requete.value(11).toLongLong() + requete.value(12).toLongLong() + (refuse ? 1 : 0);
+            continue;
+        }
+        etat.DerniereCopie = fin;
+        etat.CopieAvecAlertes = refuse || requete.value(7).toLongLong() > 0 || requete.value(8).toLongLong() > 0;
+        etat.FichiersCopies = requete.value(9).toLongLong();
+        etat.FichiersNonCopies = requete.value(10).toLongLong();
+    }
+    return etats;
+}
