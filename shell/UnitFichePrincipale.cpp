@@ -166,6 +166,7 @@ void TFichePrincipale::CreerPageBaseUtilisateurs()
     colonne->setSpacing(2);
     CreerRecherche(gauche);
     colonne->addWidget(ERecherche);
+    colonne->addWidget(CBFiltre);
     Arbre = new QTreeWidget(gauche);
     colonne->addWidget(Arbre, 1);
     Arbre->setObjectName(QStringLiteral("Arbre"));

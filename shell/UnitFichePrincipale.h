@@ -19,6 +19,7 @@
 #include <memory>
 
 class QAction;
+class QComboBox;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -83,9 +84,13 @@ public slots:
     void MettreAJourMarques();
     // The same once the export's pane or the field lists have stopped changing.
     void MettreAJourMarquesPlusTard();
-    // Shows only the users the text finds (FiltrerUtilisateurs); an empty text
-    // brings the whole tree back, folded as it was.
+    // Shows only the users the text finds and the filter keeps (FiltrerUtilisateurs);
+    // an empty text with "Tous les utilisateurs" brings the whole tree back, folded
+    // as it was.
     void RechercherUtilisateurs(const QString &texte);
+    // Marks each user and class with where it stands in the migration's history
+    // (MarquerSelonHistorique), when there is one, and counts the filter's entries.
+    void MarquerSelonHistorique();
     // Selects the next user the search shows, after the selected node, from the
     // top again after the last.
     void SelectionnerResultatSuivant();
@@ -93,6 +98,7 @@ public slots:
 private:
     void CreerRecherche(QWidget *parent);
     QLineEdit *ERecherche = nullptr;
+    QComboBox *CBFiltre = nullptr; // under the search box
     QAction *RechercherUtilisateur1 = nullptr; // Ctrl+F
     QTimer *m_minuterieMarques = nullptr;
     bool m_rechercheActive = false;

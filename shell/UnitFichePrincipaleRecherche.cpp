@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -97,6 +98,11 @@ void TFichePrincipale::CreerRecherche(QWidget *parent)
         ERecherche->selectAll();
     });
 
+    CBFiltre = new QComboBox(parent);
+    CBFiltre->setObjectName(QStringLiteral("CBFiltre"));
+    CBFiltre->addItems(TextesFiltres(nullptr));
+    connect(CBFiltre, &QComboBox::currentIndexChanged, this, [this] { RechercherUtilisateurs(ERecherche->text()); });
+
     m_minuterieMarques = new QTimer(this);
     m_minuterieMarques->setSingleShot(true);
     m_minuterieMarques->setInterval(DelaiMarquesMs);
@@ -116,6 +122,18 @@ void TFichePrincipale::MettreAJourMarques()
     MarquerSelonExport(NoeudRacine, [this](const TUtilisateur &utilisateur) {
         return RechercherIACA_ID(const_cast<PUtilisateur>(&utilisateur));
     });
+    MarquerSelonHistorique();
+}
+
+void TFichePrincipale::MarquerSelonHistorique()
+{
+    THistorique &historique = Historique();
+    // No history yet: no run was ever recorded, nobody is marked.
+    if (QFileInfo::exists(historique.Fichier()))
+        ::MarquerSelonHistorique(NoeudRacine, historique.Etats());
+    const QStringList textes = TextesFiltres(NoeudRacine);
+    for (int i = 0; i < textes.size(); ++i)
+        CBFiltre->setItemText(i, textes.at(i));
     if (m_rechercheActive)
         RechercherUtilisateurs(ERecherche->text());
 }
@@ -124,7 +142,8 @@ void TFichePrincipale::RechercherUtilisateurs(const QString &texteSaisi)
 {
     // Blanks around a name typed or pasted would find nobody.
     const QString texte = texteSaisi.trimmed();
-    if (texte.isEmpty()) {
+    const auto filtre = TFiltreUtilisateurs(std::max(0, CBFiltre->currentIndex()));
+    if (texte.isEmpty() && filtre == TFiltreUtilisateurs::Tous) {
         m_resultats.clear();
         if (!m_rechercheActive)
             return;
@@ -140,7 +159,7 @@ void TFichePrincipale::RechercherUtilisateurs(const QString &texteSaisi)
         m_rechercheActive = true;
         AjouterDeplies(NoeudRacine, m_depliesAvantRecherche);
     }
-    m_resultats = FiltrerUtilisateurs(NoeudRacine, texte);
+    m_resultats = FiltrerUtilisateurs(NoeudRacine, texte, filtre);
 }
 
 void TFichePrincipale::SelectionnerResultatSuivant()

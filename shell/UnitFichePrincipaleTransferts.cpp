@@ -394,6 +394,8 @@ void TFichePrincipale::ExecuterTransfert(const std::function<void(THoteTransfert
 // attention: the administrator may be working in another one.
 void TFichePrincipale::SignalerFinTransfert()
 {
+    // Where each user now stands, from the run just recorded.
+    MarquerSelonHistorique();
     OngletJournal->FinirExecution();
     ProgressBar->ArreterSuivi();
     QApplication::alert(this);

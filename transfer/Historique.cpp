@@ -3,6 +3,7 @@
 #include "transfer/Transferts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlDatabase>
@@ -111,10 +112,16 @@ THistorique::THistorique(const QString &fichier) : m_fichier(fichier), m_connexi
 
 THistorique::~THistorique()
 {
-    if (QSqlDatabase::contains(m_connexion)) {
-        QSqlDatabase::database(m_connexion, false).close();
+    Fermer();
+    if (QSqlDatabase::contains(m_connexion))
         QSqlDatabase::removeDatabase(m_connexion);
-    }
+}
+
+void THistorique::Fermer()
+{
+    if (QSqlDatabase::contains(m_connexion))
+        QSqlDatabase::database(m_connexion, false).close();
+    m_ouvert = false;
 }
 
 void THistorique::Decrire(const QString &programme, const QString &noeud, const QString &options)
@@ -127,6 +134,7 @@ void THistorique::Decrire(const QString &programme, const QString &noeud, const 
 bool THistorique::Echouer(const QString &quoi, const QString &raison)
 {
     m_erreur = QStringLiteral("%1 (%2) : %3").arg(quoi, QDir::toNativeSeparators(m_fichier), raison);
+    Fermer();
     return false;
 }
 
@@ -257,14 +265,23 @@ bool THistorique::Terminer(const TBilanExecution &bilan)
     m_execution = 0;
     if (!requete.exec())
         return Echouer(QStringLiteral("écriture"), requete.lastError().text());
+    Fermer();
     return true;
 }
 
 QHash<QString, TEtatHistorique> THistorique::Etats()
 {
     QHash<QString, TEtatHistorique> etats;
-    if (!Ouvrir())
+    // Read between runs only, and never made by a reading.
+    if (m_execution || !QFileInfo::exists(m_fichier) || !Ouvrir())
         return etats;
+    LireEtats(etats);
+    Fermer();
+    return etats;
+}
+
+void THistorique::LireEtats(QHash<QString, TEtatHistorique> &etats)
+{
     QSqlQuery requete(QSqlDatabase::database(m_connexion, false));
     requete.setForwardOnly(true);
     // In the order they were written: a later item says where its person stands.
@@ -275,7 +292,7 @@ QHash<QString, TEtatHistorique> THistorique::Etats()
             " WHERE x.commande IN ('utilisateurs', 'partages', 'comparer')"
             " AND e.devenir IN ('copie', 'refuse', 'compare') ORDER BY e.id"))) {
         Echouer(QStringLiteral("lecture"), requete.lastError().text());
-        return etats;
+        return;
     }
     while (requete.next()) {
         const bool utilisateur = requete.value(0).toString() == QLatin1String("utilisateur");
@@ -295,5 +312,4 @@ QHash<QString, TEtatHistorique> THistorique::Etats()
         etat.FichiersCopies = requete.value(9).toLongLong();
         etat.FichiersNonCopies = requete.value(10).toLongLong();
     }
-    return etats;
 }

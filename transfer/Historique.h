@@ -82,7 +82,11 @@ public:
     QHash<QString, TEtatHistorique> Etats();
 
 private:
+    // The database is open from a run's start to its end (or for one reading) only:
+    // a file moved or removed between two runs is not written to under its old name.
     bool Ouvrir();
+    void Fermer();
+    void LireEtats(QHash<QString, TEtatHistorique> &etats);
     bool Echouer(const QString &quoi, const QString &raison);
 
     const QString m_fichier;

@@ -732,10 +732,20 @@ void TestTransfertsFenetre::texteCoupeEnInfobulle()
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
 
+    // The lines of the migration's history (the copies of the tests before) end
+    // the tooltips; they are looked at elsewhere.
+    const auto sansHistorique = [](const QString &bulle) {
+        QStringList lignes = bulle.split(u'\n');
+        lignes.removeIf([](const QString &ligne) {
+            return ligne.startsWith(QStringLiteral("copié le")) || ligne == QStringLiteral("jamais copié") ||
+                   ligne.startsWith(QStringLiteral("identique à")) || ligne.startsWith(QStringLiteral("différences à"));
+        });
+        return lignes.join(u'\n');
+    };
     Controle<QTreeWidget>(Fiche(), "Arbre")->setFixedWidth(140);
-    QCOMPARE(infobulle(eleve), QStringLiteral("M. ALPHA Anne (a1)"));
-    QCOMPARE(infobulle(absent), QStringLiteral("M. BRAVO Bob (b2)\nAbsent de l'export IACA"));
-    QCOMPARE(infobulle(classe), QStringLiteral("3 utilisateur(s), dont 1 absent(s) de l'export IACA"));
+    QCOMPARE(sansHistorique(infobulle(eleve)), QStringLiteral("M. ALPHA Anne (a1)"));
+    QCOMPARE(sansHistorique(infobulle(absent)), QStringLiteral("M. BRAVO Bob (b2)\nAbsent de l'export IACA"));
+    QCOMPARE(sansHistorique(infobulle(classe)), QStringLiteral("3 utilisateur(s), dont 1 absent(s) de l'export IACA"));
     Controle<QTreeWidget>(Fiche(), "Arbre")->setMinimumWidth(0);
     Controle<QTreeWidget>(Fiche(), "Arbre")->setMaximumWidth(QWIDGETSIZE_MAX);
     Fiche().hide();
@@ -751,7 +761,7 @@ void TestTransfertsFenetre::identifiantEnDouble()
     QTreeWidgetItem *noeudClasse = Controle<QTreeWidget>(Fiche(), "Arbre")->currentItem();
     QCOMPARE(noeudClasse->childCount(), 2);
     for (int i = 0; i < 2; ++i)
-        QCOMPARE(noeudClasse->child(i)->toolTip(0), QStringLiteral("Identifiant en double"));
+        QCOMPARE(noeudClasse->child(i)->toolTip(0).section(u'\n', 0, 0), QStringLiteral("Identifiant en double"));
     QVERIFY(Fiche().windowTitle().contains(QLatin1String(" 21 utilisateur(s) ")));
 
     CopierUtilisateurs(classe);

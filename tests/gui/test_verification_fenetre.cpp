@@ -7,9 +7,12 @@
 #include "support/FenetreTest.h"
 #include "support/Fichiers.h"
 #include "support/Journaux.h"
+#include "shell/MarquesArbre.h"
+#include "transfer/Historique.h"
 #include "shell/DialogueEnregistrement.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -23,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <memory>
 
 #ifndef GENERATEUR_ECOLE
@@ -56,6 +60,9 @@ private slots:
     void copieDeToutLEcole_data();
     void copieDeToutLEcole();
     void effacerLeJournal();
+    void marquesEtFiltreDeLHistorique();
+    void contrasteDesMarques_data();
+    void contrasteDesMarques();
 
 private:
     TFichePrincipale &Fiche() const { return m_fenetre->Fiche(); }
@@ -370,6 +377,110 @@ void TestVerificationFenetre::effacerLeJournal()
     const QByteArray contenu = Lire(enregistre);
     QVERIFY(!contenu.isEmpty());
     QVERIFY2(!contenu.contains("raccourci") && !contenu.contains("[INFO]"), contenu.constData());
+}
+
+// A history prepared beforehand: a pupil copied cleanly, one copied with warnings,
+// one whose last comparison found differences, the others never copied. The tree
+// marks each, and the filter under the search box keeps each kind.
+void TestVerificationFenetre::marquesEtFiltreDeLHistorique()
+{
+    for (const QString &fichier : QDir(Ecole()).entryList({QStringLiteral("Tramelo.sqlite*")}))
+        QVERIFY(QFile::remove(Ecole() + u'/' + fichier));
+    QTreeWidgetItem *primaire = NoeudRacine->child(0);
+    QTreeWidgetItem *classe = primaire->child(0);
+    QVERIFY(classe->childCount() >= 4);
+    std::vector<QTreeWidgetItem *> eleves;
+    for (int i = 0; i < 4; ++i)
+        eleves.push_back(classe->child(i));
+    const auto resultat = [&](QTreeWidgetItem *noeud) {
+        TResultatElement element;
+        element.Utilisateur = true;
+        element.Identifiant = noeud->text(0).section(u'(', -1).chopped(1);
+        element.GroupeSecondaire = classe->text(0);
+        element.GroupePrimaire = primaire->text(0);
+        element.Devenir = TDevenirElement::Copie;
+        element.Bilan.FichiersCopies = 3;
+        return element;
+    };
+    {
+        THistorique historique(FichierHistorique(Ecole()));
+        QVERIFY(historique.Commencer(TCommandeTransfert::DonneesGroupeSecondaire, QDateTime::currentDateTime()));
+        for (int i = 0; i < 3; ++i) {
+            TResultatElement element = resultat(eleves[size_t(i)]);
+            if (i == 1)
+                element.Avertissements << QStringLiteral("[WARNING] 1 fichier(s) ont changé pendant leur copie");
+            QVERIFY(historique.EnregistrerElement(element, TCommandeTransfert::DonneesGroupeSecondaire));
+        }
+        QVERIFY(historique.Terminer(TBilanExecution{3, 1, 0, false, 9, 0, 0, 0}));
+        QVERIFY(historique.Commencer(TCommandeTransfert::Comparaison, QDateTime::currentDateTime()));
+        TResultatElement compare = resultat(eleves[2]);
+        compare.Comparaison.Absents = 2;
+        QVERIFY(historique.EnregistrerElement(compare, TCommandeTransfert::Comparaison));
+        QVERIFY(historique.Terminer(TBilanExecution{1, 1, 0, false, 0, 0, 0, 2}));
+    }
+    Fiche().MarquerSelonHistorique();
+
+    // Each pupil's tooltip says where it stands; its colour too where the export
+    // gives it none.
+    const QStringList attendus{QStringLiteral("copié le "), QStringLiteral(" avec des avertissements ou des erreurs"),
+                               QStringLiteral("différences à la dernière comparaison"),
+                               QStringLiteral("jamais copié")};
+    const QList<QColor> couleurs{CouleurCopie, CouleurCopieAvecAlertes, CouleurDifferences, QColor()};
+    for (int i = 0; i < 4; ++i) {
+        QTreeWidgetItem *noeud = eleves[size_t(i)];
+        QVERIFY2(noeud->toolTip(0).contains(attendus.at(i)), qPrintable(noeud->toolTip(0)));
+        QCOMPARE(noeud->font(0).italic(), i == 3);
+        if (!noeud->toolTip(0).contains(QStringLiteral("export IACA")) && i < 3)
+            QCOMPARE(noeud->foreground(0).color(), couleurs.at(i));
+    }
+    QVERIFY(eleves[2]->toolTip(0).contains(QStringLiteral(" : 2 différence(s)")));
+
+    // The filter: each entry with its count; "Différents" keeps one pupil, with her
+    // class and group.
+    auto *filtre = Controle<QComboBox>(Fiche(), "CBFiltre");
+    QCOMPARE(filtre->count(), 5);
+    QCOMPARE(filtre->itemText(0), QStringLiteral("Tous les utilisateurs (120)"));
+    QCOMPARE(filtre->itemText(2), QStringLiteral("Jamais copiés (117)"));
+    QCOMPARE(filtre->itemText(3), QStringLiteral("Copiés avec avertissements ou erreurs (1)"));
+    QCOMPARE(filtre->itemText(4), QStringLiteral("Différents à la dernière comparaison (1)"));
+    QVERIFY(filtre->itemText(1).startsWith(QStringLiteral("Absents de l'export IACA (")));
+    filtre->setCurrentIndex(4);
+    int montres = 0;
+    for (int p = 0; p < NoeudRacine->childCount(); ++p)
+        for (int c = 0; c < NoeudRacine->child(p)->childCount(); ++c)
+            for (int u = 0; u < NoeudRacine->child(p)->child(c)->childCount(); ++u)
+                montres += !NoeudRacine->child(p)->child(c)->child(u)->isHidden();
+    QCOMPARE(montres, 1);
+    QVERIFY(!eleves[2]->isHidden() && !classe->isHidden() && !primaire->isHidden());
+    filtre->setCurrentIndex(0);
+    QVERIFY(!eleves[0]->isHidden() && !eleves[3]->isHidden());
+}
+
+// Every mark's colour stands out from the tree's background: a contrast of 4.5:1
+// at least, as the WCAG reckon it.
+void TestVerificationFenetre::contrasteDesMarques_data()
+{
+    QTest::addColumn<QColor>("couleur");
+    QTest::newRow("absent from the export") << CouleurAbsentExport;
+    QTest::newRow("several lines of the export") << CouleurAmbiguExport;
+    QTest::newRow("duplicate identifier") << CouleurIdentifiantEnDouble;
+    QTest::newRow("copied") << CouleurCopie;
+    QTest::newRow("copied with warnings or errors") << CouleurCopieAvecAlertes;
+    QTest::newRow("differences at the last comparison") << CouleurDifferences;
+}
+
+void TestVerificationFenetre::contrasteDesMarques()
+{
+    QFETCH(QColor, couleur);
+    const auto luminance = [](const QColor &c) {
+        const auto lineaire = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lineaire(c.redF()) + 0.7152 * lineaire(c.greenF()) + 0.0722 * lineaire(c.blueF());
+    };
+    const double contraste = (luminance(CouleurFondArbre) + 0.05) / (luminance(couleur) + 0.05);
+    QVERIFY2(contraste >= 4.5, qPrintable(QString::number(contraste)));
+    // The tree's background is the colour the marks are measured on.
+    QVERIFY(Controle<QTreeWidget>(Fiche(), "Arbre")->styleSheet().contains(
+        QStringLiteral("rgb(%1, %2, %3)").arg(CouleurFondArbre.red()).arg(CouleurFondArbre.green()).arg(CouleurFondArbre.blue())));
 }
 
 QTEST_MAIN(TestVerificationFenetre)
