@@ -6,6 +6,8 @@
 #include "ui_PanneauExportIACA.h"
 
 #include <QFileInfo>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -18,6 +20,18 @@ TPanneauExportIACA::TPanneauExportIACA(QWidget *parent)
         m_index.reset();
         emit TexteModifie();
     });
+    connect(m_ui->BtnAbsents, &QPushButton::clicked, this, &TPanneauExportIACA::AbsentsDemandes);
+    m_ui->LBilanExport->installEventFilter(this);
+}
+
+bool TPanneauExportIACA::eventFilter(QObject *objet, QEvent *evenement)
+{
+    if (objet == m_ui->LBilanExport && evenement->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(evenement)->button() == Qt::LeftButton) {
+        emit AbsentsDemandes();
+        return true;
+    }
+    return QWidget::eventFilter(objet, evenement);
 }
 
 TPanneauExportIACA::~TPanneauExportIACA() = default;

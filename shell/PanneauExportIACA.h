@@ -44,6 +44,12 @@ public:
 signals:
     // The pane's text changed: loaded, emptied or edited.
     void TexteModifie();
+    // The summary, or the button beside it, was clicked: the users not matched are
+    // to be listed.
+    void AbsentsDemandes();
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
     const TIndexExportIACA &Index(QChar separateur, const TNumerosChamps &numeros) const;

@@ -138,6 +138,12 @@ public:
     // load, keystrokes in the pane) give one count. An announcement asked for by one
     // of them is kept.
     void PlanifierBilanExport(bool annoncer);
+public:
+    // Lists, in a window of their own, the users the export does not find or finds
+    // on several lines (LBilanExport clicked, or "Voir les absents").
+    void MontrerAbsents();
+
+private:
 
 public slots:
     void BtnFichierClick();

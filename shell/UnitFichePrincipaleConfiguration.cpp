@@ -8,6 +8,7 @@
 #include "fondations/BoiteMessage.h"
 #include "shell/NoeudsArbre.h"
 #include "shell/PageConfiguration.h"
+#include "shell/ListeAbsents.h"
 #include "shell/PanneauExportIACA.h"
 
 #include <QTimer>
@@ -40,11 +41,35 @@ void TFichePrincipale::ConnecterSuiviExport()
         m_bilanAAnnoncer = false;
         ActualiserBilanExport(annoncer);
     });
+    connect(OngletFichierCSV, &TPanneauExportIACA::AbsentsDemandes, this, &TFichePrincipale::MontrerAbsents);
     connect(OngletFichierCSV, &TPanneauExportIACA::TexteModifie, this, [this] {
         OngletConfiguration->ApercevoirLigne(OngletFichierCSV->PremiereLigneDonnees());
         PlanifierBilanExport(false);
     });
     connect(OngletConfiguration, &TPageConfiguration::ChampsModifies, this, [this] { PlanifierBilanExport(false); });
+}
+
+// The users of the tree the export does not find, or finds on several lines, in the
+// tree's order, in a window of their own.
+void TFichePrincipale::MontrerAbsents()
+{
+    std::vector<TAbsentExport> absents;
+    for (int p = 0; NoeudRacine && p < NoeudRacine->childCount(); ++p)
+        for (int s = 0; s < NoeudRacine->child(p)->childCount(); ++s) {
+            QTreeWidgetItem *classe = NoeudRacine->child(p)->child(s);
+            for (int u = 0; u < classe->childCount(); ++u) {
+                auto *utilisateur = static_cast<TUtilisateur *>(DonneesNoeud(classe->child(u)));
+                if (!utilisateur)
+                    continue;
+                const TStatutIACA statut = StatutIACA(RechercherIACA_ID(utilisateur));
+                if (statut != TStatutIACA::Trouve)
+                    absents.push_back({classe->text(0), utilisateur->Nom.Texte(), utilisateur->Prenom.Texte(),
+                                       utilisateur->Identifiant.Texte(), statut == TStatutIACA::Ambigu});
+            }
+        }
+    auto *liste = new TListeAbsents(absents, this);
+    liste->setAttribute(Qt::WA_DeleteOnClose);
+    liste->show();
 }
 
 void TFichePrincipale::PlanifierBilanExport(bool annoncer)

@@ -7,6 +7,7 @@
 #include "support/FenetreTest.h"
 #include "support/Fichiers.h"
 #include "support/Journaux.h"
+#include "shell/ListeAbsents.h"
 #include "shell/MarquesArbre.h"
 #include "transfer/Historique.h"
 #include "shell/DialogueEnregistrement.h"
@@ -14,6 +15,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QMenu>
@@ -62,6 +65,7 @@ private slots:
     void effacerLeJournal();
     void marquesEtFiltreDeLHistorique();
     void contrasteDesMarques_data();
+    void listeDesAbsents();
     void contrasteDesMarques();
 
 private:
@@ -481,6 +485,47 @@ void TestVerificationFenetre::contrasteDesMarques()
     // The tree's background is the colour the marks are measured on.
     QVERIFY(Controle<QTreeWidget>(Fiche(), "Arbre")->styleSheet().contains(
         QStringLiteral("rgb(%1, %2, %3)").arg(CouleurFondArbre.red()).arg(CouleurFondArbre.green()).arg(CouleurFondArbre.blue())));
+}
+
+// "Voir les absents" lists, by name, each user the export misses, as the tree marks
+// them; the rows are copied as a spreadsheet takes them and saved as CSV.
+void TestVerificationFenetre::listeDesAbsents()
+{
+    QStringList marques; // "class|identifier" of the users the tree marks
+    for (int p = 0; p < NoeudRacine->childCount(); ++p)
+        for (int c = 0; c < NoeudRacine->child(p)->childCount(); ++c) {
+            QTreeWidgetItem *classe = NoeudRacine->child(p)->child(c);
+            for (int u = 0; u < classe->childCount(); ++u)
+                if (classe->child(u)->toolTip(0).contains(QStringLiteral("export IACA")))
+                    marques << classe->text(0) + u'|' + classe->child(u)->text(0).section(u'(', -1).chopped(1);
+        }
+    QVERIFY(!marques.isEmpty());
+
+    Controle<QPushButton>(Fiche(), "BtnAbsents")->click();
+    auto *liste = Fiche().findChild<TListeAbsents *>(QStringLiteral("ListeAbsents"));
+    QVERIFY(liste);
+    auto *table = liste->findChild<QTableWidget *>(QStringLiteral("TableAbsents"));
+    QStringList listes;
+    for (int r = 0; r < table->rowCount(); ++r)
+        listes << table->item(r, 0)->text() + u'|' + table->item(r, 3)->text();
+    QCOMPARE(listes, marques);
+
+    table->selectRow(0);
+    const QStringList copie = liste->TexteCopie().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(copie.size(), 2);
+    QCOMPARE(copie.first(), QStringLiteral("Classe\tNom\tPrénom\tIdentifiant\tSituation"));
+    QCOMPARE(copie.at(1).section(u'\t', 3, 3), marques.first().section(u'|', 1));
+
+    const QString csv = m_dossier.filePath(QStringLiteral("absents.csv"));
+    TDialogueEnregistrement::ReponsesPrevues().Prevoir(csv);
+    liste->findChild<QPushButton *>(QStringLiteral("BtnEnregistrerAbsents"))->click();
+    // UTF-8 with its mark, as spreadsheets read it.
+    const QByteArray octets = Lire(csv);
+    QVERIFY(octets.startsWith("\xEF\xBB\xBF"));
+    const QStringList lignes = QString::fromUtf8(octets.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lignes.size(), marques.size() + 1);
+    QCOMPARE(lignes.first(), QStringLiteral("Classe;Nom;Prénom;Identifiant;Situation"));
+    liste->close();
 }
 
 QTEST_MAIN(TestVerificationFenetre)
