@@ -26,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -104,6 +105,9 @@ public:
         if (m_progression) {
             m_journal.AvantLigne = [this] { EffacerProgression(); };
             m_journal.ApresLigne = [this] { DessinerProgression(); };
+            // Drawn again while an item takes long: a large file's progress moves.
+            m_redessin.setInterval(500);
+            QObject::connect(&m_redessin, &QTimer::timeout, [this] { DessinerProgression(); });
         }
     }
 
@@ -118,6 +122,8 @@ public:
         m_maximum = elements;
         m_position = 0;
         m_chrono.start();
+        if (m_progression)
+            m_redessin.start();
     }
     void ElementCommence(int rang) override
     {
@@ -126,6 +132,7 @@ public:
     }
     void CommandeTerminee(TCommandeTransfert) override
     {
+        m_redessin.stop();
         EffacerProgression();
         m_position = 0;
         m_maximum = 0;
@@ -186,10 +193,11 @@ private:
                         .arg(secondes / 60 % 60, 2, 10, QLatin1Char('0'))
                         .arg(secondes % 60, 2, 10, QLatin1Char('0'));
         }
-        Ecrire(stderr, QStringLiteral("\r%1 / %2  %3  reste %4\x1b[K")
+        Ecrire(stderr, QStringLiteral("\r%1 / %2  %3  reste %4%5\x1b[K")
                            .arg(m_position)
                            .arg(m_maximum)
-                           .arg(ValeurJournal(NomElement(m_position), TSorteValeur::Texte), reste));
+                           .arg(ValeurJournal(NomElement(m_position), TSorteValeur::Texte), reste,
+                                SuiteProgressionFichierLong()));
         m_dessinee = true;
     }
     void EffacerProgression()
@@ -209,6 +217,7 @@ private:
     int m_position = 0;
     int m_maximum = 0;
     QElapsedTimer m_chrono;
+    QTimer m_redessin;
 };
 
 // --- What the command covers --------------------------------------------------

@@ -1,5 +1,7 @@
 #include "shell/BarreProgression.h"
 
+#include "transfer/Transferts.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -95,6 +97,8 @@ void TBarreProgression::MettreAJourTexte(bool pas)
         return;
     m_dernierTexte = maintenant;
     // The text as it is: no placeholder of the bar's own is left in it.
-    QString texte = TexteProgression(value(), maximum(), maintenant - m_debut, m_dernierPas - m_debut);
+    // A large file under copy adds how far it has gone, and how fast.
+    QString texte = TexteProgression(value(), maximum(), maintenant - m_debut, m_dernierPas - m_debut) +
+                    SuiteProgressionFichierLong();
     setFormat(texte.replace(u'%', QStringLiteral("%%")));
 }

@@ -2,6 +2,7 @@
 // to open folders.
 
 #include "transfer/FichiersNatifs.h"
+#include "transfer/ProgressionFichiers.h"
 #include "fondations/PompeMessages.h"
 #include "journal/ValeursJournal.h"
 
@@ -155,7 +156,9 @@ bool EstRefusDeMethode(int erreur)
 class TCopieDonnees
 {
 public:
-    TCopieDonnees(int entree, int sortie, TPompeMessages &pompe) : Entree(entree), Sortie(sortie), Pompe(pompe) {}
+    TCopieDonnees(int entree, int sortie, TPompeMessages &pompe, long long taille)
+        : Entree(entree), Sortie(sortie), Pompe(pompe), Suivi(taille)
+    {}
 
     // Copies the bytes debut..fin of the source to the same place of the copy.
     // False on an error; true also when the source ended before fin (the check of
@@ -173,6 +176,7 @@ public:
             if (n == 0)
                 return true;
             position += n;
+            Suivi.Avancer(n);
             if (static_cast<size_t>(n) == longueur)
                 AjusterTranche(std::chrono::steady_clock::now() - depart);
             Pompe.SiNecessaire();
@@ -243,6 +247,7 @@ private:
 
     int Entree, Sortie;
     TPompeMessages &Pompe;
+    TSuiviFichier Suivi;
     off_t TailleTranche = PremiereTranche;
 #if defined(Q_OS_LINUX)
     TMethode Methode = TMethode::CopieNoyau;
@@ -256,7 +261,7 @@ private:
 // skipped, and the size is set last.
 bool CopierContenu(int entree, int sortie, const struct stat &etat, TPompeMessages &pompe)
 {
-    TCopieDonnees copie(entree, sortie, pompe);
+    TCopieDonnees copie(entree, sortie, pompe, etat.st_size);
     const off_t taille = etat.st_size;
     if (taille > PremiereTranche)
         (void)::posix_fadvise(entree, 0, 0, POSIX_FADV_SEQUENTIAL);

@@ -9,10 +9,12 @@
 #include "transfer/FichiersNatifs.h"
 #include "transfer/Gabarits.h"
 #include "transfer/Historique.h"
+#include "transfer/ProgressionFichiers.h"
 #include "transfer/VerificationArborescence.h"
 #include "transfer/VerrouDestination.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QSet>
 #include <QStorageInfo>
 
@@ -1246,6 +1248,28 @@ QString TexteDevenir(TDevenirElement devenir, TCommandeTransfert commande)
         break;
     }
     return QStringLiteral("arrete");
+}
+
+QString TexteTaille(qint64 octets)
+{
+    const QLocale francais(QLocale::French);
+    constexpr double Mo = 1024.0 * 1024.0, Go = Mo * 1024.0;
+    if (octets < qint64(Mo))
+        return QStringLiteral("%1 Ko").arg(francais.toString(EnKo(octets)));
+    if (octets < qint64(Go))
+        return QStringLiteral("%1 Mo").arg(francais.toString(double(octets) / Mo, 'f', 1));
+    return QStringLiteral("%1 Go").arg(francais.toString(double(octets) / Go, 'f', 1));
+}
+
+QString SuiteProgressionFichierLong()
+{
+    const std::optional<TFichierLong> fichier = FichierLePlusLong();
+    if (!fichier)
+        return QString();
+    const double secondes = std::chrono::duration<double>(fichier->Duree).count();
+    const qint64 debit = secondes > 0 ? qint64(double(fichier->Copies) / secondes) : 0;
+    return QStringLiteral(" — %1 sur %2 — %3/s")
+        .arg(TexteTaille(fichier->Copies), TexteTaille(fichier->Taille), TexteTaille(debit));
 }
 
 QString ElementCompare(const QString &element)

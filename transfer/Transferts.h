@@ -187,6 +187,12 @@ QString NomCommande(TCommandeTransfert commande);
 // ("pret" for a check, "compare" for a comparison), "refuse", "saute", "arrete".
 QString TexteDevenir(TDevenirElement devenir, TCommandeTransfert commande);
 
+// A size as the progress shows it: "850 Ko", "12,5 Mo", "1,2 Go".
+QString TexteTaille(qint64 octets);
+// What the progress text adds while a file has been copying for more than a
+// second: " — 120 Mo sur 600 Mo — 85,3 Mo/s"; empty otherwise.
+QString SuiteProgressionFichierLong();
+
 // The item as a comparison's differences are registered under.
 QString ElementCompare(const QString &element);
 
