@@ -4,7 +4,8 @@
 // file of both sides for its checksum. The copy is made once with cp -a; runs
 // alternate between the two, the cache warm for both.
 //
-// Usage: bench_comparaison <what is measured> <ceiling of the ratio> <source folder> <work folder> <runs> [contenu]
+// Usage: bench_comparaison <what is measured> <ceiling of the ratio> <source folder> <work folder> <runs>
+//                          [contenu|metadonnees [workers]]
 
 #include "Mesures.h"
 
@@ -61,8 +62,9 @@ int main(int argc, char *argv[])
     const QString destination = QDir(arguments.at(4)).absoluteFilePath(QStringLiteral("comparaison"));
     const int essais = std::max(1, arguments.at(5).toInt());
     const bool contenu = arguments.size() > 6 && arguments.at(6) == QLatin1String("contenu");
-    // The workers that read contents: as many as the machine has cores.
-    const int travailleurs = std::max(1, QThread::idealThreadCount());
+    // The workers that read contents: as many as the machine has cores, unless given.
+    const int travailleurs =
+        arguments.size() > 7 ? std::max(1, arguments.at(7).toInt()) : std::max(1, QThread::idealThreadCount());
     QDir(destination).removeRecursively();
     Lancer(QStringLiteral("cp"), {QStringLiteral("-a"), source, destination});
     const qint64 attendus = NombreDeFichiers(source);

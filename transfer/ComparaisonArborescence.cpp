@@ -21,6 +21,7 @@
 #define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -48,16 +49,21 @@ struct TNiveau
     size_t Suivante = 0;
 };
 
-// Files otherwise identical whose contents are compared together, a folder's at a
-// time: both sides of each are read at once on the workers.
-constexpr size_t ContenusParLot = 64;
+// A folder's files are compared together, at most this many at a time: on the
+// workers, each looked at on both sides (and with the option read) at once.
+constexpr size_t FichiersParLot = 64;
 
-// One file of a folder whose contents are to be compared, and what each side gave.
-struct TContenu
+// One file of the source's folder to compare with its namesake at the destination,
+// and what the comparison found.
+struct TFichierACompare
 {
     TCheminNatif Nom;
-    XXH128_hash_t Source{}, Destination{};
-    TEchec EchecSource, EchecDestination;
+    TInfosEntree Source;
+    // The outcome: the counter it goes to (null: identical), the kind told and why.
+    qint64 TBilanComparaison::*Compteur = nullptr;
+    TGenreEntree Genre = TGenreEntree::Fichier;
+    QString Raison;
+    TEchec Echec; // what kept it from being read
 };
 
 // The content of a file as a 128-bit hash.
@@ -80,8 +86,6 @@ public:
         : Bilan(bilan), Options(options), Observateur(observateur),
           Pompe(options.FilAnnexe ? TPompeMessages::Inactive() : TPompeMessages())
     {
-        if (!Options.Contenu)
-            return;
         Executeur = Options.Executeur;
         if (!Executeur && Options.Travailleurs > 1) {
             ExecuteurPropre = std::make_unique<TExecuteur>(Options.Travailleurs);
@@ -96,8 +100,7 @@ public:
 private:
     void ComparerEntree(TNiveau &niveau, const TCheminNatif &nom);
     void ComparerFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &source);
-    void ComparerContenus();
-    void CompterContenu(const TContenu &contenu);
+    void ComparerFichiers();
     void DescendreSource(const TNiveau &niveau, const TCheminNatif &nom);
     void SeulementADestination(const TNiveau &niveau, const TCheminNatif &nom);
     void Entrer(TNiveau sous);
@@ -115,10 +118,13 @@ private:
     TEnsembleIdentites DossiersSource, DossiersDestination;
     // The unit of the destination's times, by volume: asked once per file system.
     std::unordered_map<unsigned long long, qint64> Resolutions;
-    // The files of the folder being walked whose contents are yet to be compared.
-    std::vector<TContenu> Contenus;
+    // The files of the folder being walked yet to be compared.
+    std::vector<TFichierACompare> Fichiers;
     TExecuteur *Executeur = nullptr;
     std::unique_ptr<TExecuteur> ExecuteurPropre;
+    // Some files took long to look at: from then on they go to the workers too.
+    bool Lents = false;
+    static constexpr std::chrono::milliseconds DureeLotLent{2};
 };
 
 void TComparaison::Comparer(TDossierElement &source, TDossierElement *destination)
@@ -162,8 +168,8 @@ TEchec TComparaison::Lister(TNiveau &niveau) const
 
 void TComparaison::Entrer(TNiveau sous)
 {
-    // The contents waiting are those of the folder on top, told before its sub-folder's.
-    ComparerContenus();
+    // The files waiting are those of the folder on top, told before its sub-folder's.
+    ComparerFichiers();
     if (const TEchec echec = Lister(sous))
         return Illisible(sous.Nom, TGenreEntree::Dossier, echec);
     if (sous.SourcePresente)
@@ -193,92 +199,107 @@ void TComparaison::ComparerEntree(TNiveau &niveau, const TCheminNatif &nom)
     }
 }
 
-// Identical: a plain file at the destination, of the same size and time of last
-// change (at the unit the destination keeps, as a later copy decides), with the
-// permission bits a copy gives, and with the option the same content.
-void TComparaison::ComparerFichier(const TNiveau &niveau, const TCheminNatif &nom, const TInfosEntree &source)
+void TComparaison::ComparerFichier(const TNiveau &, const TCheminNatif &nom, const TInfosEntree &source)
 {
-    TInfosEntree destination;
-    const TEchec lecture = niveau.DestinationPresente ? LireInfos(niveau.Destination, nom, destination)
-                                                      : TEchec::DuSysteme(0);
-    if (!niveau.DestinationPresente || EstAbsent(lecture))
-        return Compter(Bilan.Absents, nom, TGenreEntree::Fichier, Raisons::Absent);
-    if (lecture)
-        return Illisible(nom, TGenreEntree::Fichier, lecture);
-    if (destination.Genre != TGenreEntree::Fichier)
-        return Compter(Bilan.Differents, nom, destination.Genre,
-                       destination.Genre == TGenreEntree::Lien      ? Raisons::Lien
-                       : destination.Genre == TGenreEntree::Special ? Raisons::Special
-                                                                    : Raisons::Genre);
-    const qint64 resolution = Resolution(niveau);
-    if (!FichierDejaAJour(source, destination, resolution)) {
-        if (DestinationPlusRecente(source, destination, resolution))
-            return Compter(Bilan.PlusRecents, nom, TGenreEntree::Fichier, Raisons::PlusRecent);
-        return Compter(Bilan.Differents, nom, TGenreEntree::Fichier,
-                       source.Taille != destination.Taille ? Raisons::Taille : Raisons::Date);
-    }
-    if (DroitsDifferents(source, destination))
-        return Compter(Bilan.Differents, nom, TGenreEntree::Fichier, Raisons::Droits);
-    if (!Options.Contenu) {
-        ++Bilan.Identiques;
-        return;
-    }
-    Contenus.push_back(TContenu{nom, {}, {}, {}, {}});
-    if (Contenus.size() >= ContenusParLot)
-        ComparerContenus();
+    TFichierACompare fichier;
+    fichier.Nom = nom;
+    fichier.Source = source;
+    Fichiers.push_back(std::move(fichier));
+    if (Fichiers.size() >= FichiersParLot)
+        ComparerFichiers();
 }
 
-// Reads both sides of the files waiting, on the workers where there are some, then
-// counts them in the walk's order.
-void TComparaison::ComparerContenus()
+// Identical: a plain file at the destination, of the same size and time of last
+// change (at the unit the destination keeps, as a later copy decides), with the
+// permission bits a copy gives, and with the option the same content. Runs on any
+// thread: it only reads the two folders and sets the file's outcome.
+void ComparerUnFichier(const TNiveau &niveau, qint64 resolution, bool contenu, TFichierACompare &fichier)
 {
-    if (Contenus.empty())
+    namespace R = RaisonsComparaison;
+    const auto issue = [&fichier](qint64 TBilanComparaison::*compteur, const QString &raison,
+                                  TGenreEntree genre = TGenreEntree::Fichier) {
+        fichier.Compteur = compteur;
+        fichier.Raison = raison;
+        fichier.Genre = genre;
+    };
+    const auto illisible = [&](const TEchec &echec) {
+        fichier.Echec = echec;
+        issue(&TBilanComparaison::Illisibles, RaisonNonCopie(echec));
+    };
+    TInfosEntree destination;
+    const TEchec lecture = niveau.DestinationPresente ? LireInfos(niveau.Destination, fichier.Nom, destination)
+                                                      : TEchec::DuSysteme(0);
+    if (!niveau.DestinationPresente || EstAbsent(lecture))
+        return issue(&TBilanComparaison::Absents, R::Absent);
+    if (lecture)
+        return illisible(lecture);
+    if (destination.Genre != TGenreEntree::Fichier)
+        return issue(&TBilanComparaison::Differents,
+                     destination.Genre == TGenreEntree::Lien      ? R::Lien
+                     : destination.Genre == TGenreEntree::Special ? R::Special
+                                                                  : R::Genre,
+                     destination.Genre);
+    const TInfosEntree &source = fichier.Source;
+    if (!FichierDejaAJour(source, destination, resolution)) {
+        if (DestinationPlusRecente(source, destination, resolution))
+            return issue(&TBilanComparaison::PlusRecents, R::PlusRecent);
+        return issue(&TBilanComparaison::Differents, source.Taille != destination.Taille ? R::Taille : R::Date);
+    }
+    if (DroitsDifferents(source, destination))
+        return issue(&TBilanComparaison::Differents, R::Droits);
+    if (!contenu)
+        return;
+    // A file changed while it was read is not known to be identical.
+    XXH128_hash_t empreinteSource, empreinteDestination;
+    if (const TEchec echec = Empreinte(niveau.Source, fichier.Nom, empreinteSource))
+        return echec.Cause == TEchec::ModifiePendantLaCopie ? issue(&TBilanComparaison::Differents, R::ModifieSource)
+                                                             : illisible(echec);
+    if (const TEchec echec = Empreinte(niveau.Destination, fichier.Nom, empreinteDestination))
+        return echec.Cause == TEchec::ModifiePendantLaCopie ? issue(&TBilanComparaison::Differents, R::Contenu)
+                                                             : illisible(echec);
+    if (!XXH128_isEqual(empreinteSource, empreinteDestination))
+        issue(&TBilanComparaison::Differents, R::Contenu);
+}
+
+// Compares the files waiting, on the workers where there are some (a share of
+// them each, the first share here meanwhile: a job per file would cost more than
+// looking at a small one), then counts them in the walk's order.
+void TComparaison::ComparerFichiers()
+{
+    if (Fichiers.empty())
         return;
     const TNiveau &niveau = Pile.back();
-    std::vector<std::function<void()>> lectures;
-    for (TContenu &contenu : Contenus) {
-        lectures.emplace_back([&niveau, &contenu] {
-            contenu.EchecSource = Empreinte(niveau.Source, contenu.Nom, contenu.Source);
-        });
-        lectures.emplace_back([&niveau, &contenu] {
-            contenu.EchecDestination = Empreinte(niveau.Destination, contenu.Nom, contenu.Destination);
-        });
-    }
-    // A share of the readings per worker (a job per file would cost more than the
-    // reading of a small one), the first share read here meanwhile.
-    const size_t parts = Executeur ? std::min<size_t>(size_t(Executeur->Fils()), lectures.size()) : 1;
-    const auto lirePart = [&lectures, parts](size_t part) {
-        for (size_t i = part; i < lectures.size(); i += parts)
-            lectures[i]();
+    const qint64 resolution = niveau.DestinationPresente ? Resolution(niveau) : 0;
+    const bool contenu = Options.Contenu;
+    // Contents are read on the workers; the files' states only once looking at them
+    // turns out slow (a share, where each costs a round trip): on a local disk
+    // handing them over would cost more than it saves.
+    const bool workers = Executeur && (contenu || Lents);
+    const size_t parts = workers ? std::min<size_t>(size_t(Executeur->Fils()), Fichiers.size()) : 1;
+    const auto debut = std::chrono::steady_clock::now();
+    const auto comparerPart = [this, &niveau, resolution, contenu, parts](size_t part) {
+        for (size_t i = part; i < Fichiers.size(); i += parts)
+            ComparerUnFichier(niveau, resolution, contenu, Fichiers[i]);
     };
     std::vector<PTravail> travaux;
     for (size_t part = 1; part < parts; ++part)
-        travaux.push_back(Executeur->Confier(TRang(), [&lirePart, part] { lirePart(part); }));
-    lirePart(0);
-    // A share cancelled with the executor is read here.
+        travaux.push_back(Executeur->Confier(TRang(), [&comparerPart, part] { comparerPart(part); }));
+    comparerPart(0);
+    // A share cancelled with the executor is compared here.
     for (size_t part = 1; part < parts; ++part)
         if (!Executeur->Attendre(*travaux[part - 1], [this] { Pompe.SiNecessaire(); }))
-            lirePart(part);
-    for (const TContenu &contenu : Contenus)
-        CompterContenu(contenu);
-    Contenus.clear();
-}
-
-// A file changed while it was read is not known to be identical.
-void TComparaison::CompterContenu(const TContenu &contenu)
-{
-    const auto echouer = [&](const TEchec &echec, const QString &raisonModifie) {
-        if (echec.Cause == TEchec::ModifiePendantLaCopie)
-            return Compter(Bilan.Differents, contenu.Nom, TGenreEntree::Fichier, raisonModifie);
-        Illisible(contenu.Nom, TGenreEntree::Fichier, echec);
-    };
-    if (contenu.EchecSource)
-        return echouer(contenu.EchecSource, Raisons::ModifieSource);
-    if (contenu.EchecDestination)
-        return echouer(contenu.EchecDestination, Raisons::Contenu);
-    if (!XXH128_isEqual(contenu.Source, contenu.Destination))
-        return Compter(Bilan.Differents, contenu.Nom, TGenreEntree::Fichier, Raisons::Contenu);
-    ++Bilan.Identiques;
+            comparerPart(part);
+    Lents = Lents || std::chrono::steady_clock::now() - debut >= DureeLotLent;
+    for (const TFichierACompare &fichier : Fichiers) {
+        if (!fichier.Compteur) {
+            ++Bilan.Identiques;
+        } else if (fichier.Compteur == &TBilanComparaison::Illisibles) {
+            Illisible(fichier.Nom, fichier.Genre, fichier.Echec);
+        } else {
+            Compter(Bilan.*fichier.Compteur, fichier.Nom, fichier.Genre, fichier.Raison);
+        }
+    }
+    Fichiers.clear();
 }
 
 // A source folder: compared with the folder of the same name at the destination,
@@ -358,7 +379,7 @@ void TComparaison::FermerNiveauLointain()
 
 void TComparaison::Remonter()
 {
-    ComparerContenus();
+    ComparerFichiers();
     TNiveau &niveau = Pile.back();
     if (niveau.SourcePresente)
         DossiersSource.erase(niveau.InfosSource.Identite);
