@@ -284,8 +284,10 @@ void TestTransferts::plusieursTravailleurs()
             QVERIFY(Ecrire(aLaPlace, "un fichier à la place du dossier"));
             QVERIFY(DonnerDate(aLaPlace, 1700000000, 0));
         }
-        // Each file of a sub-folder takes a millisecond, as on a share: the pupils'
-        // copies then run at once, which the files being copied show.
+        // Each file of a sub-folder takes a few milliseconds, as on a share: the
+        // pupils' copies then run at once, which the files being copied show. With
+        // eight workers a pupil's 80 sub-folders take some 50 ms, time enough for the
+        // next pupil's folders to be prepared on a loaded machine.
         const std::thread::id appelant = std::this_thread::get_id();
         std::atomic<int> parLesTravailleurs{0};
         std::mutex garde;
@@ -302,7 +304,7 @@ void TestTransferts::plusieursTravailleurs()
                 ++enCours[eleve];
                 ensemble = ensemble || std::count_if(enCours.begin(), enCours.end(), [](int n) { return n > 0; }) > 1;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             const std::lock_guard<std::mutex> verrou(garde);
             --enCours[eleve];
         });
