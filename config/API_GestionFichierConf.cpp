@@ -7,6 +7,7 @@
 #include "fondations/LibXmlParser.h"
 #include "source/Utils.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -139,10 +140,23 @@ qint32 TravailleursLus(const QString &texte)
 
 void SignalerEchecEcriture(int code)
 {
-    MessageErreur(TexteEchecEcriture(FichierConf, code));
+    MessageErreur(TexteEchecConfiguration(FichierConf, code));
 }
 
 } // namespace
+
+QString TexteEchecConfiguration(const QString &fichier, int code)
+{
+    // Installed, the file beside the program is a link to the one under /etc: the
+    // administrator is told the file he would open.
+    const QFileInfo info(fichier);
+    QString reel = info.canonicalFilePath();
+    if (reel.isEmpty())
+        reel = info.isSymLink() ? info.symLinkTarget() : fichier;
+    return QStringLiteral("Le fichier de configuration \"%1\" ne peut pas être enregistré : %2. "
+                          "Lancez Tramelo avec les droits d'administration pour le modifier.")
+        .arg(QDir::toNativeSeparators(reel), MessageErreurSystemeFrancais(code));
+}
 
 QString TexteEnregistrable(const QString &texte)
 {

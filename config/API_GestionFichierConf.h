@@ -35,6 +35,10 @@ void LireParametresBaseTexte(TXmlParser &scanner, TReglages &reglages);
 // written in place.
 void EcrireConfiguration();
 
+// The error box's text for a settings file that cannot be written: the file (the
+// one a link leads to), the system's reason in French, and what to do.
+QString TexteEchecConfiguration(const QString &fichier, int code);
+
 // The text without the characters that the file cannot hold (control characters
 // other than tab, line feed and carriage return, which XML 1.0 forbids even as
 // references): what the configuration file keeps of a setting.

@@ -30,6 +30,7 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -40,7 +41,6 @@
 #define isatty _isatty
 #define fileno _fileno
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -259,18 +259,37 @@ QString NoeudHistorique(const TOptionsLot &options)
     return (selection.GroupesPrimaires + selection.GroupesSecondaires + selection.Utilisateurs).join(QStringLiteral(", "));
 }
 
+// Why an operation on a file failed, in French: Qt leaves the system's code in
+// errno (cleared before the operation) but gives its text only in English.
+QString RaisonEchec(const QFileDevice &fichier)
+{
+    return errno != 0 ? MessageErreurSystemeFrancais(errno) : fichier.errorString();
+}
+
+// Why a file the batch must read cannot be opened, in French; empty when it can.
+QString RaisonIllisible(const QString &chemin)
+{
+    const QFileInfo info(chemin);
+    if (!info.exists())
+        return MessageErreurSystemeFrancais(ENOENT);
+    if (info.isDir())
+        return MessageErreurSystemeFrancais(EISDIR);
+    QFile fichier(chemin);
+    errno = 0;
+    if (fichier.open(QIODevice::ReadOnly))
+        return QString();
+    return RaisonEchec(fichier);
+}
+
 // A file the batch must read: false, with the message on standard error, when it
 // cannot be opened.
 bool Lisible(const QString &quoi, const QString &chemin)
 {
-    QFile fichier(chemin);
-    if (!chemin.isEmpty() && QFileInfo(chemin).isFile() && fichier.open(QIODevice::ReadOnly))
+    const QString raison = chemin.isEmpty() ? QString() : RaisonIllisible(chemin);
+    if (!chemin.isEmpty() && raison.isEmpty())
         return true;
     Ecrire(stderr, QStringLiteral("TrameloLot : %1 illisible : \"%2\"%3\n")
-                       .arg(quoi, chemin,
-                            fichier.errorString().isEmpty() || chemin.isEmpty()
-                                ? QString()
-                                : QStringLiteral(" (") + fichier.errorString() + u')'));
+                       .arg(quoi, chemin, raison.isEmpty() ? QString() : QStringLiteral(" (") + raison + u')'));
     return false;
 }
 
@@ -298,7 +317,7 @@ std::unique_ptr<QFile> OuvrirSortie(const QString &chemin)
                           O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) {
         SignalerEcritureImpossible(chemin, errno == ELOOP ? QStringLiteral("lien symbolique refusé")
-                                                          : MessageErreurSysteme(errno));
+                                                          : MessageErreurSystemeFrancais(errno));
         return nullptr;
     }
     struct stat etat;
@@ -318,9 +337,10 @@ std::unique_ptr<QFile> OuvrirSortie(const QString &chemin)
 
 bool EcrireFichier(QFile &sortie, const QByteArray &octets)
 {
+    errno = 0;
     if (sortie.write(octets) == octets.size() && sortie.flush())
         return true;
-    SignalerEcritureImpossible(sortie.fileName(), sortie.errorString());
+    SignalerEcritureImpossible(sortie.fileName(), RaisonEchec(sortie));
     return false;
 }
 

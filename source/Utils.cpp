@@ -63,6 +63,55 @@ QString MessageErreurSysteme(int code)
     return finLigne < 0 ? texte : texte.left(finLigne);
 }
 
+#ifndef Q_OS_WIN
+// The codes an administrator meets with a settings file, a base, an export or a
+// journal, in the wording of the C library's French catalogue.
+static const char *DescriptionFrancaise(int code)
+{
+    switch (code) {
+    case EPERM: return "Opération non permise";
+    case ENOENT: return "Aucun fichier ou dossier de ce type";
+    case EIO: return "Erreur d'entrée/sortie";
+    case EBADF: return "Mauvais descripteur de fichier";
+    case ENOMEM: return "Impossible d'allouer de la mémoire";
+    case EACCES: return "Permission non accordée";
+    case EBUSY: return "Périphérique ou ressource occupé";
+    case EEXIST: return "Le fichier existe";
+    case EXDEV: return "Lien croisé de périphérique invalide";
+    case ENODEV: return "Aucun périphérique de ce type";
+    case ENOTDIR: return "N'est pas un dossier";
+    case EISDIR: return "Est un dossier";
+    case EINVAL: return "Argument invalide";
+    case ENFILE: return "Trop de fichiers ouverts dans le système";
+    case EMFILE: return "Trop de fichiers ouverts";
+    case ETXTBSY: return "Fichier texte occupé";
+    case EFBIG: return "Fichier trop gros";
+    case ENOSPC: return "Aucun espace disponible sur le périphérique";
+    case EROFS: return "Système de fichiers accessible en lecture seulement";
+    case EMLINK: return "Trop de liens";
+    case ENAMETOOLONG: return "Nom de fichier trop long";
+    case ENOTEMPTY: return "Dossier non vide";
+    case ELOOP: return "Trop de niveaux de liens symboliques";
+    case EDQUOT: return "Quota de disque dépassé";
+    case ESTALE: return "Descripteur de fichier NFS obsolète";
+    case ETIMEDOUT: return "Connexion terminée par expiration du délai d'attente";
+    case EHOSTDOWN: return "L'hôte est désactivé";
+    case ENOTCONN: return "Le point d'extrémité de transport n'est pas connecté";
+    default: return nullptr;
+    }
+}
+#endif
+
+QString MessageErreurSystemeFrancais(int code)
+{
+#ifndef Q_OS_WIN
+    if (const char *texte = DescriptionFrancaise(code))
+        return QString::fromUtf8(texte);
+#endif
+    const QString texte = MessageErreurSysteme(code);
+    return texte.isEmpty() ? QStringLiteral("erreur %1 du système").arg(code) : texte;
+}
+
 int DerniereErreurSysteme()
 {
 #ifdef Q_OS_WIN

@@ -19,6 +19,12 @@ QString BaliseTexte(const QString &nom, const QString &valeur);
 // First line of the system's description of an error code; empty when unknown.
 QString MessageErreurSysteme(int code);
 
+// The reason of an error code in French, for the messages an administrator reads
+// outside the journal: the common codes of files and folders in the wording of
+// the system's own French catalogue, whatever the process's language; any other
+// code the system's description, or "erreur N du système" when it has none.
+QString MessageErreurSystemeFrancais(int code);
+
 // The system's error code of the last failed file operation (EIO when none is set).
 int DerniereErreurSysteme();
 

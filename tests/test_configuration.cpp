@@ -3,6 +3,7 @@
 #include "config/API_GestionFichierConf.h"
 #include "config/Constantes.h"
 #include "config/Variables.h"
+#include "source/Utils.h"
 #include "fondations/BoiteMessage.h"
 #include "support/Fichiers.h"
 #include "support/ProgrammeTest.h"
@@ -59,6 +60,8 @@ private slots:
     void lecture();
     void ecritureImpossible();
     void ecritureRateeGardeAncienFichier();
+    void ecritureParUnLien();
+    void reglagesDuPaquet();
     void relectureCaractereDeControle_data();
     void relectureCaractereDeControle();
     void dossierEnLectureSeule_data();
@@ -286,14 +289,10 @@ void TestConfiguration::ecritureImpossible()
     // A folder that does not exist: the file cannot be created.
     FichierConf = m_programme->Chemin(QStringLiteral("absent/Tramelo.XML"));
     EcrireConfiguration();
-    QCOMPARE(m_programme->Messages().size(), 1);
-    const QStringList lignes = m_programme->Messages().first().split(QLatin1Char('\n'));
-    QCOMPARE(lignes.size(), 3);
-    QCOMPARE(lignes[0], QStringLiteral("Erreur|Impossible d'écrire le fichier : "));
-    QCOMPARE(lignes[1], FichierConf);
-    QVERIFY2(QRegularExpression(QStringLiteral("^.+ \\(Code : 0x[0-9A-F]{8}\\)$")).match(lignes[2]).hasMatch(),
-             qPrintable(lignes[2]));
-    QVERIFY(lignes[2].endsWith(QStringLiteral("(Code : 0x00000002)")));
+    QCOMPARE(m_programme->Messages(),
+             QStringList{QStringLiteral("Erreur|Le fichier de configuration \"") + QDir::toNativeSeparators(FichierConf) +
+                         QStringLiteral("\" ne peut pas être enregistré : ") + MessageErreurSystemeFrancais(ENOENT) +
+                         QStringLiteral(". Lancez Tramelo avec les droits d'administration pour le modifier.")});
     QVERIFY(!QFile::exists(FichierConf));
 }
 
@@ -318,8 +317,54 @@ void TestConfiguration::ecritureRateeGardeAncienFichier()
     EcrireConfiguration();
     QProcess::execute(QStringLiteral("umount"), {dossierBloque});
     QCOMPARE(m_programme->Messages().size(), 1);
-    QVERIFY(m_programme->Messages().first().endsWith(QStringLiteral(")")));
+    QVERIFY2(m_programme->Messages().first().contains(QStringLiteral(" : ") + MessageErreurSystemeFrancais(EROFS) +
+                                                      QStringLiteral(". Lancez Tramelo")),
+             qPrintable(m_programme->Messages().first()));
     QCOMPARE(Lire(ancien), avant);
+}
+
+// Installed, the file beside the program is a link to the one under /etc: the
+// settings are read and written through it, the link stays, and a failure names the
+// file the link leads to.
+void TestConfiguration::ecritureParUnLien()
+{
+    const QString etc = m_programme->Chemin(QStringLiteral("etc"));
+    const QString programme = m_programme->Chemin(QStringLiteral("lib"));
+    QVERIFY(QDir().mkpath(etc) && QDir().mkpath(programme));
+    const QString reel = etc + QStringLiteral("/Tramelo.XML");
+    FichierConf = programme + QStringLiteral("/Tramelo.XML");
+    QVERIFY(QFile::link(reel, FichierConf));
+
+    FichierBaseUtilisateurs = QStringLiteral("/srv/base.xml");
+    EcrireConfiguration();
+    QVERIFY(m_programme->Messages().isEmpty());
+    QVERIFY(QFileInfo(FichierConf).isSymLink());
+    QVERIFY(Lire(reel).contains("<VemraAdministratorUsersDataBase>/srv/base.xml</VemraAdministratorUsersDataBase>"));
+    FichierBaseUtilisateurs.clear();
+    LireConfiguration();
+    QCOMPARE(FichierBaseUtilisateurs, QStringLiteral("/srv/base.xml"));
+
+    // The folder under the link's end gone: the message names that file.
+    QVERIFY(QFile::remove(reel) && QDir(etc).removeRecursively());
+    QVERIFY(QDir().mkpath(etc + QStringLiteral("/sous")));
+    QFile::remove(FichierConf);
+    QVERIFY(QFile::link(etc + QStringLiteral("/sous/Tramelo.XML"), FichierConf));
+    QVERIFY(QDir(etc + QStringLiteral("/sous")).removeRecursively());
+    EcrireConfiguration();
+    QCOMPARE(m_programme->Messages().size(), 1);
+    QVERIFY2(m_programme->Messages().first().startsWith(QStringLiteral("Erreur|Le fichier de configuration \"") +
+                                                        QDir::toNativeSeparators(etc + QStringLiteral("/sous/Tramelo.XML\" ne peut"))),
+             qPrintable(m_programme->Messages().first()));
+    QVERIFY(QFileInfo(FichierConf).isSymLink());
+}
+
+// The Debian package installs a settings file under /etc: the program's defaults,
+// written as "Appliquer et sauver" writes them.
+void TestConfiguration::reglagesDuPaquet()
+{
+    QFile fichier(QStringLiteral(TRAMELO_TEST_DATA "/../../cmake/paquet/Tramelo.XML"));
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    QCOMPARE(fichier.readAll(), ContenuReglages(TReglages()));
 }
 
 void TestConfiguration::relectureCaractereDeControle_data()
@@ -407,8 +452,12 @@ void TestConfiguration::dossierEnLectureSeule()
         QVERIFY(apres.endsWith("</CONFIGURATION_Drumelin>\r\n"));
     } else {
         QCOMPARE(m_programme->Messages().size(), 1);
-        QVERIFY(m_programme->Messages().first().startsWith(
-            QStringLiteral("Erreur|Impossible d'écrire le fichier : \n") + FichierConf));
+        // What a user but root is told of the installed settings: which file, why,
+        // and what to do, in French.
+        QCOMPARE(m_programme->Messages().first(),
+                 QStringLiteral("Erreur|Le fichier de configuration \"") + FichierConf +
+                     QStringLiteral("\" ne peut pas être enregistré : Permission non accordée. "
+                                    "Lancez Tramelo avec les droits d'administration pour le modifier."));
         QCOMPARE(apres, avant);
     }
     // Nothing else was left in the folder.

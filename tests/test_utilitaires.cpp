@@ -25,6 +25,8 @@ private slots:
     void codeSeparateur();
     void balises();
     void messageErreurSysteme();
+    void messageErreurSystemeFrancais_data();
+    void messageErreurSystemeFrancais();
 };
 
 void TestUtilitaires::extraireChamp_data()
@@ -197,6 +199,29 @@ void TestUtilitaires::messageErreurSysteme()
     QCOMPARE(fichierAbsent, QStringLiteral("No such file or directory"));
 #endif
     QCOMPARE(MessageErreurSysteme(987654), QString());
+}
+
+void TestUtilitaires::messageErreurSystemeFrancais_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("attendu");
+#ifndef Q_OS_WIN
+    QTest::newRow("missing file") << int(ENOENT) << QStringLiteral("Aucun fichier ou dossier de ce type");
+    QTest::newRow("access refused") << int(EACCES) << QStringLiteral("Permission non accordée");
+    QTest::newRow("read-only file system") << int(EROFS) << QStringLiteral("Système de fichiers accessible en lecture seulement");
+    QTest::newRow("disk full") << int(ENOSPC) << QStringLiteral("Aucun espace disponible sur le périphérique");
+    // A code without a French text: the system's own, never "Unknown error".
+    QTest::newRow("no French text") << int(ENOTSOCK) << MessageErreurSysteme(ENOTSOCK);
+#endif
+    QTest::newRow("unknown to the system") << 987654 << QStringLiteral("erreur 987654 du système");
+}
+
+void TestUtilitaires::messageErreurSystemeFrancais()
+{
+    QFETCH(int, code);
+    QFETCH(QString, attendu);
+    QVERIFY(!attendu.isEmpty());
+    QCOMPARE(MessageErreurSystemeFrancais(code), attendu);
 }
 
 QTEST_APPLESS_MAIN(TestUtilitaires)

@@ -603,8 +603,10 @@ void TestPageConfiguration::appliquerEchecEcriture()
     Controle<QComboBox>(Fiche(), "CBNom")->setCurrentIndex(8);
     Fiche().BtnAppliquerClick();
     QCOMPARE(m_fenetre->Textes().size(), 1);
-    QVERIFY(
-        m_fenetre->Textes()[0].startsWith(QStringLiteral("Impossible d'écrire le fichier : \n%1\n").arg(FichierConf)));
+    QCOMPARE(m_fenetre->Textes()[0],
+             QStringLiteral("Le fichier de configuration \"%1\" ne peut pas être enregistré : Aucun fichier ou dossier de "
+                            "ce type. Lancez Tramelo avec les droits d'administration pour le modifier.")
+                 .arg(QDir::toNativeSeparators(FichierConf)));
     // The settings in memory keep the applied values.
     QCOMPARE(IndexSeparateur, 1);
     QCOMPARE(CarSeparateur, QChar(u','));

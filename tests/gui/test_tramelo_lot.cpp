@@ -257,6 +257,8 @@ void TestTrameloLot::statuts()
         QVERIFY(lot.Lignes.isEmpty());
     } else if (statut == 66) {
         QVERIFY(lot.Erreurs.contains(QStringLiteral("illisible")));
+        // The reason in French, not Qt's English "Unknown error".
+        QVERIFY2(lot.Erreurs.contains(QStringLiteral("(Aucun fichier ou dossier de ce type)")), qPrintable(lot.Erreurs));
         QVERIFY(lot.Lignes.isEmpty());
     } else {
         QCOMPARE(lot.Lignes.last(),
