@@ -41,7 +41,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/ICONE_TRAMELO.png DESTINATION share/
 set(TRAMELO_PAQUET ${CMAKE_SOURCE_DIR}/cmake/paquet)
 set(TRAMELO_PAQUET_CONSTRUIT ${CMAKE_BINARY_DIR}/paquet-fichiers)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
+set(TRAMELO_VERSION_DEBIAN ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
 
 # Only for the package: the other installations (cmake --install) write nothing
 # outside their prefix, and the programs keep their settings beside them.
@@ -72,9 +72,9 @@ endforeach()
 install(FILES ${TRAMELO_PAQUET_CONSTRUIT}/Tramelo.1.gz ${TRAMELO_PAQUET_CONSTRUIT}/TrameloLot.1.gz DESTINATION share/man/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${TRAMELO_PAQUET}/copyright ${TRAMELO_PAQUET_CONSTRUIT}/changelog.Debian.gz
         DESTINATION share/doc/tramelo)
+install(FILES ${TRAMELO_PAQUET}/lintian-overrides DESTINATION share/lintian/overrides RENAME tramelo)
 
-# The Debian package: Debian's own Qt 6 libraries, found by dpkg-shlibdeps, and the
-# platform plugins the window needs.
+# The Debian package: Debian's own Qt 6 libraries, found by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tramelo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -91,7 +91,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The window's platform plugins, and the history's SQLite driver (a plugin too).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${TRAMELO_PAQUET}/conffiles ${TRAMELO_PAQUET}/postinst ${TRAMELO_PAQUET}/prerm ${TRAMELO_PAQUET}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
