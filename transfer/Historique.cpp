@@ -156,6 +156,11 @@ bool THistorique::Ouvrir()
     QSqlQuery requete(base);
     // The write-ahead log lets several programs read and write at once.
     requete.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // Each item's transaction is not flushed to the disk on its own: with the log,
+    // a program killed keeps every item it recorded, and a power cut loses at most
+    // the last ones, never the database. A flush per item cost a school's copy of
+    // small folders more than the copy itself.
+    requete.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     // The version read and the schema made under the write lock: two programs
     // opening a new database at once make it once.
     if (!Executer(requete, QStringLiteral("BEGIN IMMEDIATE")))
