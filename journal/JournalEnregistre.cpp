@@ -2,9 +2,7 @@
 
 #include "journal/ValeursJournal.h"
 
-#include <QColor>
-#include <QFont>
-#include <QTextCharFormat>
+#include <QFileInfo>
 
 #include <QSet>
 
@@ -53,43 +51,45 @@ QString Html(const QString &texte)
 }
 
 // The CSS of one of the styler's formats: what the pane shows of it.
-QString Style(const QTextCharFormat &format)
+QString Style(const TFormatJournal &format)
 {
     QStringList regles;
-    if (format.hasProperty(QTextFormat::ForegroundBrush))
-        regles << QStringLiteral("color:") + format.foreground().color().name();
-    if (format.hasProperty(QTextFormat::BackgroundBrush))
-        regles << QStringLiteral("background:") + format.background().color().name();
-    if (format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() >= QFont::Bold)
+    if (format.Couleur != Aucune)
+        regles << QStringLiteral("color:") + NomCouleur(format.Couleur);
+    if (format.Fond != Aucune)
+        regles << QStringLiteral("background:") + NomCouleur(format.Fond);
+    if (format.Gras)
         regles << QStringLiteral("font-weight:bold");
-    if (format.hasProperty(QTextFormat::FontItalic) && format.fontItalic())
+    if (format.Italique)
         regles << QStringLiteral("font-style:italic");
-    if (format.fontUnderline())
+    if (format.Souligne)
         regles << QStringLiteral("text-decoration:underline");
     return regles.join(u';');
 }
 
 // A line of the pane in HTML: each character takes the last format that covers it,
-// as the pane draws it.
+// as the pane draws it, and characters of the same look go in one stretch.
 QString LigneHtml(const TLigneMiseEnForme &ligne)
 {
     const qsizetype taille = ligne.Texte.size();
-    std::vector<int> formatDe(static_cast<size_t>(taille), -1);
-    for (int i = 0; i < ligne.Formats.size(); ++i) {
-        const QTextLayout::FormatRange &plage = ligne.Formats.at(i);
-        const qsizetype debut = std::clamp<qsizetype>(plage.start, 0, taille);
-        const qsizetype fin = std::clamp<qsizetype>(plage.start + plage.length, 0, taille);
+    std::vector<const TFormatJournal *> formatDe(static_cast<size_t>(taille), nullptr);
+    for (const TPlageFormat &plage : ligne.Formats) {
+        const qsizetype debut = std::clamp<qsizetype>(plage.Debut, 0, taille);
+        const qsizetype fin = std::clamp<qsizetype>(qsizetype(plage.Debut) + plage.Longueur, 0, taille);
         for (qsizetype c = debut; c < fin; ++c)
-            formatDe[static_cast<size_t>(c)] = i;
+            formatDe[static_cast<size_t>(c)] = &plage.Format;
     }
+    const auto memeAspect = [](const TFormatJournal *a, const TFormatJournal *b) {
+        return a == b || (a && b && *a == *b);
+    };
     QString html;
     for (qsizetype debut = 0; debut < taille;) {
         qsizetype fin = debut;
-        while (fin < taille && formatDe[static_cast<size_t>(fin)] == formatDe[static_cast<size_t>(debut)])
+        while (fin < taille && memeAspect(formatDe[static_cast<size_t>(fin)], formatDe[static_cast<size_t>(debut)]))
             ++fin;
         const QString morceau = Html(ligne.Texte.mid(debut, fin - debut));
-        const int format = formatDe[static_cast<size_t>(debut)];
-        const QString style = format >= 0 ? Style(ligne.Formats.at(format).format) : QString();
+        const TFormatJournal *format = formatDe[static_cast<size_t>(debut)];
+        const QString style = format ? Style(*format) : QString();
         html += style.isEmpty() ? morceau : QStringLiteral("<span style=\"%1\">%2</span>").arg(style, morceau);
         debut = fin;
     }
@@ -221,4 +221,26 @@ QString JournalEnHtml(const TEnTeteJournal &entete, const QList<TLigneMiseEnForm
     if (registre.NombreOmis() > 0)
         html += QStringLiteral("<p>") + Html(LigneOmis(registre)) + QStringLiteral("</p>\n");
     return html + QStringLiteral("</body>\n</html>\n");
+}
+
+QList<TLigneMiseEnForme> LignesMisesEnForme(const QStringList &lignes)
+{
+    QList<TLigneMiseEnForme> resultat;
+    resultat.reserve(lignes.size());
+    for (const QString &ligne : lignes)
+        resultat.append({ligne, AnalyseJournal().Formater(ligne)});
+    return resultat;
+}
+
+bool EstPageWeb(const QString &fichier)
+{
+    const QString suffixe = QFileInfo(fichier).suffix().toLower();
+    return suffixe == QLatin1String("html") || suffixe == QLatin1String("htm");
+}
+
+QString ContenuJournal(const QString &fichier, const TEnTeteJournal &entete, const QStringList &lignes,
+                       const TRegistreNonCopies &registre)
+{
+    return EstPageWeb(fichier) ? JournalEnHtml(entete, LignesMisesEnForme(lignes), registre)
+                               : JournalEnTexte(entete, lignes, registre);
 }

@@ -4,10 +4,11 @@
 // the user or class it belongs to. As plain text or as a web page that keeps the
 // pane's colours.
 
+#include "journal/StyleJournal.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QTextLayout>
 
 #include <vector>
 
@@ -65,7 +66,7 @@ struct TEnTeteJournal
 struct TLigneMiseEnForme
 {
     QString Texte;
-    QList<QTextLayout::FormatRange> Formats;
+    std::vector<TPlageFormat> Formats;
 };
 
 // What the web page's summary tells of a journal. An item runs from its item
@@ -90,3 +91,14 @@ TResumeJournal ResumerJournal(const QStringList &lignes);
 QString JournalEnTexte(const TEnTeteJournal &entete, const QStringList &lignes, const TRegistreNonCopies &registre);
 QString JournalEnHtml(const TEnTeteJournal &entete, const QList<TLigneMiseEnForme> &lignes,
                       const TRegistreNonCopies &registre);
+
+// The lines with the journal's formats over them, as the pane draws them.
+QList<TLigneMiseEnForme> LignesMisesEnForme(const QStringList &lignes);
+
+// Whether a journal saved under that name is a web page (.html, .htm); otherwise text.
+bool EstPageWeb(const QString &fichier);
+
+// The file's content for a journal of those lines: a web page in the journal's
+// colours, or plain text, by the file's name.
+QString ContenuJournal(const QString &fichier, const TEnTeteJournal &entete, const QStringList &lignes,
+                       const TRegistreNonCopies &registre);

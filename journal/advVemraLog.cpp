@@ -2,68 +2,25 @@
 
 namespace {
 
-const QColor Blanc(0xFF, 0xFF, 0xFF);
-const QColor Noir(0x00, 0x00, 0x00);
-const QColor Marine(0x00, 0x00, 0x80);
-const QColor Vert(0x00, 0x80, 0x00);
-const QColor Pourpre(0x80, 0x00, 0x80);
-const QColor Bleu(0x00, 0x00, 0xFF);
-const QColor Rouge(0xFF, 0x00, 0x00);
-const QColor Jaune(0xFF, 0xFF, 0x00);
-const QColor Sarcelle(0x00, 0x80, 0x80);
-
-TStylePolice Gras()
+QColor CouleurQt(TCouleurJournal couleur)
 {
-    TStylePolice style;
-    style.Gras = true;
-    return style;
+    return couleur == Aucune ? QColor() : QColor::fromRgb(QRgb(couleur));
 }
 
-TStylePolice Italique()
+TStylePolice PoliceDe(const TFormatJournal &format)
 {
-    TStylePolice style;
-    style.Italique = true;
-    return style;
+    return {format.Gras, format.Italique, format.Souligne};
 }
 
-// A level tag: one keyword drawn in bold.
-TElementStyle Balise(const QString &info, const QString &balise, const QColor &couleur, const QColor &fond)
+TStyleTexte StyleTexteDe(const TFormatJournal &format)
 {
-    TElementStyle element;
-    element.Info = info;
-    element.StyleType = TTypeStyle::MotCle;
-    element.KeyWords = QStringList{balise};
-    element.FontColor = couleur;
-    element.FontStyle = Gras();
-    element.BGColor = fond;
-    return element;
-}
-
-TElementStyle Guillemets()
-{
-    TElementStyle element;
-    element.Info = QStringLiteral("Double Quote");
-    element.StyleType = TTypeStyle::Crochet;
-    element.BracketStart = QChar(34);
-    element.BracketEnd = QChar(34);
-    element.FontColor = Vert;
-    element.FontStyle = Italique();
-    return element;
-}
-
-TElementStyle Diese()
-{
-    TElementStyle element;
-    element.Info = QStringLiteral("LOG Symbols");
-    element.StyleType = TTypeStyle::Symbole;
-    element.Symbols = QStringLiteral("###");
-    element.FontColor = Sarcelle;
-    element.FontStyle = Gras();
-    return element;
+    return {CouleurQt(format.Couleur), CouleurQt(format.Fond), PoliceDe(format)};
 }
 
 } // namespace
 
+// The table is the journal's own (journal/StyleJournal.cpp), which the saved web
+// page and the batch's terminal draw from too.
 TAdvVemraLogMemoStyler::TAdvVemraLogMemoStyler(QObject *AOwner) : TStylerMemo(AOwner)
 {
     FixerVersion(QStringLiteral("1.0"));
@@ -72,19 +29,24 @@ TAdvVemraLogMemoStyler::TAdvVemraLogMemoStyler(QObject *AOwner) : TStylerMemo(AO
     FixerDefaultExtension(QStringLiteral(".log"));
     FixerStylerName(QStringLiteral("LOG Files"));
     FixerExtensions(QStringLiteral("log"));
-    FixerMultiCommentLeft(QStringLiteral("{"));
-    FixerMultiCommentRight(QStringLiteral("}"));
-    FixerLineComment(QStringLiteral("//"));
-    FixerCommentStyle(TStyleTexte{Marine, Blanc, Italique()});
-    FixerNumberStyle(TStyleTexte{Noir, Blanc, Gras()});
-
-    AjouterStyle(Balise(QStringLiteral("Log OK"), QStringLiteral("[OK]"), Blanc, Vert));
-    AjouterStyle(Balise(QStringLiteral("Log Storage"), QStringLiteral("[STORAGE_COPY]"), Blanc, Pourpre));
-    AjouterStyle(Balise(QStringLiteral("Log Info"), QStringLiteral("[INFO]"), Blanc, Bleu));
-    AjouterStyle(Balise(QStringLiteral("LOG Error"), QStringLiteral("[ERROR]"), Blanc, Rouge));
-    AjouterStyle(Balise(QStringLiteral("LOG Warning"), QStringLiteral("[WARNING]"), Noir, Jaune));
-    AjouterStyle(Guillemets());
-    AjouterStyle(Diese());
-    // A comparison's counts, after the tags of the copy's.
-    AjouterStyle(Balise(QStringLiteral("Log Compare"), QStringLiteral("[COMPARE]"), Blanc, Sarcelle));
+    const TReglesStyle &regles = ReglesJournal();
+    FixerMultiCommentLeft(regles.CommentaireBlocDebut);
+    FixerMultiCommentRight(regles.CommentaireBlocFin);
+    FixerLineComment(regles.CommentaireLigne);
+    FixerCommentStyle(StyleTexteDe(regles.Commentaire));
+    FixerNumberStyle(StyleTexteDe(regles.Nombre));
+    FixerUrlStyle(StyleTexteDe(regles.Lien));
+    for (const TRegleStyle &regle : regles.Elements) {
+        TElementStyle element;
+        element.Info = regle.Info;
+        element.StyleType = regle.Type;
+        element.KeyWords = regle.MotsCles;
+        element.BracketStart = regle.Debut;
+        element.BracketEnd = regle.Fin;
+        element.Symbols = regle.Symboles;
+        element.FontColor = CouleurQt(regle.Format.Couleur);
+        element.FontStyle = PoliceDe(regle.Format);
+        element.BGColor = CouleurQt(regle.Format.Fond);
+        AjouterStyle(element);
+    }
 }

@@ -1,16 +1,16 @@
 #include "lot/JournalTerminal.h"
 
-#include "journal/advVemraLog.h"
-
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextLayout>
-
-#include <vector>
+#include <algorithm>
 
 namespace {
 
-QByteArray Sequence(const QTextCharFormat &format)
+QByteArray Couleur(const char *prefixe, TCouleurJournal couleur)
+{
+    return QByteArray(prefixe) + QByteArray::number((couleur >> 16) & 0xFF) + ';' +
+           QByteArray::number((couleur >> 8) & 0xFF) + ';' + QByteArray::number(couleur & 0xFF);
+}
+
+QByteArray Sequence(const TFormatJournal &format)
 {
     QByteArray codes;
     const auto ajouter = [&codes](const QByteArray &code) {
@@ -18,35 +18,29 @@ QByteArray Sequence(const QTextCharFormat &format)
             codes += ';';
         codes += code;
     };
-    if (format.fontWeight() >= QFont::Bold)
+    if (format.Gras)
         ajouter("1");
-    if (format.fontItalic())
+    if (format.Italique)
         ajouter("3");
-    if (format.fontUnderline())
+    if (format.Souligne)
         ajouter("4");
-    if (format.hasProperty(QTextFormat::ForegroundBrush)) {
-        const QColor couleur = format.foreground().color();
-        ajouter(QByteArray("38;2;") + QByteArray::number(couleur.red()) + ';' + QByteArray::number(couleur.green()) +
-                ';' + QByteArray::number(couleur.blue()));
-    }
-    if (format.hasProperty(QTextFormat::BackgroundBrush)) {
-        const QColor couleur = format.background().color();
-        ajouter(QByteArray("48;2;") + QByteArray::number(couleur.red()) + ';' + QByteArray::number(couleur.green()) +
-                ';' + QByteArray::number(couleur.blue()));
-    }
+    if (format.Couleur != Aucune)
+        ajouter(Couleur("38;2;", format.Couleur));
+    if (format.Fond != Aucune)
+        ajouter(Couleur("48;2;", format.Fond));
     return codes.isEmpty() ? QByteArray() : "\x1b[" + codes + 'm';
 }
 
 } // namespace
 
-QByteArray LigneAnsi(const QString &ligne, const QList<QTextLayout::FormatRange> &formats)
+QByteArray LigneAnsi(const QString &ligne, const std::vector<TPlageFormat> &formats)
 {
     // The format of each character: the last range over it wins, as in the pane.
     std::vector<int> formatDe(size_t(ligne.size()), -1);
-    for (int f = 0; f < formats.size(); ++f)
-        for (int i = std::max(0, formats[f].start);
-             i < std::min<qsizetype>(ligne.size(), formats[f].start + formats[f].length); ++i)
-            formatDe[size_t(i)] = f;
+    for (size_t f = 0; f < formats.size(); ++f)
+        for (qsizetype i = std::max(0, formats[f].Debut);
+             i < std::min<qsizetype>(ligne.size(), qsizetype(formats[f].Debut) + formats[f].Longueur); ++i)
+            formatDe[size_t(i)] = int(f);
     QByteArray sortie;
     qsizetype debut = 0;
     while (debut < ligne.size()) {
@@ -54,7 +48,7 @@ QByteArray LigneAnsi(const QString &ligne, const QList<QTextLayout::FormatRange>
         while (fin < ligne.size() && formatDe[size_t(fin)] == formatDe[size_t(debut)])
             ++fin;
         const int f = formatDe[size_t(debut)];
-        const QByteArray sequence = f >= 0 ? Sequence(formats[f].format) : QByteArray();
+        const QByteArray sequence = f >= 0 ? Sequence(formats[size_t(f)].Format) : QByteArray();
         sortie += sequence + ligne.mid(debut, fin - debut).toUtf8();
         if (!sequence.isEmpty())
             sortie += "\x1b[0m";
@@ -65,35 +59,14 @@ QByteArray LigneAnsi(const QString &ligne, const QList<QTextLayout::FormatRange>
 
 TJournalTerminal::TJournalTerminal(FILE *sortie, bool couleurs) : m_sortie(sortie), m_couleurs(couleurs) {}
 
-TJournalTerminal::~TJournalTerminal() = default;
-
-QByteArray TJournalTerminal::EnCouleurs(const QString &ligne)
-{
-    if (!m_document) {
-        m_document = std::make_unique<QTextDocument>();
-        m_document->setUndoRedoEnabled(false);
-        m_styler = std::make_unique<TAdvVemraLogMemoStyler>();
-        m_styler->setDocument(m_document.get());
-    }
-    // As the journal pane adds a line: a new block at the end.
-    QTextCursor fin(m_document.get());
-    fin.movePosition(QTextCursor::End);
-    if (!m_document->isEmpty())
-        fin.insertBlock();
-    fin.insertText(ligne);
-    const QTextBlock bloc = m_document->lastBlock();
-    // A document without layout (no display here) tells its styler nothing of its
-    // changes: the new line is formatted here, after the lines before it.
-    m_styler->rehighlightBlock(bloc);
-    return bloc.layout() ? LigneAnsi(bloc.text(), bloc.layout()->formats()) : ligne.toUtf8();
-}
-
 void TJournalTerminal::Add(const QString &ligne)
 {
     m_lignes << ligne;
     const bool alerte = ligne.startsWith(QLatin1String("[WARNING]")) || ligne.startsWith(QLatin1String("[ERROR]"));
     const QByteArray simple = ligne.toUtf8();
-    const QByteArray enCouleurs = m_couleurs || CouleursAlertes ? EnCouleurs(ligne) : QByteArray();
+    // A line's colours depend on that line alone.
+    const QByteArray enCouleurs =
+        m_couleurs || CouleursAlertes ? LigneAnsi(ligne, AnalyseJournal().Formater(ligne)) : QByteArray();
     const QByteArray &octets = m_couleurs ? enCouleurs : simple;
     if (alerte)
         Alertes << (CouleursAlertes ? enCouleurs : simple);

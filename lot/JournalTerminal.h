@@ -1,27 +1,22 @@
 #pragma once
 // The batch's journal: each line written to standard output as it comes, in the
-// styler's colours (ANSI sequences) when standard output is a terminal, and kept
-// as plain lines, so that it can be saved as the window saves its journal. Only a
-// terminal's colours need the styler's document: without them none is made.
+// journal's colours (ANSI sequences) when standard output is a terminal, and kept
+// as plain lines, so that it can be saved as the window saves its journal.
 
 #include "journal/LignesJournal.h"
+#include "journal/StyleJournal.h"
 
 #include <QList>
 #include <QStringList>
-#include <QTextDocument>
-#include <QTextLayout>
 
 #include <cstdio>
 #include <functional>
-#include <memory>
-
-class TAdvVemraLogMemoStyler;
+#include <vector>
 
 class TJournalTerminal : public TLignesJournal
 {
 public:
     TJournalTerminal(FILE *sortie, bool couleurs);
-    ~TJournalTerminal() override;
 
     void Add(const QString &ligne) override;
 
@@ -38,17 +33,11 @@ public:
     std::function<void()> ApresLigne;
 
 private:
-    // The line in the styler's colours, formatted after the lines before it.
-    QByteArray EnCouleurs(const QString &ligne);
-
     FILE *m_sortie;
     bool m_couleurs;
     QStringList m_lignes;
-    // Made at the first line when colours are wanted; every line goes in from then on.
-    std::unique_ptr<QTextDocument> m_document;
-    std::unique_ptr<TAdvVemraLogMemoStyler> m_styler;
 };
 
 // The line with its formats turned into ANSI SGR sequences (24-bit colours, bold,
 // italic, underline), the terminal's own look restored after each stretch.
-QByteArray LigneAnsi(const QString &ligne, const QList<QTextLayout::FormatRange> &formats);
+QByteArray LigneAnsi(const QString &ligne, const std::vector<TPlageFormat> &formats);

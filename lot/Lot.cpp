@@ -8,7 +8,6 @@
 #include "config/Variables.h"
 #include "fondations/Erreurs.h"
 #include "journal/JournalEnregistre.h"
-#include "journal/MiseEnFormeJournal.h"
 #include "journal/ValeursJournal.h"
 #include "lot/JournalTerminal.h"
 #include "lot/LigneCommandeLot.h"

@@ -57,14 +57,7 @@ void TestJournalEnregistre::texte()
 // The web form: text escaped, the styler's formats as styles, the section as tables.
 void TestJournalEnregistre::pageWeb()
 {
-    QTextCharFormat rouge;
-    rouge.setForeground(QColor(0xFF, 0xFF, 0xFF));
-    rouge.setBackground(QColor(0xFF, 0x00, 0x00));
-    rouge.setFontWeight(QFont::Bold);
-    QTextLayout::FormatRange plage;
-    plage.start = 0;
-    plage.length = 7;
-    plage.format = rouge;
+    const TPlageFormat plage{0, 7, TFormatJournal{0xFFFFFF, 0xFF0000, true, false, false}};
     TRegistreNonCopies registre;
     registre.DebuterElement(QStringLiteral("M. <DUPONT> Jean"));
     registre.Ajouter({QStringLiteral("/a&b"), QStringLiteral("fichier"), QStringLiteral("modifié pendant la copie")});

@@ -1,5 +1,6 @@
 // The journal's styler, read back from the formats it leaves on the document.
 
+#include "journal/StyleJournal.h"
 #include "journal/advVemraLog.h"
 #include "support/ApparenceJournal.h"
 
@@ -10,6 +11,9 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QtTest>
+
+#include <optional>
+#include <vector>
 
 using namespace Support;
 
@@ -22,6 +26,8 @@ private slots:
     void elements();
     void surlignage_data();
     void surlignage();
+    void sansEcranCommeLePanneau_data();
+    void sansEcranCommeLePanneau();
     void commentaireDeBlocSurSaLigne();
 };
 
@@ -211,6 +217,57 @@ void TestStylerJournal::surlignage()
     document.setPlainText(lignes.join(QLatin1Char('\n')));
     styler.rehighlight();
     VerifierApparences(document, masques);
+}
+
+// The look of each character as the pane draws it, in the terms of the journal's
+// own formats (what the saved page and the batch's terminal use).
+std::vector<std::optional<TFormatJournal>> AspectPanneau(const QTextBlock &bloc)
+{
+    std::vector<std::optional<TFormatJournal>> aspects(size_t(bloc.length() - 1));
+    const auto couleur = [](const QTextCharFormat &format, QTextFormat::Property propriete) {
+        return format.hasProperty(propriete) ? TCouleurJournal(format.brushProperty(propriete).color().rgb() & 0xFFFFFF)
+                                             : Aucune;
+    };
+    for (const QTextLayout::FormatRange &plage : bloc.layout()->formats()) {
+        const TFormatJournal format{couleur(plage.format, QTextFormat::ForegroundBrush),
+                                    couleur(plage.format, QTextFormat::BackgroundBrush),
+                                    plage.format.fontWeight() >= QFont::Bold, plage.format.fontItalic(),
+                                    plage.format.fontUnderline()};
+        for (int i = plage.start; i < plage.start + plage.length && i < int(aspects.size()); ++i)
+            aspects[size_t(i)] = format;
+    }
+    return aspects;
+}
+
+std::vector<std::optional<TFormatJournal>> AspectSansEcran(const QString &ligne)
+{
+    std::vector<std::optional<TFormatJournal>> aspects(size_t(ligne.size()));
+    for (const TPlageFormat &plage : AnalyseJournal().Formater(ligne))
+        for (int i = plage.Debut; i < plage.Debut + plage.Longueur; ++i)
+            aspects[size_t(i)] = plage.Format;
+    return aspects;
+}
+
+void TestStylerJournal::sansEcranCommeLePanneau_data()
+{
+    surlignage_data();
+}
+
+// Without a display, the journal's lines get the very look the pane gives them.
+void TestStylerJournal::sansEcranCommeLePanneau()
+{
+    QFETCH(QStringList, lignes);
+
+    QTextDocument document;
+    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+    TAdvVemraLogMemoStyler styler;
+    styler.setDocument(&document);
+    document.setPlainText(lignes.join(QLatin1Char('\n')));
+    styler.rehighlight();
+    for (int i = 0; i < lignes.size(); ++i) {
+        const QTextBlock bloc = document.findBlockByNumber(i);
+        QVERIFY2(AspectSansEcran(lignes[i]) == AspectPanneau(bloc), qPrintable(lignes[i]));
+    }
 }
 
 // Edits of a line change its own colours only: a "}" removed or a "{" added
