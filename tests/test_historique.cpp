@@ -79,6 +79,7 @@ private slots:
     void init();
 
     void copiePuisComparaison();
+    void dernierEtatDeChacun();
     void executionTueeEntreDeuxElements();
     void deuxProgrammesALaFois();
     void baseImpossibleAEcrire();
@@ -151,6 +152,36 @@ void TestHistorique::copiePuisComparaison()
     QCOMPARE(etats.value(CleHistoriqueUtilisateur("b2", "6A")).Differences, 1);
     // Never copied: missing from the export.
     QVERIFY(!etats.contains(CleHistoriqueUtilisateur("c3", "6A")));
+}
+
+// Several nights: each person's state is the one of his last copy and of his last
+// comparison, whatever came before.
+void TestHistorique::dernierEtatDeChacun()
+{
+    const TElementsTransfert elements = Classe();
+    THistorique historique(FichierHistorique(Racine()));
+    THoteHistorique hote(&historique);
+    hote.IACA = {{"a1", "101"}, {"b2", "102"}};
+    const auto executer = [&](TCommandeTransfert commande) {
+        QVERIFY(ExecuterTransfert(hote, m_parametres, commande, elements));
+    };
+    executer(TCommandeTransfert::DonneesGroupeSecondaire);
+    QVERIFY(Ecrire(Racine() + "/vemra/COLLEGE/6A/b2/Documents/cours.odt", "changé"));
+    executer(TCommandeTransfert::Comparaison);
+    const QDateTime premiereComparaison =
+        historique.Etats().value(CleHistoriqueUtilisateur("b2", "6A")).DerniereComparaison;
+    QVERIFY(Ecrire(Racine() + "/iaca/PERSO/E6A/101/devoir.odt", "nouveau"));
+    QTest::qWait(5); // the second comparison ends later
+    executer(TCommandeTransfert::DonneesGroupeSecondaire);
+    executer(TCommandeTransfert::Comparaison);
+
+    const QHash<QString, TEtatHistorique> etats = historique.Etats();
+    QCOMPARE(etats.value(CleHistoriqueUtilisateur("a1", "6A")).FichiersCopies, 2);
+    const TEtatHistorique bravo = etats.value(CleHistoriqueUtilisateur("b2", "6A"));
+    QCOMPARE(bravo.Differences, 0);
+    QVERIFY(bravo.DerniereComparaison > premiereComparaison);
+    QVERIFY(bravo.DerniereCopie.isValid() && bravo.DerniereCopie < bravo.DerniereComparaison);
+    QCOMPARE(etats.size(), 2);
 }
 
 // The process ends between the first item and the second, as a killed run does:

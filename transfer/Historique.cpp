@@ -289,13 +289,18 @@ void THistorique::LireEtats(QHash<QString, TEtatHistorique> &etats)
 {
     QSqlQuery requete(QSqlDatabase::database(m_connexion, false));
     requete.setForwardOnly(true);
-    // In the order they were written: a later item says where its person stands.
+    // Only the last copy and the last comparison of each person or class, read in
+    // the order they were written (a later item says where its person stands): a
+    // migration of many nights records each of them again every night.
     if (!requete.exec(QStringLiteral(
             "SELECT e.genre, e.identifiant, e.groupe_secondaire, e.groupe_primaire, x.commande, e.fin, e.devenir,"
             " e.avertissements, e.erreurs, e.fichiers_copies, e.fichiers_non_copies, e.differences,"
             " e.entrees_illisibles FROM elements e JOIN executions x ON x.id = e.execution"
-            " WHERE x.commande IN ('utilisateurs', 'partages', 'comparer')"
-            " AND e.devenir IN ('copie', 'refuse', 'compare') ORDER BY e.id"))) {
+            " WHERE e.id IN (SELECT max(d.id) FROM elements d JOIN executions y ON y.id = d.execution"
+            " WHERE y.commande IN ('utilisateurs', 'partages', 'comparer')"
+            " AND d.devenir IN ('copie', 'refuse', 'compare')"
+            " GROUP BY d.genre, d.identifiant, d.groupe_secondaire, d.groupe_primaire, y.commande = 'comparer')"
+            " ORDER BY e.id"))) {
         Echouer(QStringLiteral("lecture"), requete.lastError().text());
         return;
     }
