@@ -59,10 +59,10 @@ QString NouvelleConnexion()
 
 // A statement that takes the write lock: another program holding it is waited for
 // (the busy timeout), and a conflict that SQLite will not wait for is tried again.
-bool Executer(QSqlQuery &requete, const QString &instruction)
+bool Executer(QSqlQuery &requete, const QString &instruction = QString())
 {
     for (int essai = 0; essai < 50; ++essai) {
-        if (requete.exec(instruction))
+        if (instruction.isEmpty() ? requete.exec() : requete.exec(instruction))
             return true;
         if (!requete.lastError().nativeErrorCode().startsWith(QLatin1String("5"))) // SQLITE_BUSY and its kin
             return false;
@@ -108,6 +108,22 @@ QString CleHistoriqueClasse(const QString &groupeSecondaire, const QString &grou
     return QStringLiteral("c\n") + groupeSecondaire + u'\n' + groupePrimaire;
 }
 
+struct THistorique::TRequetesElement
+{
+    explicit TRequetesElement(const QSqlDatabase &base) : Debut(base), Insertion(base), Fin(base), Annulation(base)
+    {
+        Debut.prepare(QStringLiteral("BEGIN IMMEDIATE"));
+        Insertion.prepare(QStringLiteral(
+            "INSERT INTO elements (execution, fin, genre, identifiant, titre, nom, prenom, groupe_secondaire,"
+            " groupe_primaire, source, destination, devenir, avertissements, erreurs, fichiers_copies,"
+            " fichiers_non_copies, octets_copies, fichiers_identiques, differences, entrees_illisibles)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        Fin.prepare(QStringLiteral("COMMIT"));
+        Annulation.prepare(QStringLiteral("ROLLBACK"));
+    }
+    QSqlQuery Debut, Insertion, Fin, Annulation;
+};
+
 THistorique::THistorique(const QString &fichier) : m_fichier(fichier), m_connexion(NouvelleConnexion()) {}
 
 THistorique::~THistorique()
@@ -117,8 +133,17 @@ THistorique::~THistorique()
         QSqlDatabase::removeDatabase(m_connexion);
 }
 
+THistorique::TRequetesElement &THistorique::RequetesElement()
+{
+    if (!m_requetesElement)
+        m_requetesElement = std::make_unique<TRequetesElement>(QSqlDatabase::database(m_connexion, false));
+    return *m_requetesElement;
+}
+
 void THistorique::Fermer()
 {
+    // The statements go before the connection they were prepared on.
+    m_requetesElement.reset();
     if (QSqlDatabase::contains(m_connexion))
         QSqlDatabase::database(m_connexion, false).close();
     m_ouvert = false;
@@ -212,14 +237,10 @@ bool THistorique::EnregistrerElement(const TResultatElement &element, TCommandeT
 {
     if (!m_execution)
         return false;
-    QSqlDatabase base = QSqlDatabase::database(m_connexion, false);
-    QSqlQuery requete(base);
-    requete.prepare(QStringLiteral(
-        "INSERT INTO elements (execution, fin, genre, identifiant, titre, nom, prenom, groupe_secondaire,"
-        " groupe_primaire, source, destination, devenir, avertissements, erreurs, fichiers_copies,"
-        " fichiers_non_copies, octets_copies, fichiers_identiques, differences, entrees_illisibles)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    TRequetesElement &requetes = RequetesElement();
+    QSqlQuery &requete = requetes.Insertion;
     const bool comparaison = commande == TCommandeTransfert::Comparaison;
+    int rang = 0;
     for (const QVariant &valeur :
          {QVariant(m_execution), QVariant(Horodatage(QDateTime::currentDateTime())),
           QVariant(element.Utilisateur ? QStringLiteral("utilisateur") : QStringLiteral("groupe secondaire")),
@@ -231,19 +252,18 @@ bool THistorique::EnregistrerElement(const TResultatElement &element, TCommandeT
           QVariant(element.Bilan.OctetsCopies),
           QVariant(comparaison ? element.Comparaison.Identiques : element.Bilan.FichiersDejaAJour),
           QVariant(element.Comparaison.Differences()), QVariant(element.Comparaison.Illisibles)})
-        requete.addBindValue(valeur);
+        requete.bindValue(rang++, valeur);
     // Its own transaction: written whole or not at all, whatever happens next.
-    QSqlQuery transaction(base);
-    if (!Executer(transaction, QStringLiteral("BEGIN IMMEDIATE")))
-        return Echouer(QStringLiteral("écriture"), transaction.lastError().text());
+    if (!Executer(requetes.Debut))
+        return Echouer(QStringLiteral("écriture"), requetes.Debut.lastError().text());
     if (!requete.exec()) {
         const QString raison = requete.lastError().text();
-        transaction.exec(QStringLiteral("ROLLBACK"));
+        requetes.Annulation.exec();
         return Echouer(QStringLiteral("écriture"), raison);
     }
-    if (!Executer(transaction, QStringLiteral("COMMIT"))) {
-        const QString raison = transaction.lastError().text();
-        transaction.exec(QStringLiteral("ROLLBACK"));
+    if (!Executer(requetes.Fin)) {
+        const QString raison = requetes.Fin.lastError().text();
+        requetes.Annulation.exec();
         return Echouer(QStringLiteral("écriture"), raison);
     }
     return true;

@@ -89,9 +89,14 @@ private:
     void LireEtats(QHash<QString, TEtatHistorique> &etats);
     bool Echouer(const QString &quoi, const QString &raison);
 
+    // The statements each item runs, parsed once per run rather than per item.
+    struct TRequetesElement;
+    TRequetesElement &RequetesElement();
+
     const QString m_fichier;
     const QString m_connexion;
     bool m_ouvert = false;
+    std::unique_ptr<TRequetesElement> m_requetesElement;
     QString m_erreur;
     QString m_programme, m_noeud, m_options;
     qint64 m_execution = 0;
