@@ -80,6 +80,7 @@ private slots:
 
     void copiePuisComparaison();
     void dernierEtatDeChacun();
+    void baseDeLaVersionPrecedente();
     void executionTueeEntreDeuxElements();
     void deuxProgrammesALaFois();
     void baseImpossibleAEcrire();
@@ -182,6 +183,34 @@ void TestHistorique::dernierEtatDeChacun()
     QVERIFY(bravo.DerniereComparaison > premiereComparaison);
     QVERIFY(bravo.DerniereCopie.isValid() && bravo.DerniereCopie < bravo.DerniereComparaison);
     QCOMPARE(etats.size(), 2);
+}
+
+// A database written before the states were kept apart: opened, it is brought up
+// to date, and its states are those its items tell.
+void TestHistorique::baseDeLaVersionPrecedente()
+{
+    const TElementsTransfert elements = Classe();
+    const QString fichier = FichierHistorique(Racine());
+    {
+        THistorique historique(fichier);
+        THoteHistorique hote(&historique);
+        hote.IACA = {{"a1", "101"}, {"b2", "102"}};
+        QVERIFY(ExecuterTransfert(hote, m_parametres, TCommandeTransfert::DonneesGroupeSecondaire, elements));
+        QVERIFY(Ecrire(Racine() + "/vemra/COLLEGE/6A/b2/Documents/cours.odt", "changé"));
+        QVERIFY(ExecuterTransfert(hote, m_parametres, TCommandeTransfert::Comparaison, elements));
+    }
+    Requete(fichier, "DROP TABLE derniers");
+    Requete(fichier, "PRAGMA user_version = 1");
+    QCOMPARE(Requete(fichier, "SELECT count(*) FROM sqlite_master WHERE name = 'derniers'"), QStringList{"0"});
+
+    THistorique historique(fichier);
+    const QHash<QString, TEtatHistorique> etats = historique.Etats();
+    QCOMPARE(etats.size(), 2);
+    const TEtatHistorique alpha = etats.value(CleHistoriqueUtilisateur("a1", "6A"));
+    QVERIFY(alpha.DerniereCopie.isValid() && alpha.DerniereComparaison.isValid());
+    QCOMPARE(alpha.FichiersCopies, 1);
+    QCOMPARE(etats.value(CleHistoriqueUtilisateur("b2", "6A")).Differences, 1);
+    QCOMPARE(Requete(fichier, "PRAGMA user_version"), QStringList{"2"});
 }
 
 // The process ends between the first item and the second, as a killed run does:

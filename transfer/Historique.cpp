@@ -19,7 +19,7 @@ namespace {
 
 // The schema this program writes. Each step brings a database of the version
 // before it up to this one; a database of a later version is left alone.
-constexpr int VersionSchema = 1;
+constexpr int VersionSchema = 2;
 
 const char *const SchemaVersion1[] = {
     "CREATE TABLE IF NOT EXISTS executions ("
@@ -42,6 +42,23 @@ const char *const SchemaVersion1[] = {
     " fichiers_identiques INTEGER, differences INTEGER, entrees_illisibles INTEGER)",
     "CREATE INDEX IF NOT EXISTS elements_par_execution ON elements(execution)",
     "CREATE INDEX IF NOT EXISTS elements_par_personne ON elements(genre, identifiant, groupe_secondaire)",
+};
+
+// Where each person and class stands, without reading every night's items: the
+// last item of each of them that copied it (or refused to) and the last that
+// compared it, kept as items are written; filled from the items already there.
+#define TRAMELO_CLE_DERNIER(e) \
+    "(" e ".genre || char(10) || coalesce(" e ".identifiant, '') || char(10) || coalesce(" e \
+    ".groupe_secondaire, '') || char(10) || coalesce(" e ".groupe_primaire, ''))"
+const char *const SchemaVersion2[] = {
+    "CREATE TABLE IF NOT EXISTS derniers ("
+    " cle TEXT NOT NULL, comparaison INTEGER NOT NULL, element INTEGER NOT NULL REFERENCES elements(id),"
+    " PRIMARY KEY (cle, comparaison)) WITHOUT ROWID",
+    "INSERT OR REPLACE INTO derniers (cle, comparaison, element)"
+    " SELECT " TRAMELO_CLE_DERNIER("e") ", x.commande = 'comparer', max(e.id)"
+    " FROM elements e JOIN executions x ON x.id = e.execution"
+    " WHERE x.commande IN ('utilisateurs', 'partages', 'comparer') AND e.devenir IN ('copie', 'refuse', 'compare')"
+    " GROUP BY 1, 2",
 };
 
 // Times as ISO 8601 with the offset from UTC: sqlite3's date functions read them.
@@ -69,6 +86,18 @@ bool Executer(QSqlQuery &requete, const QString &instruction = QString())
         QThread::msleep(20);
     }
     return false;
+}
+
+// Whether an item tells where its person or class stands: a copy that processed
+// or refused it, or a comparison of it (the same as the filling of derniers).
+bool CompteDansLesEtats(TDevenirElement devenir, TCommandeTransfert commande)
+{
+    const QString nomCommande = NomCommande(commande);
+    const QString texteDevenir = TexteDevenir(devenir, commande);
+    return (nomCommande == QLatin1String("utilisateurs") || nomCommande == QLatin1String("partages") ||
+            nomCommande == QLatin1String("comparer")) &&
+           (texteDevenir == QLatin1String("copie") || texteDevenir == QLatin1String("refuse") ||
+            texteDevenir == QLatin1String("compare"));
 }
 
 QString StatutExecution(const TBilanExecution &bilan)
@@ -110,7 +139,8 @@ QString CleHistoriqueClasse(const QString &groupeSecondaire, const QString &grou
 
 struct THistorique::TRequetesElement
 {
-    explicit TRequetesElement(const QSqlDatabase &base) : Debut(base), Insertion(base), Fin(base), Annulation(base)
+    explicit TRequetesElement(const QSqlDatabase &base)
+        : Debut(base), Insertion(base), Dernier(base), Fin(base), Annulation(base)
     {
         Debut.prepare(QStringLiteral("BEGIN IMMEDIATE"));
         Insertion.prepare(QStringLiteral(
@@ -118,10 +148,12 @@ struct THistorique::TRequetesElement
             " groupe_primaire, source, destination, devenir, avertissements, erreurs, fichiers_copies,"
             " fichiers_non_copies, octets_copies, fichiers_identiques, differences, entrees_illisibles)"
             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        Dernier.prepare(QStringLiteral("INSERT OR REPLACE INTO derniers (cle, comparaison, element)"
+                                       " SELECT " TRAMELO_CLE_DERNIER("e") ", ?, e.id FROM elements e WHERE e.id = ?"));
         Fin.prepare(QStringLiteral("COMMIT"));
         Annulation.prepare(QStringLiteral("ROLLBACK"));
     }
-    QSqlQuery Debut, Insertion, Fin, Annulation;
+    QSqlQuery Debut, Insertion, Dernier, Fin, Annulation;
 };
 
 THistorique::THistorique(const QString &fichier) : m_fichier(fichier), m_connexion(NouvelleConnexion()) {}
@@ -200,6 +232,9 @@ bool THistorique::Ouvrir()
     for (size_t i = 0; raison.isEmpty() && version < 1 && i < std::size(SchemaVersion1); ++i)
         if (!requete.exec(QString::fromLatin1(SchemaVersion1[i])))
             raison = requete.lastError().text();
+    for (size_t i = 0; raison.isEmpty() && version < 2 && i < std::size(SchemaVersion2); ++i)
+        if (!requete.exec(QString::fromLatin1(SchemaVersion2[i])))
+            raison = requete.lastError().text();
     if (raison.isEmpty() && version < VersionSchema &&
         !requete.exec(QStringLiteral("PRAGMA user_version = %1").arg(VersionSchema)))
         raison = requete.lastError().text();
@@ -256,8 +291,16 @@ bool THistorique::EnregistrerElement(const TResultatElement &element, TCommandeT
     // Its own transaction: written whole or not at all, whatever happens next.
     if (!Executer(requetes.Debut))
         return Echouer(QStringLiteral("écriture"), requetes.Debut.lastError().text());
-    if (!requete.exec()) {
-        const QString raison = requete.lastError().text();
+    bool ecrit = requete.exec();
+    QSqlQuery *echouee = &requete;
+    if (ecrit && CompteDansLesEtats(element.Devenir, commande)) {
+        requetes.Dernier.bindValue(0, comparaison);
+        requetes.Dernier.bindValue(1, requete.lastInsertId());
+        ecrit = requetes.Dernier.exec();
+        echouee = &requetes.Dernier;
+    }
+    if (!ecrit) {
+        const QString raison = echouee->lastError().text();
         requetes.Annulation.exec();
         return Echouer(QStringLiteral("écriture"), raison);
     }
@@ -315,12 +358,8 @@ void THistorique::LireEtats(QHash<QString, TEtatHistorique> &etats)
     if (!requete.exec(QStringLiteral(
             "SELECT e.genre, e.identifiant, e.groupe_secondaire, e.groupe_primaire, x.commande, e.fin, e.devenir,"
             " e.avertissements, e.erreurs, e.fichiers_copies, e.fichiers_non_copies, e.differences,"
-            " e.entrees_illisibles FROM elements e JOIN executions x ON x.id = e.execution"
-            " WHERE e.id IN (SELECT max(d.id) FROM elements d JOIN executions y ON y.id = d.execution"
-            " WHERE y.commande IN ('utilisateurs', 'partages', 'comparer')"
-            " AND d.devenir IN ('copie', 'refuse', 'compare')"
-            " GROUP BY d.genre, d.identifiant, d.groupe_secondaire, d.groupe_primaire, y.commande = 'comparer')"
-            " ORDER BY e.id"))) {
+            " e.entrees_illisibles FROM derniers d JOIN elements e ON e.id = d.element"
+            " JOIN executions x ON x.id = e.execution ORDER BY e.id"))) {
         Echouer(QStringLiteral("lecture"), requete.lastError().text());
         return;
     }
