@@ -294,7 +294,7 @@ bool THistorique::EnregistrerElement(const TResultatElement &element, TCommandeT
     bool ecrit = requete.exec();
     QSqlQuery *echouee = &requete;
     if (ecrit && CompteDansLesEtats(element.Devenir, commande)) {
-        requetes.Dernier.bindValue(0, comparaison);
+        requetes.Dernier.bindValue(0, int(comparaison)); // as the filling writes it: 0 or 1
         requetes.Dernier.bindValue(1, requete.lastInsertId());
         ecrit = requetes.Dernier.exec();
         echouee = &requetes.Dernier;
