@@ -157,8 +157,7 @@ void LibererArbre(QTreeWidgetItem *racine)
     racine->setData(0, RoleBase, QVariant());
 }
 
-// The user nodes under the root: level 3, below primary and secondary groups.
-static std::vector<QTreeWidgetItem *> NoeudsUtilisateurs(QTreeWidgetItem *racine)
+std::vector<QTreeWidgetItem *> NoeudsUtilisateurs(QTreeWidgetItem *racine)
 {
     std::vector<QTreeWidgetItem *> noeuds;
     for (int p = 0; racine && p < racine->childCount(); ++p)

@@ -12,6 +12,8 @@
 #include <QColor>
 #include <QString>
 
+#include <vector>
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -31,6 +33,10 @@ void RemplirArbre(TBaseComptes base, QTreeWidget *arbre, QTreeWidgetItem *racine
 
 // The base whose records the tree under racine shows; null when there is none.
 const TBaseComptes *BaseArbre(const QTreeWidgetItem *racine);
+
+// The user nodes under the root, in the tree's order: level 3, below primary and
+// secondary groups.
+std::vector<QTreeWidgetItem *> NoeudsUtilisateurs(QTreeWidgetItem *racine);
 
 // Image of a user's node from its record's title: 1 a man, 2 a woman.
 void ImageUtilisateur(QTreeWidgetItem *noeud);

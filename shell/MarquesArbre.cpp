@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -256,15 +257,11 @@ QStringList TextesFiltres(QTreeWidgetItem *racine)
         {TFiltreUtilisateurs::JamaisCopies, QStringLiteral("Jamais copiés")},
         {TFiltreUtilisateurs::CopiesAvecAlertes, QStringLiteral("Copiés avec avertissements ou erreurs")},
         {TFiltreUtilisateurs::Differents, QStringLiteral("Différents à la dernière comparaison")}};
+    const std::vector<QTreeWidgetItem *> utilisateurs = NoeudsUtilisateurs(racine);
     QStringList textes;
     for (const auto &[filtre, texte] : filtres) {
-        int nombre = 0;
-        for (int p = 0; racine && p < racine->childCount(); ++p)
-            for (int s = 0; s < racine->child(p)->childCount(); ++s) {
-                const QTreeWidgetItem *classe = racine->child(p)->child(s);
-                for (int u = 0; u < classe->childCount(); ++u)
-                    nombre += Garde(classe->child(u), filtre);
-            }
+        const auto nombre = std::count_if(utilisateurs.begin(), utilisateurs.end(),
+                                          [filtre = filtre](const QTreeWidgetItem *noeud) { return Garde(noeud, filtre); });
         textes << QStringLiteral("%1 (%2)").arg(texte).arg(nombre);
     }
     return textes;

@@ -54,19 +54,15 @@ void TFichePrincipale::ConnecterSuiviExport()
 void TFichePrincipale::MontrerAbsents()
 {
     std::vector<TAbsentExport> absents;
-    for (int p = 0; NoeudRacine && p < NoeudRacine->childCount(); ++p)
-        for (int s = 0; s < NoeudRacine->child(p)->childCount(); ++s) {
-            QTreeWidgetItem *classe = NoeudRacine->child(p)->child(s);
-            for (int u = 0; u < classe->childCount(); ++u) {
-                auto *utilisateur = static_cast<TUtilisateur *>(DonneesNoeud(classe->child(u)));
-                if (!utilisateur)
-                    continue;
-                const TStatutIACA statut = StatutIACA(RechercherIACA_ID(utilisateur));
-                if (statut != TStatutIACA::Trouve)
-                    absents.push_back({classe->text(0), utilisateur->Nom.Texte(), utilisateur->Prenom.Texte(),
-                                       utilisateur->Identifiant.Texte(), statut == TStatutIACA::Ambigu});
-            }
-        }
+    for (QTreeWidgetItem *noeud : NoeudsUtilisateurs(NoeudRacine)) {
+        auto *utilisateur = static_cast<TUtilisateur *>(DonneesNoeud(noeud));
+        if (!utilisateur)
+            continue;
+        const TStatutIACA statut = StatutIACA(RechercherIACA_ID(utilisateur));
+        if (statut != TStatutIACA::Trouve)
+            absents.push_back({noeud->parent()->text(0), utilisateur->Nom.Texte(), utilisateur->Prenom.Texte(),
+                               utilisateur->Identifiant.Texte(), statut == TStatutIACA::Ambigu});
+    }
     auto *liste = new TListeAbsents(absents, this);
     liste->setAttribute(Qt::WA_DeleteOnClose);
     liste->show();
