@@ -67,31 +67,14 @@ QString Style(const TFormatJournal &format)
     return regles.join(u';');
 }
 
-// A line of the pane in HTML: each character takes the last format that covers it,
-// as the pane draws it, and characters of the same look go in one stretch.
+// A line of the pane in HTML, a span per stretch of one look.
 QString LigneHtml(const TLigneMiseEnForme &ligne)
 {
-    const qsizetype taille = ligne.Texte.size();
-    std::vector<const TFormatJournal *> formatDe(static_cast<size_t>(taille), nullptr);
-    for (const TPlageFormat &plage : ligne.Formats) {
-        const qsizetype debut = std::clamp<qsizetype>(plage.Debut, 0, taille);
-        const qsizetype fin = std::clamp<qsizetype>(qsizetype(plage.Debut) + plage.Longueur, 0, taille);
-        for (qsizetype c = debut; c < fin; ++c)
-            formatDe[static_cast<size_t>(c)] = &plage.Format;
-    }
-    const auto memeAspect = [](const TFormatJournal *a, const TFormatJournal *b) {
-        return a == b || (a && b && *a == *b);
-    };
     QString html;
-    for (qsizetype debut = 0; debut < taille;) {
-        qsizetype fin = debut;
-        while (fin < taille && memeAspect(formatDe[static_cast<size_t>(fin)], formatDe[static_cast<size_t>(debut)]))
-            ++fin;
-        const QString morceau = Html(ligne.Texte.mid(debut, fin - debut));
-        const TFormatJournal *format = formatDe[static_cast<size_t>(debut)];
-        const QString style = format ? Style(*format) : QString();
-        html += style.isEmpty() ? morceau : QStringLiteral("<span style=\"%1\">%2</span>").arg(style, morceau);
-        debut = fin;
+    for (const TMorceauJournal &morceau : MorceauxDeLigne(ligne.Texte.size(), ligne.Formats)) {
+        const QString texte = Html(ligne.Texte.mid(morceau.Debut, morceau.Fin - morceau.Debut));
+        const QString style = morceau.Format ? Style(*morceau.Format) : QString();
+        html += style.isEmpty() ? texte : QStringLiteral("<span style=\"%1\">%2</span>").arg(style, texte);
     }
     return html;
 }

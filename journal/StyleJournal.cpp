@@ -103,6 +103,29 @@ QString NomCouleur(TCouleurJournal couleur)
     return QLatin1Char('#') + QString::number(couleur & 0xFFFFFF, 16).rightJustified(6, u'0');
 }
 
+std::vector<TMorceauJournal> MorceauxDeLigne(qsizetype taille, const std::vector<TPlageFormat> &formats)
+{
+    std::vector<const TFormatJournal *> formatDe(static_cast<size_t>(taille), nullptr);
+    for (const TPlageFormat &plage : formats) {
+        const qsizetype debut = std::clamp<qsizetype>(plage.Debut, 0, taille);
+        const qsizetype fin = std::clamp<qsizetype>(qsizetype(plage.Debut) + plage.Longueur, 0, taille);
+        for (qsizetype c = debut; c < fin; ++c)
+            formatDe[static_cast<size_t>(c)] = &plage.Format;
+    }
+    const auto memeAspect = [](const TFormatJournal *a, const TFormatJournal *b) {
+        return a == b || (a && b && *a == *b);
+    };
+    std::vector<TMorceauJournal> morceaux;
+    for (qsizetype debut = 0; debut < taille;) {
+        qsizetype fin = debut + 1;
+        while (fin < taille && memeAspect(formatDe[static_cast<size_t>(fin)], formatDe[static_cast<size_t>(debut)]))
+            ++fin;
+        morceaux.push_back({debut, fin, formatDe[static_cast<size_t>(debut)]});
+        debut = fin;
+    }
+    return morceaux;
+}
+
 // The scan of one line: each Dessiner... draws what starts at a position and
 // returns the position after it.
 class TAnalyseStyle::TLigne

@@ -112,6 +112,17 @@ struct TPlageFormat
     TFormatJournal Format;
 };
 
+// A line of taille characters cut into stretches of one look: each character takes
+// the format of the last range over it (none: the pane's own), as the pane draws
+// it, and neighbours of the same look go together. Format points into formats.
+struct TMorceauJournal
+{
+    qsizetype Debut = 0;
+    qsizetype Fin = 0;
+    const TFormatJournal *Format = nullptr;
+};
+std::vector<TMorceauJournal> MorceauxDeLigne(qsizetype taille, const std::vector<TPlageFormat> &formats);
+
 // The scan of a table, built once: a role per character and formats ranked, so that
 // a line costs one table look-up per character.
 class TAnalyseStyle

@@ -12,14 +12,19 @@ TFormatJournal FormatJournalDe(const QColor &couleur, const QColor &fond, const 
     return {CouleurDe(couleur), CouleurDe(fond), style.Gras, style.Italique, style.Souligne};
 }
 
+TStylePolice PoliceDe(const TFormatJournal &format)
+{
+    return {format.Gras, format.Italique, format.Souligne};
+}
+
 // A colour left out, or a style left off, keeps the pane's own.
 QTextCharFormat FormatPanneau(const TFormatJournal &format)
 {
     QTextCharFormat resultat;
     if (format.Couleur != Aucune)
-        resultat.setForeground(QColor::fromRgb(QRgb(format.Couleur)));
+        resultat.setForeground(CouleurQt(format.Couleur));
     if (format.Fond != Aucune)
-        resultat.setBackground(QColor::fromRgb(QRgb(format.Fond)));
+        resultat.setBackground(CouleurQt(format.Fond));
     if (format.Gras)
         resultat.setFontWeight(QFont::Bold);
     if (format.Italique)
@@ -30,6 +35,31 @@ QTextCharFormat FormatPanneau(const TFormatJournal &format)
 }
 
 } // namespace
+
+QColor CouleurQt(TCouleurJournal couleur)
+{
+    return couleur == Aucune ? QColor() : QColor::fromRgb(QRgb(couleur));
+}
+
+TStyleTexte StyleTexteDe(const TFormatJournal &format)
+{
+    return {CouleurQt(format.Couleur), CouleurQt(format.Fond), PoliceDe(format)};
+}
+
+TElementStyle ElementStyleDe(const TRegleStyle &regle)
+{
+    TElementStyle element;
+    element.Info = regle.Info;
+    element.StyleType = regle.Type;
+    element.KeyWords = regle.MotsCles;
+    element.BracketStart = regle.Debut;
+    element.BracketEnd = regle.Fin;
+    element.Symbols = regle.Symboles;
+    element.FontColor = CouleurQt(regle.Format.Couleur);
+    element.FontStyle = PoliceDe(regle.Format);
+    element.BGColor = CouleurQt(regle.Format.Fond);
+    return element;
+}
 
 TStylerMemo::TStylerMemo(QObject *owner) : QSyntaxHighlighter(owner)
 {

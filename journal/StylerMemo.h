@@ -47,6 +47,12 @@ struct TElementStyle
     QColor BGColor = Qt::white;
 };
 
+// The pane's form of the journal's own colours, styles and rules (an absent colour:
+// an invalid QColor, the pane's own).
+QColor CouleurQt(TCouleurJournal couleur);
+TStyleTexte StyleTexteDe(const TFormatJournal &format);
+TElementStyle ElementStyleDe(const TRegleStyle &regle);
+
 class TStylerMemo : public QSyntaxHighlighter
 {
     Q_OBJECT

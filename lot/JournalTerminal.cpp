@@ -1,7 +1,5 @@
 #include "lot/JournalTerminal.h"
 
-#include <algorithm>
-
 namespace {
 
 QByteArray Couleur(const char *prefixe, TCouleurJournal couleur)
@@ -35,24 +33,12 @@ QByteArray Sequence(const TFormatJournal &format)
 
 QByteArray LigneAnsi(const QString &ligne, const std::vector<TPlageFormat> &formats)
 {
-    // The format of each character: the last range over it wins, as in the pane.
-    std::vector<int> formatDe(size_t(ligne.size()), -1);
-    for (size_t f = 0; f < formats.size(); ++f)
-        for (qsizetype i = std::max(0, formats[f].Debut);
-             i < std::min<qsizetype>(ligne.size(), qsizetype(formats[f].Debut) + formats[f].Longueur); ++i)
-            formatDe[size_t(i)] = int(f);
     QByteArray sortie;
-    qsizetype debut = 0;
-    while (debut < ligne.size()) {
-        qsizetype fin = debut + 1;
-        while (fin < ligne.size() && formatDe[size_t(fin)] == formatDe[size_t(debut)])
-            ++fin;
-        const int f = formatDe[size_t(debut)];
-        const QByteArray sequence = f >= 0 ? Sequence(formats[size_t(f)].Format) : QByteArray();
-        sortie += sequence + ligne.mid(debut, fin - debut).toUtf8();
+    for (const TMorceauJournal &morceau : MorceauxDeLigne(ligne.size(), formats)) {
+        const QByteArray sequence = morceau.Format ? Sequence(*morceau.Format) : QByteArray();
+        sortie += sequence + ligne.mid(morceau.Debut, morceau.Fin - morceau.Debut).toUtf8();
         if (!sequence.isEmpty())
             sortie += "\x1b[0m";
-        debut = fin;
     }
     return sortie;
 }
