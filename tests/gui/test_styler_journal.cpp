@@ -17,6 +17,24 @@
 
 using namespace Support;
 
+namespace {
+
+// Lines in a document of the pane's kind, drawn by the journal's styler.
+struct TJournalSurligne
+{
+    explicit TJournalSurligne(const QStringList &lignes)
+    {
+        Document.setDocumentLayout(new QPlainTextDocumentLayout(&Document));
+        Styler.setDocument(&Document);
+        Document.setPlainText(lignes.join(QLatin1Char('\n')));
+        Styler.rehighlight();
+    }
+    QTextDocument Document;
+    TAdvVemraLogMemoStyler Styler;
+};
+
+} // namespace
+
 class TestStylerJournal : public QObject
 {
     Q_OBJECT
@@ -210,13 +228,8 @@ void TestStylerJournal::surlignage()
     QFETCH(QStringList, lignes);
     QFETCH(QStringList, masques);
 
-    QTextDocument document;
-    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
-    TAdvVemraLogMemoStyler styler;
-    styler.setDocument(&document);
-    document.setPlainText(lignes.join(QLatin1Char('\n')));
-    styler.rehighlight();
-    VerifierApparences(document, masques);
+    TJournalSurligne journal(lignes);
+    VerifierApparences(journal.Document, masques);
 }
 
 // The look of each character as the pane draws it, in the terms of the journal's
@@ -258,14 +271,9 @@ void TestStylerJournal::sansEcranCommeLePanneau()
 {
     QFETCH(QStringList, lignes);
 
-    QTextDocument document;
-    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
-    TAdvVemraLogMemoStyler styler;
-    styler.setDocument(&document);
-    document.setPlainText(lignes.join(QLatin1Char('\n')));
-    styler.rehighlight();
+    const TJournalSurligne journal(lignes);
     for (int i = 0; i < lignes.size(); ++i) {
-        const QTextBlock bloc = document.findBlockByNumber(i);
+        const QTextBlock bloc = journal.Document.findBlockByNumber(i);
         QVERIFY2(AspectSansEcran(lignes[i]) == AspectPanneau(bloc), qPrintable(lignes[i]));
     }
 }
